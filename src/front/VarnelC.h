@@ -1,0 +1,15 @@
+// The program's entry, its command line and the settings file reader with the
+// key table.
+#pragma once
+
+#include "build/GAunit.h"
+
+// Reads one settings file and applies its pairs in file order.  Prints the
+// error line and returns false when the file cannot be opened.
+bool read_config(CGAparam& param, CGAunit& unit, const char* file);
+
+// Applies one key/value pair; keys not in the key table are ignored.
+void set_param(CGAparam& param, CGAunit& unit, const char* key, const char* value);
+
+// One whole run; returns the exit status.
+int varnel_main(int argc, char** argv);

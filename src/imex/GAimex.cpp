@@ -1,0 +1,1 @@
+#include "imex/GAimex.h"

@@ -1,0 +1,80 @@
+// Build logs: plans as text.  GAimex holds what the four formats share (the
+// import and export procedures, the line reader, the stat adjustment after an
+// import); each format class writes and reads its own lines.
+#pragma once
+
+#include <cstdint>
+
+#include "build/GAunit.h"
+
+constexpr int LOG_SIZE = 65536;   // a whole log, read or written
+constexpr int LINE_SIZE = 1024;   // one line or one word, with its zero byte
+
+// One line of a log as the readers take it apart: commas turned into blanks,
+// then split into up to four words.  The word buffers are shared by the split
+// and by the format-specific scans of the same line.
+struct LogLine {
+    char line[LINE_SIZE];
+    char w[4][LINE_SIZE];
+    int n;
+};
+
+class GAimex {
+public:
+    CGAparam* m_param = nullptr;
+    CGAunit* m_unit = nullptr;
+
+    virtual ~GAimex() = default;
+    virtual void init(CGAparam& param, CGAunit& unit);
+    virtual void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                              char* text) = 0;
+    virtual void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                              char* text) = 0;
+    // text: the zero-terminated log.
+    virtual void import_log(CGAparam& param, CGAunit& unit, char* text);
+    // text: a buffer of LOG_SIZE bytes that receives the log.
+    virtual void export_log(CGAparam& param, CGAunit& unit, char* text);
+
+    void _fix_stat();
+    void _strcat(char* text, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    int _sgets(char*& cursor, char* line);
+};
+
+class GAimex_varnel : public GAimex {
+public:
+    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+};
+
+class GAimex_oresim : public GAimex {
+public:
+    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+};
+
+class GAimex_saibunpai : public GAimex {
+public:
+    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+};
+
+class GAimex_talessimu : public GAimex {
+public:
+    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                      char* text) override;
+};
+
+// Set by every import whose file could be opened.
+extern bool is_imported;
+
+// Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
+// format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
+void import_log(CGAparam& param, CGAunit& unit, const char* path, int format);

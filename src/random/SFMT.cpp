@@ -1,0 +1,144 @@
+// SFMT-19937 (SIMD-oriented Fast Mersenne Twister), parameter set
+// "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6", written in
+// plain integer arithmetic on 128-bit words held as four 32-bit parts, least
+// significant first.
+#include "random/SFMT.h"
+
+#include <cassert>
+
+namespace {
+
+constexpr int N = 156;          // 128-bit words of state
+constexpr int N32 = N * 4;      // the same state as 32-bit words
+constexpr int POS1 = 122;
+constexpr int SL1 = 18;
+constexpr int SL2 = 1;          // bytes
+constexpr int SR1 = 11;
+constexpr int SR2 = 1;          // bytes
+constexpr uint32_t MSK[4] = {0xdfffffefu, 0xddfecb7fu, 0xbffaffffu, 0xbffffff6u};
+constexpr uint32_t PARITY[4] = {0x00000001u, 0x00000000u, 0x00000000u, 0x13c9e684u};
+
+struct W128 {
+    uint32_t u[4];
+};
+
+// The state as 32-bit words; 128-bit word k is psfmt32[4k..4k+3].
+uint32_t psfmt32[N32];
+int idx = N32;
+int initialized = 0;
+
+int rand_bit_left = 0;   // cached bits not yet used, 0..30
+int rand_buf = 0;        // the cached word, 0..2^31-1
+
+uint64_t low64(const W128& w) { return (uint64_t(w.u[1]) << 32) | w.u[0]; }
+uint64_t high64(const W128& w) { return (uint64_t(w.u[3]) << 32) | w.u[2]; }
+
+W128 from64(uint64_t hi, uint64_t lo)
+{
+    return W128{{uint32_t(lo), uint32_t(lo >> 32), uint32_t(hi), uint32_t(hi >> 32)}};
+}
+
+W128 rshift128(const W128& in, int bytes)
+{
+    const uint64_t th = high64(in), tl = low64(in);
+    const int s = bytes * 8;
+    return from64(th >> s, (tl >> s) | (th << (64 - s)));
+}
+
+W128 lshift128(const W128& in, int bytes)
+{
+    const uint64_t th = high64(in), tl = low64(in);
+    const int s = bytes * 8;
+    return from64((th << s) | (tl >> (64 - s)), tl << s);
+}
+
+void do_recursion(W128& r, const W128& a, const W128& b, const W128& c, const W128& d)
+{
+    const W128 x = lshift128(a, SL2);
+    const W128 y = rshift128(c, SR2);
+    for (int k = 0; k < 4; k++)
+        r.u[k] = a.u[k] ^ x.u[k] ^ ((b.u[k] >> SR1) & MSK[k]) ^ y.u[k] ^ (d.u[k] << SL1);
+}
+
+W128 load(int k)
+{
+    return W128{{psfmt32[4 * k], psfmt32[4 * k + 1], psfmt32[4 * k + 2], psfmt32[4 * k + 3]}};
+}
+
+void store(int k, const W128& w)
+{
+    for (int i = 0; i < 4; i++)
+        psfmt32[4 * k + i] = w.u[i];
+}
+
+void gen_rand_all()
+{
+    W128 r1 = load(N - 2);
+    W128 r2 = load(N - 1);
+    for (int i = 0; i < N; i++) {
+        const int j = i < N - POS1 ? i + POS1 : i + POS1 - N;
+        W128 r;
+        do_recursion(r, load(i), load(j), r1, r2);
+        store(i, r);
+        r1 = r2;
+        r2 = r;
+    }
+}
+
+// Makes the state lie on the full period: if the parity check fails, flip the
+// lowest bit that is set in the parity words.
+void period_certification()
+{
+    uint32_t inner = 0;
+    for (int i = 0; i < 4; i++)
+        inner ^= psfmt32[i] & PARITY[i];
+    for (int i = 16; i > 0; i >>= 1)
+        inner ^= inner >> i;
+    if (inner & 1)
+        return;
+    for (int i = 0; i < 4; i++) {
+        for (uint32_t work = 1; work != 0; work <<= 1) {
+            if (work & PARITY[i]) {
+                psfmt32[i] ^= work;
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void init_gen_rand(uint32_t seed)
+{
+    psfmt32[0] = seed;
+    for (int i = 1; i < N32; i++)
+        psfmt32[i] = 1812433253u * (psfmt32[i - 1] ^ (psfmt32[i - 1] >> 30)) + uint32_t(i);
+    idx = N32;
+    period_certification();
+    initialized = 1;
+}
+
+uint32_t gen_rand32()
+{
+    assert(initialized);
+    if (idx >= N32) {
+        gen_rand_all();
+        idx = 0;
+    }
+    return psfmt32[idx++];
+}
+
+bool rand_bool(bool reset)
+{
+    if (reset) {
+        rand_bit_left = 0;
+        rand_buf = 0;
+        return false;
+    }
+    if (rand_bit_left == 0) {
+        rand_bit_left = 30;
+        rand_buf = int(gen_rand32() & 0x7fffffffu);
+    }
+    rand_bit_left--;
+    return ((rand_buf >> rand_bit_left) & 1) != 0;
+}

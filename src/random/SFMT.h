@@ -1,0 +1,36 @@
+// The single pseudo-random stream of the planner: SFMT-19937 with a cache of
+// random bits on top and the fixed draw conventions every caller uses.
+#pragma once
+
+#include <cstdint>
+
+void init_gen_rand(uint32_t seed);
+uint32_t gen_rand32();
+
+// reset false: the next cached bit; reset true: empty the bit cache (the
+// result is then meaningless and always false).
+bool rand_bool(bool reset = false);
+
+// Index in [0, n), n > 0.
+inline int rand_index(int n)
+{
+    return static_cast<int>((gen_rand32() & 0x7fffffffu) % static_cast<uint32_t>(n));
+}
+
+// Integer in [lo, hi], lo <= hi.
+inline int rand_between(int lo, int hi)
+{
+    return lo + rand_index(hi - lo + 1);
+}
+
+// 24-bit fraction 0..16777215, against thresholds in units of 2^-24.
+inline uint32_t rand_fraction24()
+{
+    return gen_rand32() & 0xffffffu;
+}
+
+// One random bit from the cache.
+inline bool rand_bit()
+{
+    return rand_bool(false);
+}

@@ -1,0 +1,72 @@
+// The one settings record of a run: the game rules it extends, the player's
+// settings with their defaults, and the tables validation derives from them.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/TWparam.h"
+
+constexpr int MESSAGE_SIZE = 256;          // validation message buffer
+constexpr int NEED_POINT_COLUMNS = 65536;  // stat values in hundredths
+
+class CGAparam : public CTWparam {
+public:
+    int m_chara;
+    int m_style;
+    int m_level;
+    int m_stat_min[STAT_NUM];
+    int m_stat_max[STAT_NUM];
+    int m_stat_wei[STAT_NUM];
+    int m_stat_min_scaled[STAT_NUM];
+    int m_stat_max_scaled[STAT_NUM];
+    double m_stat_wei_hp;
+    double m_stat_wei_mp;
+    bool m_init_use;
+    int m_init_level;
+    int m_init_point;
+    int m_init_stat[STAT_NUM];
+    uint32_t m_ignored_xien;
+    uint32_t m_ignored_stat;
+    uint32_t m_xien_mask;
+    uint32_t m_stat_mask;
+    bool m_opt_output_fix;
+    int m_opt_random_rate;
+    double m_opt_penalty_xien;
+    double m_opt_penalty_stat;
+    int m_penalty_xien;
+    int m_penalty_stat;
+    int m_ga_try_time;
+    int m_ga_generation;
+    int m_ga_unit_elite;
+    int m_ga_unit_twice;
+    int m_ga_unit_unif;
+    int m_ga_unit_swap;
+    int m_ga_unit_total;
+    int m_ga_rank_param;
+    int m_rank_size;
+    int* m_rank_table;
+    double m_ga_mutate_rate;
+    int m_mutate_table[256];
+    int m_style_xien;
+    int m_skill_level[XIEN_NUM][SKILL_COLUMNS];
+    int m_genom_first;
+    int m_genom_last;
+    int m_start_point;
+    int m_start_stat[STAT_NUM];
+    int m_stat_cost[STAT_NUM];
+    int m_elapsed_ms;
+    // Cost lookup: entry [L * 65536 + v] = m_need_point_base[L][min(v / 100, 255)].
+    int* m_need_point;
+
+    CGAparam();
+    ~CGAparam();
+    CGAparam(const CGAparam&) = delete;
+    CGAparam& operator=(const CGAparam&) = delete;
+
+    void initialize();
+    void need_point_new();
+    void need_point_delete();
+    void initialize_stat_minmax(const int* min, const int* max);
+    // message: a buffer of MESSAGE_SIZE bytes; holds the first failure.
+    bool validate(char* message);
+};
