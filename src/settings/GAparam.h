@@ -70,3 +70,8 @@ public:
     // message: a buffer of MESSAGE_SIZE bytes; holds the first failure.
     bool validate(char* message);
 };
+
+// Number of entries of the ranking table for a population of `total` builds
+// and a ranking strength `rank_param` of 0..100, in 64 bits and without
+// walking the ranks, so that a table too large to build can be refused.
+int64_t rank_table_entries(int total, int rank_param);

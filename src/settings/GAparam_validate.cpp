@@ -1,0 +1,396 @@
+// Validation of the run settings: the checks in the order the user meets
+// them, and the derived tables the search reads instead of the settings.
+#include "settings/GAparam.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr int STAT_LIMIT = 255;
+constexpr int HUNDREDTHS = 100;
+// Minimum-format checks accept values up to one below the largest int; the
+// largest int itself is refused with the same message.
+constexpr int LARGEST_COUNT = INT_MAX - 1;
+// The ranking table's size in bytes has to fit an int.
+constexpr int RANK_TABLE_LIMIT = INT_MAX / static_cast<int>(sizeof(int));
+constexpr int MUTATION_SCALE_BITS = 24;
+constexpr long double MUTATION_SCALE = 16777216.0L;  // 2^24
+
+const char RANGE_FORMAT[] = "%s(%d)は%dから%dの範囲でなければなりません";
+const char MINIMUM_FORMAT[] = "%s(%d)は%d以上でなければなりません";
+
+int count_bits(uint32_t bits)
+{
+    int n = 0;
+    for (; bits; bits &= bits - 1)
+        n++;
+    return n;
+}
+
+// A setting times 100, cut toward zero; settings too large for an int give
+// its nearest end instead of an undefined conversion.
+int truncate_to_int(long double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0L)
+        return INT_MAX;
+    if (value <= -2147483649.0L)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The label of a stat setting: the stat's name followed by what is set.
+struct StatLabel {
+    char text[64];
+    StatLabel(int s, const char* what)
+    {
+        std::snprintf(text, sizeof text, "%s%s", g_tw_lvup_manual[s].name, what);
+    }
+};
+
+int genome_levels(const CGAparam& p)
+{
+    return p.m_genom_last - p.m_genom_first + 1;
+}
+
+// Entry m: probability of at most m mutated levels out of `levels`, on a
+// scale of 2^24, cut toward zero, plus one.  Returns the last entry.
+int fill_mutation_table(int* table, int levels, long double rate, long double first_term)
+{
+    long double term = first_term;
+    long double sum = 0.0L;
+    for (int m = 0; m <= levels; m++) {
+        if (m >= 1)
+            term = rate / (100.0L - rate) * (levels + 1 - m) / m * term;
+        sum += term;
+        table[m] = static_cast<int>(sum * MUTATION_SCALE) + 1;
+    }
+    return table[levels];
+}
+
+// Runs the checks of one validation in order and fills the derived members;
+// the first failed check leaves its message and ends the run.
+class SettingsCheck {
+public:
+    SettingsCheck(CGAparam& p, char* message) : p(p), message(message) {}
+    bool run();
+
+private:
+    CGAparam& p;
+    char* message;
+    int64_t unit_sum = 0;  // the four offspring counts, added without overflow
+
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool range(const char* label, int value, int low, int high);
+    bool minimum(const char* label, int value, int low);
+
+    bool check_character();
+    void derive_skill_lines();
+    bool check_stats();
+    bool check_start_state();
+    void derive_style_start();
+    void derive_masks();
+    void derive_penalties();
+    bool check_search_counts();
+    void derive_population();
+    bool check_trials();
+    bool check_selectable();
+    bool check_mutate_rate();
+    bool check_sizes();
+    bool check_genome_length();
+    bool check_distinct_plans();
+    void build_rank_table();
+    void build_mutation_table();
+};
+
+bool SettingsCheck::fail(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, MESSAGE_SIZE, format, args);
+    va_end(args);
+    return false;
+}
+
+bool SettingsCheck::range(const char* label, int value, int low, int high)
+{
+    if (value >= low && value <= high)
+        return true;
+    return fail(RANGE_FORMAT, label, value, low, high);
+}
+
+bool SettingsCheck::minimum(const char* label, int value, int low)
+{
+    if (value >= low && value <= LARGEST_COUNT)
+        return true;
+    return fail(MINIMUM_FORMAT, label, value, low);
+}
+
+bool SettingsCheck::run()
+{
+    if (!check_character() || !range("キャラクターレベル", p.m_level, 2, 255))
+        return false;
+    derive_skill_lines();
+    if (!check_stats() || !check_start_state())
+        return false;
+    derive_masks();
+    if (!range("ランダム上昇率", p.m_opt_random_rate, 0, 100))
+        return false;
+    derive_penalties();
+    if (!check_search_counts())
+        return false;
+    derive_population();
+    if (!check_trials() || !check_selectable() || !check_mutate_rate() || !check_sizes()
+        || !check_genome_length() || !check_distinct_plans())
+        return false;
+    build_rank_table();
+    build_mutation_table();
+    return true;
+}
+
+bool SettingsCheck::check_character()
+{
+    if (p.m_chara < 0 || p.m_chara >= CHARA_NUM)
+        return fail("キャラクタータイプ(%d)が不正です", p.m_chara);
+    if (p.m_style < 3 * p.m_chara || p.m_style > 3 * p.m_chara + 2)
+        return fail("キャラクタースタイル(%d)が不正です", p.m_style);
+    return true;
+}
+
+void SettingsCheck::derive_skill_lines()
+{
+    p.m_style_xien = p.str2idx(g_tw_style[p.m_style].xien);
+    for (int x = 0; x < XIEN_NUM; x++)
+        for (int k = 0; k < SKILL_COLUMNS; k++)
+            p.m_skill_level[x][k] = p.skill_level_find(p.m_chara, x, k);
+}
+
+// All checks of one stat come before those of the next.
+bool SettingsCheck::check_stats()
+{
+    for (int s = 0; s < STAT_NUM; s++) {
+        if (!range(StatLabel(s, "目標値").text, p.m_stat_min[s], 0, STAT_LIMIT)
+            || !range(StatLabel(s, "最大値").text, p.m_stat_max[s], 0, STAT_LIMIT)
+            || !minimum(StatLabel(s, "重要度").text, p.m_stat_wei[s], 0))
+            return false;
+        p.m_stat_min_scaled[s] = p.m_stat_min[s] * HUNDREDTHS;
+        p.m_stat_max_scaled[s] = p.m_stat_max[s] * HUNDREDTHS;
+    }
+    return true;
+}
+
+// The plan starts either from the user's initial state or from the style's
+// level-1 state; the style's extra costs apply in both cases.
+bool SettingsCheck::check_start_state()
+{
+    if (p.m_init_use) {
+        if (!range("初期状態キャラクターレベル", p.m_init_level, 1, p.m_level - 1)
+            || !minimum("初期状態ステータスポイント", p.m_init_point, 0))
+            return false;
+        for (int s = 0; s < STAT_NUM; s++)
+            if (!range(StatLabel(s, "初期値").text, p.m_init_stat[s], 0, STAT_LIMIT))
+                return false;
+        p.m_genom_first = p.m_init_level + 1;
+        p.m_genom_last = p.m_level;
+        p.m_start_point = p.m_init_point;
+        for (int s = 0; s < STAT_NUM; s++)
+            p.m_start_stat[s] = p.m_init_stat[s] * HUNDREDTHS;
+    } else {
+        derive_style_start();
+    }
+    for (int s = 0; s < STAT_NUM; s++)
+        p.m_stat_cost[s] = g_tw_style[p.m_style].cost[s];
+    return true;
+}
+
+void SettingsCheck::derive_style_start()
+{
+    p.m_genom_first = 2;
+    p.m_genom_last = p.m_level;
+    p.m_start_point = 0;
+    for (int s = 0; s < STAT_NUM; s++)
+        p.m_start_stat[s] = g_tw_style[p.m_style].stat[s] * HUNDREDTHS;
+}
+
+void SettingsCheck::derive_masks()
+{
+    p.m_xien_mask = 0;
+    for (int x = 0; x < XIEN_NUM; x++)
+        if (p.m_skill_level[x][0] != 0)
+            p.m_xien_mask |= 1u << x;
+    p.m_xien_mask &= ~p.m_ignored_xien;
+    p.m_stat_mask = ((1u << STAT_NUM) - 1) & ~p.m_ignored_stat;
+}
+
+// In extended precision, so that 0.5 and 0.1 give exactly 50 and 10 while
+// a setting just below a whole hundredth (0.29) gives one less (28).
+void SettingsCheck::derive_penalties()
+{
+    p.m_penalty_xien = truncate_to_int(static_cast<long double>(p.m_opt_penalty_xien) * 100.0L);
+    p.m_penalty_stat = truncate_to_int(static_cast<long double>(p.m_opt_penalty_stat) * 100.0L);
+}
+
+bool SettingsCheck::check_search_counts()
+{
+    return minimum("GA試行回数", p.m_ga_try_time, 1)
+        && minimum("GA世代数", p.m_ga_generation, 2)
+        && range("エリート選択個体数", p.m_ga_unit_elite, 0, 1)
+        && minimum("二点交叉個体数", p.m_ga_unit_twice, 0)
+        && minimum("一様交叉個体数", p.m_ga_unit_unif, 0)
+        && minimum("配置転換個体数", p.m_ga_unit_swap, 0)
+        && range("ランキング選択強度", p.m_ga_rank_param, 0, 100);
+}
+
+// The sum is kept in 64 bits for the checks; a sum beyond the int range is
+// refused before anything uses the clamped population size.
+void SettingsCheck::derive_population()
+{
+    unit_sum = static_cast<int64_t>(p.m_ga_unit_elite) + p.m_ga_unit_twice + p.m_ga_unit_unif
+             + p.m_ga_unit_swap;
+    p.m_ga_unit_total = static_cast<int>(std::min<int64_t>(unit_sum, INT_MAX));
+}
+
+// Each trial leaves one preliminary result in the final population, so
+// there can be no more trials than builds.
+bool SettingsCheck::check_trials()
+{
+    if (p.m_ga_try_time <= unit_sum)
+        return true;
+    return fail("%s(%d)は個体数の和以下でなければなりません", "GA試行回数", p.m_ga_try_time);
+}
+
+// A planned level's skill line and stat are drawn again and again until the
+// draw lands on a selectable one; if every skill line of the character or
+// every stat is ignored, that draw never ends.
+bool SettingsCheck::check_selectable()
+{
+    const int lines = count_bits(p.m_xien_mask);
+    if (lines < 1)
+        return fail("選択可能な系統数(%d)は1以上でなければなりません", lines);
+    const int stats = count_bits(p.m_stat_mask);
+    if (stats < 1)
+        return fail("選択可能なステータス数(%d)は1以上でなければなりません", stats);
+    return true;
+}
+
+// The mutation table is the binomial distribution of mutated levels; at 100
+// percent its recurrence divides by zero, and outside 0..100 its terms are no
+// probabilities.  NaN fails the comparison and is refused as well.
+bool SettingsCheck::check_mutate_rate()
+{
+    const double rate = p.m_ga_mutate_rate;
+    if (rate >= 0.0 && rate < 100.0)
+        return true;
+    return fail("突然変異率(%g)は0以上100未満でなければなりません", rate);
+}
+
+// The population, its score arrays and the ranking table are counted and
+// indexed with int: a population beyond the int range cannot be held, and
+// a ranking table whose byte size exceeds it cannot be allocated or drawn
+// from.
+bool SettingsCheck::check_sizes()
+{
+    if (unit_sum > INT_MAX)
+        return fail("個体数の和(%lld)は%d以下でなければなりません",
+                    static_cast<long long>(unit_sum), INT_MAX);
+    const int64_t entries = rank_table_entries(p.m_ga_unit_total, p.m_ga_rank_param);
+    if (entries > RANK_TABLE_LIMIT)
+        return fail("ランキング選択表の要素数(%lld)は%d以下でなければなりません",
+                    static_cast<long long>(entries), RANK_TABLE_LIMIT);
+    return true;
+}
+
+// Two-point crossover cuts the planned levels at two distinct points with a
+// level between them, and relocation moves one planned level to another;
+// with fewer levels those cuts are searched for forever.
+bool SettingsCheck::check_genome_length()
+{
+    const int levels = genome_levels(p);
+    if (p.m_ga_unit_twice > 0 && levels < 3)
+        return fail("二点交叉を使う場合の計画レベル数(%d)は3以上でなければなりません", levels);
+    if (p.m_ga_unit_swap > 0 && levels < 2)
+        return fail("配置転換を使う場合の計画レベル数(%d)は2以上でなければなりません", levels);
+    return true;
+}
+
+// A population holds pairwise different plans, and filling one waits for
+// enough unique random plans; with fewer possible plans than builds it
+// waits forever.  The count stops growing once it reaches the population.
+bool SettingsCheck::check_distinct_plans()
+{
+    const int64_t choices = static_cast<int64_t>(count_bits(p.m_xien_mask)) * count_bits(p.m_stat_mask);
+    int64_t plans = 1;
+    for (int level = 0; level < genome_levels(p) && plans < p.m_ga_unit_total; level++)
+        plans *= choices;
+    if (plans >= p.m_ga_unit_total)
+        return true;
+    return fail("個体数の和(%d)は異なる育成計画の数(%d)以下でなければなりません",
+                p.m_ga_unit_total, static_cast<int>(plans));
+}
+
+// Rank i is stored T - floor(i R / 100) times (at least once), best first,
+// so that one random entry picks a rank with probability by its weight.
+void SettingsCheck::build_rank_table()
+{
+    const int total = p.m_ga_unit_total;
+    const int64_t strength = p.m_ga_rank_param;
+    p.m_rank_size = static_cast<int>(rank_table_entries(total, p.m_ga_rank_param));
+    delete[] p.m_rank_table;
+    p.m_rank_table = nullptr;
+    p.m_rank_table = new int[p.m_rank_size];
+    int* out = p.m_rank_table;
+    for (int rank = 0; rank < total; rank++) {
+        const int64_t weight = std::max<int64_t>(1, total - rank * strength / 100);
+        out = std::fill_n(out, weight, rank);
+    }
+}
+
+// The first term (no mutation) takes the double power of the base rounded
+// to a double.  Where that power sinks so deep into the double's underflow
+// range that the table no longer ends above every 24-bit draw (rates near
+// 100 percent over long plans), the first term is taken in extended
+// precision instead, which keeps the mutation count within the plan.
+void SettingsCheck::build_mutation_table()
+{
+    const int levels = genome_levels(p);
+    const long double rate = p.m_ga_mutate_rate;
+    const double base = static_cast<double>(1.0L - rate / 100.0L);
+    const long double first = std::pow(base, static_cast<double>(levels));
+    if (fill_mutation_table(p.m_mutate_table, levels, rate, first) >= (1 << MUTATION_SCALE_BITS))
+        return;
+    const long double precise = std::pow(static_cast<long double>(base), static_cast<long double>(levels));
+    fill_mutation_table(p.m_mutate_table, levels, rate, precise);
+}
+
+} // namespace
+
+// Closed form of the sum of max(1, T - floor(i R / 100)) over i < T, for R
+// in 0..100 (where no weight needs raising to 1): for i = 100q + k the
+// floor is qR + floor(kR / 100), so the ranks repeat in blocks of 100.
+int64_t rank_table_entries(int total, int rank_param)
+{
+    const int64_t t = total;
+    const int64_t r = rank_param;
+    const int64_t blocks = t / 100;
+    const int64_t rest = t % 100;
+    int64_t block_drop = 0;
+    int64_t rest_drop = 0;
+    for (int64_t k = 0; k < 100; k++) {
+        block_drop += k * r / 100;
+        if (k < rest)
+            rest_drop += k * r / 100;
+    }
+    const int64_t drop = 100 * r * (blocks * (blocks - 1) / 2) + blocks * block_drop
+                       + rest * blocks * r + rest_drop;
+    return t * t - drop;
+}
+
+bool CGAparam::validate(char* message)
+{
+    return SettingsCheck(*this, message).run();
+}
