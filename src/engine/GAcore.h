@@ -29,4 +29,9 @@ public:
     void genetic_sort(const CGAunit& input, CGAunit& output);
     void genetic_main(CGAunit* population);
     void genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported);
+
+private:
+    void breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
+    bool sort_level_exchange(CGAunit& current);
+    bool sort_band_exchange(CGAunit& current);
 };

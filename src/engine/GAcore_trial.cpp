@@ -1,0 +1,35 @@
+// A whole optimisation run: preliminary trials feeding the last one.
+#include <vector>
+
+#include "engine/GAcore.h"
+
+void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
+{
+    rand_init();
+    if (imported)
+        input.eval(true, nullptr);
+    const int total = m_param->m_ga_unit_total;
+    std::vector<CGAunit> final_population(total);
+    std::vector<CGAunit> trial_population(total);
+    int final_count = 0;
+
+    m_try_index = 0;
+    if (m_param->m_ga_try_time == 1) {
+        genetic_init_list(final_count, final_population.data(), input, imported);
+    } else {
+        while (m_try_index < m_param->m_ga_try_time - 1) {
+            int trial_count = 0;
+            genetic_init_list(trial_count, trial_population.data(), input, imported);
+            genetic_main(trial_population.data());
+            genetic_add_unique(final_count, final_population.data(), trial_population[0]);
+            m_try_index++;
+        }
+        genetic_init_list(final_count, final_population.data(), input, false);
+    }
+    genetic_main(final_population.data());
+    result = final_population[0];
+    result.eval(true, nullptr);
+
+    m_finished = true;
+    m_param->m_elapsed_ms = m_elapsed_ms;
+}

@@ -1,0 +1,224 @@
+// The settings file reader and the key table.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "front/Console.h"
+#include "front/VarnelC.h"
+#include "front/VarnelC_outputs.h"
+#include "imex/GAimex.h"
+
+namespace {
+
+// Reads an integer the way atoi does (leading blanks, sign, digits up to the
+// first other byte, 0 without digits), but with a defined result beyond the
+// int range: the nearest int.
+int parse_int(const char* value)
+{
+    errno = 0;
+    const long long v = std::strtoll(value, nullptr, 10);
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+
+double parse_double(const char* value)
+{
+    return std::atof(value);
+}
+
+bool parse_flag(const char* value)
+{
+    return parse_int(value) != 0;
+}
+
+// The stat selected by one suffix byte of keys such as stat_min_X.
+int stat_of_suffix(const CGAparam& param, char suffix)
+{
+    const char name[2] = {suffix, '\0'};
+    return param.str2idx(name);
+}
+
+// stat_min_X and friends: exactly 10 bytes, the 9th byte not examined.
+bool match_stat_key(const char* key, const char* prefix8)
+{
+    return std::strlen(key) == 10 && std::strncmp(key, prefix8, 8) == 0;
+}
+
+// init_stat_X: exactly 11 bytes, the 10th byte not examined.
+bool match_init_stat_key(const char* key)
+{
+    return std::strlen(key) == 11 && std::strncmp(key, "init_stat", 9) == 0;
+}
+
+bool set_int_key(CGAparam& p, const char* key, const char* value)
+{
+    struct IntKey {
+        const char* key;
+        int CGAparam::*member;
+    };
+    static const IntKey keys[] = {
+        {"chara", &CGAparam::m_chara},
+        {"style", &CGAparam::m_style},
+        {"level", &CGAparam::m_level},
+        {"init_level", &CGAparam::m_init_level},
+        {"init_point", &CGAparam::m_init_point},
+        {"opt_random_rate", &CGAparam::m_opt_random_rate},
+        {"ga_try_time", &CGAparam::m_ga_try_time},
+        {"ga_generation", &CGAparam::m_ga_generation},
+        {"ga_unit_elite", &CGAparam::m_ga_unit_elite},
+        {"ga_unit_twice", &CGAparam::m_ga_unit_twice},
+        {"ga_unit_unif", &CGAparam::m_ga_unit_unif},
+        {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
+        {"ga_rank_param", &CGAparam::m_ga_rank_param},
+    };
+    for (const IntKey& k : keys) {
+        if (std::strcmp(key, k.key) == 0) {
+            p.*k.member = parse_int(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool set_double_key(CGAparam& p, const char* key, const char* value)
+{
+    struct DoubleKey {
+        const char* key;
+        double CGAparam::*member;
+    };
+    static const DoubleKey keys[] = {
+        {"stat_wei_hp", &CGAparam::m_stat_wei_hp},
+        {"stat_wei_mp", &CGAparam::m_stat_wei_mp},
+        {"opt_penalty_xien", &CGAparam::m_opt_penalty_xien},
+        {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
+        {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
+    };
+    for (const DoubleKey& k : keys) {
+        if (std::strcmp(key, k.key) == 0) {
+            p.*k.member = parse_double(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool set_flag_key(CGAparam& p, const char* key, const char* value)
+{
+    if (std::strcmp(key, "init_use") == 0) {
+        p.m_init_use = parse_flag(value);
+        return true;
+    }
+    if (std::strcmp(key, "opt_output_fix") == 0) {
+        p.m_opt_output_fix = parse_flag(value);
+        return true;
+    }
+    return false;
+}
+
+bool set_stat_key(CGAparam& p, const char* key, const char* value)
+{
+    if (match_stat_key(key, "stat_min")) {
+        p.m_stat_min[stat_of_suffix(p, key[9])] = parse_int(value);
+        return true;
+    }
+    if (match_stat_key(key, "stat_max")) {
+        p.m_stat_max[stat_of_suffix(p, key[9])] = parse_int(value);
+        return true;
+    }
+    if (match_stat_key(key, "stat_wei")) {
+        p.m_stat_wei[stat_of_suffix(p, key[9])] = parse_int(value);
+        return true;
+    }
+    if (match_init_stat_key(key)) {
+        p.m_init_stat[stat_of_suffix(p, key[10])] = parse_int(value);
+        return true;
+    }
+    return false;
+}
+
+bool set_ignore_key(CGAparam& p, const char* key, const char* value)
+{
+    if (std::strcmp(key, "ignored_xien") == 0) {
+        p.m_ignored_xien |= 1u << (p.str2idx(value) % 32);
+        return true;
+    }
+    if (std::strcmp(key, "ignored_stat") == 0) {
+        p.m_ignored_stat |= 1u << (p.str2idx(value) % 32);
+        return true;
+    }
+    return false;
+}
+
+bool set_import_key(CGAparam& p, CGAunit& unit, const char* key, const char* value)
+{
+    static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
+    for (int format = 0; format < 4; format++) {
+        if (std::strcmp(key, keys[format]) == 0) {
+            import_log(p, unit, value, format);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool set_export_key(const char* key, const char* value)
+{
+    static const char* const keys[] = {"export_oresim", "export_saibunpai", "export_talessimu"};
+    for (int k = 0; k < 3; k++) {
+        if (std::strcmp(key, keys[k]) == 0) {
+            run_outputs().export_path[k] = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_skipped_line(const char* line)
+{
+    return line[0] == '#' || line[0] == '\r' || line[0] == '\n';
+}
+
+} // namespace
+
+void set_param(CGAparam& param, CGAunit& unit, const char* key, const char* value)
+{
+    if (set_int_key(param, key, value) || set_double_key(param, key, value) || set_flag_key(param, key, value))
+        return;
+    if (set_stat_key(param, key, value) || set_ignore_key(param, key, value))
+        return;
+    if (set_import_key(param, unit, key, value))
+        return;
+    set_export_key(key, value);
+}
+
+bool read_config(CGAparam& param, CGAunit& unit, const char* file)
+{
+    FILE* f = std::fopen(file, "r");
+    if (!f) {
+        console_printf("error : 設定ファイルが開けません : %s\n", file);
+        return false;
+    }
+    char line[1024];
+    char key[1024];
+    char value[1024];
+    while (std::fgets(line, sizeof line, f)) {
+        if (is_skipped_line(line))
+            continue;
+        // A key without a value has nothing to apply; the line is skipped.
+        if (std::sscanf(line, "%1023s %1023s", key, value) == 2)
+            set_param(param, unit, key, value);
+    }
+    // A path that opens but cannot be read (a directory) is no settings file.
+    const bool unreadable = std::ferror(f) != 0;
+    std::fclose(f);
+    if (unreadable) {
+        console_printf("error : 設定ファイルが開けません : %s\n", file);
+        return false;
+    }
+    return true;
+}

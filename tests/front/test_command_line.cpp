@@ -1,0 +1,151 @@
+// The program as a player runs it: banner, pairs of arguments, the default
+// settings file, exit statuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BANNER = "Varnel for TalesWeaver\nVersion 1.17\n";
+const std::string DASHES70(70, '-');
+
+struct Result {
+    std::string out;
+    int status;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("varnel-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+
+    // Runs the program in the test's own directory with the given arguments.
+    Result run(const std::vector<std::string>& args)
+    {
+        std::string cmd = "cd '" + dir.string() + "' && '" VARNEL_BINARY "'";
+        for (const std::string& a : args)
+            cmd += " '" + a + "'";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        const int status = pclose(p);
+        return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1000};
+    }
+
+    static std::string rejected(const std::string& message)
+    {
+        return BANNER + DASHES70 + "\n" + message + "\n";
+    }
+};
+
+std::string level_range(int level)
+{
+    return "キャラクターレベル(" + std::to_string(level) + ")は2から255の範囲でなければなりません";
+}
+
+} // namespace
+
+TEST_F(CommandLine, MissingDefaultFileEndsWithErrorAndStatusMinusOne)
+{
+    const Result r = run({});
+    EXPECT_EQ(r.out, BANNER + "error : 設定ファイルが開けません : VarnelC.cfg\n");
+    EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(CommandLine, MissingConfigSwitchFileEndsAtItsPair)
+{
+    write("VarnelC.cfg", "level 300\n");
+    const Result r = run({"level", "50", "-c", "none.cfg"});
+    EXPECT_EQ(r.out, BANNER + "error : 設定ファイルが開けません : none.cfg\n");
+    EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(CommandLine, RejectedSettingsPrintTheMessageUnderSeventyDashes)
+{
+    write("VarnelC.cfg", "level 300\n");
+    const Result r = run({});
+    EXPECT_EQ(r.out, rejected(level_range(300)));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(rejected("x").substr(BANNER.size(), 71), DASHES70 + "\n");
+}
+
+TEST_F(CommandLine, PairsApplyInOrder)
+{
+    write("VarnelC.cfg", "level 1\n");
+    write("a.cfg", "level 300\n");
+    write("b.cfg", "chara 1\nstyle 3\nga_generation 1\n");
+    write("fifty.cfg", "level 50\nga_generation 1\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        // a later file overrides an earlier pair, and the default file is not read
+        {{"level", "50", "-c", "a.cfg"}, level_range(300)},
+        // a later pair overrides the file
+        {{"-c", "fifty.cfg", "level", "280"}, level_range(280)},
+        // both files are read, in order: b's character and style pass, a's level fails
+        {{"-c", "b.cfg", "-c", "a.cfg"}, level_range(300)},
+        // "-c" in the second place of a pair is a value: the default file is read
+        {{"level", "-c"}, level_range(0)},
+        // only the exact "-c" is the switch: -C is an unknown key
+        {{"-C", "a.cfg"}, level_range(1)},
+        // a "-c" later on still keeps the default file unread
+        {{"ga_generation", "1", "-c", "b.cfg"}, "GA世代数(1)は2以上でなければなりません"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.out, rejected(c.message)) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST_F(CommandLine, LastArgumentWithoutPartner)
+{
+    write("VarnelC.cfg", "level 300\n");
+    Result r = run({"level"});
+    EXPECT_EQ(r.out, BANNER + "warning : 値のない引数を無視します : level\n" + DASHES70 + "\n" + level_range(300) + "\n");
+    EXPECT_EQ(r.status, 0);
+
+    r = run({"level", "20", "-c"});
+    EXPECT_EQ(r.out, BANNER + "error : 設定ファイルが開けません : \n");
+    EXPECT_EQ(r.status, 255);
+}
+
+TEST_F(CommandLine, DirectoryIsNoSettingsFile)
+{
+    fs::create_directories(dir / "sub.cfg");
+    const Result r = run({"-c", "sub.cfg"});
+    EXPECT_EQ(r.out, BANNER + "error : 設定ファイルが開けません : sub.cfg\n");
+    EXPECT_EQ(r.status, 255);
+}
+
+TEST(Literals, ErrorLineBytes)
+{
+    // "設定ファイルが開けません" in Shift_JIS
+    EXPECT_STREQ("設定ファイルが開けません",
+                 "\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1");
+}
