@@ -1,1 +1,223 @@
+// The build record, its random elements and the genetic operators.  Every
+// draw comes from the one shared stream, in a fixed order, so that a fixed
+// seed reproduces a run exactly.
 #include "build/GAunit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <type_traits>
+
+#include "random/SFMT.h"
+
+static_assert(std::is_trivially_copyable<CGAunit>::value, "a build is copied as a plain value");
+
+CGAparam* CGAunit::m_param = nullptr;
+uint32_t CGAunit::m_backup_genom[LEVEL_NUM];
+int CGAunit::m_backup_stat[LEVEL_NUM][STAT_NUM];
+int CGAunit::m_backup_hpmp[LEVEL_NUM][2];
+int CGAunit::m_backup_point[LEVEL_NUM];
+
+namespace {
+
+constexpr uint32_t ALL_XIEN = (1u << XIEN_NUM) - 1;
+constexpr uint32_t ALL_STAT = (1u << STAT_NUM) - 1;
+constexpr int MUTATE_TABLE_SIZE = 256;
+
+// Rejection draw of an index allowed by the mask.  A mask that allows
+// nothing cannot be met, so the draw then takes any index rather than
+// looping for ever.
+int draw_allowed(int n, uint32_t mask)
+{
+    for (;;) {
+        const int value = rand_index(n);
+        if ((mask >> value) & 1u)
+            return value;
+    }
+}
+
+int draw_masked(int n, uint32_t mask, uint32_t all)
+{
+    if ((mask & all) == 0)
+        return rand_index(n);
+    return draw_allowed(n, mask);
+}
+
+// Two levels to exchange: neighbours, or any two different levels.
+void draw_swap_levels(const CGAparam& param, int& i, int& j)
+{
+    const int first = param.m_genom_first;
+    const int last = param.m_genom_last;
+    for (;;) {
+        if (rand_bit()) {
+            i = first + rand_index(last - first);
+            j = i + 1;
+            return;
+        }
+        i = rand_between(first, last);
+        j = rand_between(first, last);
+        if (i != j)
+            return;
+    }
+}
+
+} // namespace
+
+CGAunit::CGAunit()
+    : m_genom{}, m_stat{}, m_hp(0), m_mp(0), m_point(0), m_score(0), m_evaluated(false)
+{
+}
+
+bool operator==(const CGAunit& a, const CGAunit& b)
+{
+    return std::memcmp(a.m_genom, b.m_genom, sizeof a.m_genom) == 0;
+}
+
+int CGAunit::element_xien()
+{
+    return draw_masked(XIEN_NUM, m_param->m_xien_mask, ALL_XIEN);
+}
+
+uint32_t CGAunit::element_stat()
+{
+    return uint32_t(draw_masked(STAT_NUM, m_param->m_stat_mask, ALL_STAT)) << ELEMENT_STAT_SHIFT;
+}
+
+uint32_t CGAunit::element()
+{
+    const uint32_t xien = uint32_t(element_xien());
+    return xien | element_stat();
+}
+
+uint32_t CGAunit::element_mutate(uint32_t old)
+{
+    if (rand_bit())
+        return (old & ELEMENT_STAT_MASK) | uint32_t(element_xien());
+    return element_stat() | (old & ELEMENT_XIEN_MASK);
+}
+
+void CGAunit::genom_init()
+{
+    std::fill(std::begin(m_genom), std::end(m_genom), 0u);
+    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++)
+        m_genom[level] = element();
+    m_evaluated = false;
+}
+
+int CGAunit::mutation_step()
+{
+    const int draw = int(rand_fraction24());
+    int count = 0;
+    while (count < MUTATE_TABLE_SIZE && m_param->m_mutate_table[count] <= draw)
+        count++;
+    for (int k = 0; k < count; k++) {
+        const int level = rand_between(m_param->m_genom_first, m_param->m_genom_last);
+        m_genom[level] = element_mutate(m_genom[level]);
+    }
+    return count;
+}
+
+void CGAunit::genom_mutate()
+{
+    if (mutation_step() > 0)
+        m_evaluated = false;
+}
+
+// Two distinct cut points need at least three planned levels; with fewer the
+// child is A's range unchanged (then mutated), since no cut can be drawn.
+void CGAunit::genom_twice(const CGAunit& a, const CGAunit& b)
+{
+    const int first = m_param->m_genom_first;
+    const int last = m_param->m_genom_last;
+    int c1 = last + 1;
+    int c2 = last + 1;
+    if (last - first >= 2) {
+        do {
+            c1 = first + 1 + rand_index(last - first);
+            c2 = first + 1 + rand_index(last - first);
+        } while (c1 >= c2);
+    }
+    for (int level = first; level < c1; level++)
+        m_genom[level] = a.m_genom[level];
+    for (int level = c1; level < c2; level++)
+        m_genom[level] = b.m_genom[level];
+    for (int level = c2; level <= last; level++)
+        m_genom[level] = a.m_genom[level];
+    mutation_step();
+    m_evaluated = false;
+}
+
+void CGAunit::genom_unif(const CGAunit& a, const CGAunit& b)
+{
+    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++)
+        m_genom[level] = rand_bit() ? a.m_genom[level] : b.m_genom[level];
+    mutation_step();
+    m_evaluated = false;
+}
+
+// A range of one level has no two levels to exchange; the child is then
+// the parent, mutated.
+void CGAunit::genom_swap(const CGAunit& a)
+{
+    *this = a;
+    if (m_param->m_genom_last > m_param->m_genom_first) {
+        int i = 0;
+        int j = 0;
+        draw_swap_levels(*m_param, i, j);
+        m_evaluated = false;
+        std::swap(m_genom[i], m_genom[j]);
+    }
+    mutation_step();
+    m_evaluated = false;
+}
+
+void CGAunit::genom_modify_swap_element(int i, int j)
+{
+    m_evaluated = false;
+    std::swap(m_genom[i], m_genom[j]);
+}
+
+void CGAunit::genom_modify_swap_band(int a1, int a2, int b1, int b2)
+{
+    if (!(a1 < a2 && a2 < b1 && b1 < b2))
+        return;
+    // Rotating b1..b2 to the front of a1..b2, then the rest so that a1..a2
+    // ends up last, keeps the levels between the runs between them.
+    std::rotate(m_genom + a1, m_genom + b1, m_genom + b2 + 1);
+    const int moved = b2 - b1 + 1;
+    std::rotate(m_genom + a1 + moved, m_genom + a2 + 1 + moved, m_genom + b2 + 1);
+    m_evaluated = false;
+}
+
+void CGAunit::genomband_export(int& count, int* band_first, int* band_last, uint32_t* band_element) const
+{
+    count = 0;
+    int start = m_param->m_genom_first;
+    uint32_t current = m_genom[start];
+    for (int level = start + 1; level <= m_param->m_genom_last; level++) {
+        if (m_genom[level] == current)
+            continue;
+        band_first[count] = start;
+        band_last[count] = level - 1;
+        band_element[count] = current;
+        count++;
+        start = level;
+        current = m_genom[level];
+    }
+    band_first[count] = start;
+    band_last[count] = m_param->m_genom_last;
+    band_element[count] = current;
+    count++;
+}
+
+// Levels outside the genome array are skipped, whatever a band says.
+void CGAunit::genomband_import(int& count, const int* band_first, const int* band_last, const uint32_t* band_element)
+{
+    for (int i = 0; i < count; i++) {
+        const int from = std::max(band_first[i], 0);
+        const int to = std::min(band_last[i], LEVEL_NUM - 1);
+        for (int level = from; level <= to; level++)
+            m_genom[level] = band_element[i];
+    }
+    m_evaluated = false;
+}

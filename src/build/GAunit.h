@@ -76,6 +76,10 @@ public:
     void calc_hmsw_distribution(int* hmsw, const int* xien_count, const int* stat_count);
     void calc_hmsw_distribution_core(int count, const int* gain_min, const int* gain_max, const int* times,
                                      double percent, int& out_lo, int& out_hi);
+
+    // The mutation step that ends the breeding operators; returns the
+    // number of mutations made.
+    int mutation_step();
 };
 
 // Equal when all 256 genome words are equal; results are not compared.

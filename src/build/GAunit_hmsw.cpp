@@ -1,0 +1,151 @@
+// Ranges of the final HP, MP, SP and Weight of a build.  The per-level gains
+// of a skill line are uniform over their range and independent, so the exact
+// distribution of their sum is built by repeated convolution; raises bought
+// by hand and the level-1 values add fixed amounts on top.
+#include "build/GAunit.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+constexpr double CENTRAL_PERCENT = 99.99;
+constexpr int HMSW_FIELDS = 5;
+constexpr int UPPER_LIMIT[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
+// Weights are scaled by a fixed factor instead of 1 / (number of values);
+// they are normalised once at the end.
+constexpr long double STEP_FACTOR = 0.25L;
+
+struct QuantityColumns {
+    int gain_min[XIEN_NUM];
+    int gain_max[XIEN_NUM];
+};
+
+QuantityColumns auto_gain_columns(int quantity)
+{
+    QuantityColumns columns;
+    for (int x = 0; x < XIEN_NUM; x++) {
+        const TWlvupAuto& gain = g_tw_lvup_auto[x];
+        const int pairs[QUANTITY_NUM][2] = {{gain.hp_min, gain.hp_max},
+                                            {gain.mp_min, gain.mp_max},
+                                            {gain.sp_min, gain.sp_max},
+                                            {gain.weight_min, gain.weight_max}};
+        columns.gain_min[x] = pairs[quantity][0];
+        columns.gain_max[x] = pairs[quantity][1];
+    }
+    return columns;
+}
+
+int manual_gain(int quantity, int stat)
+{
+    const TWlvupManual& gain = g_tw_lvup_manual[stat];
+    const int values[QUANTITY_NUM] = {gain.hp, gain.mp, gain.sp, gain.weight};
+    return values[quantity];
+}
+
+int style_base(int quantity, int style)
+{
+    const TWstyle& row = g_tw_style[style];
+    const int values[QUANTITY_NUM] = {row.hp, row.mp, row.sp, row.weight};
+    return values[quantity];
+}
+
+void add_to_all(HmswRange& range, int amount)
+{
+    range.min += amount;
+    range.max += amount;
+    range.prob_min += amount;
+    range.prob_max += amount;
+}
+
+int capped(int value, int limit)
+{
+    return value > limit ? limit : value;
+}
+
+// The five fields in their order: min, max, prob_min, prob_max, mean.
+void store_capped(int* fields, const HmswRange& range, int limit)
+{
+    fields[0] = capped(range.min, limit);
+    fields[1] = capped(range.max, limit);
+    fields[2] = capped(range.prob_min, limit);
+    fields[3] = capped(range.prob_max, limit);
+    fields[4] = capped(range.mean, limit);
+}
+
+// One more level of a gain uniform in low..high: the reachable totals move
+// from [from, to] to [from + low, to + high].  Descending order lets the
+// update work in place, since each total reads only totals not above it.
+void convolve_one_level(std::vector<double>& w, int from, int to, int low, int high)
+{
+    for (int t = to + high; t >= from + low; t--) {
+        const int lo = t - high > from ? t - high : from;
+        const int hi = t - low < to ? t - low : to;
+        long double sum = 0.0L;
+        for (int i = lo; i <= hi; i++)
+            sum += w[i];
+        w[t] = double(sum * STEP_FACTOR);
+    }
+}
+
+// Weights of totals from..to become the cumulative distribution.
+void accumulate_and_normalise(std::vector<double>& w, int from, int to)
+{
+    for (int t = from + 1; t <= to; t++)
+        w[t] = double((long double)w[t - 1] + w[t]);
+    for (int t = from; t <= to; t++)
+        w[t] = double((long double)w[t] / w[to]);
+}
+
+} // namespace
+
+void CGAunit::calc_hmsw_distribution(int* hmsw, const int* xien_count, const int* stat_count)
+{
+    for (int r = 0; r < QUANTITY_NUM; r++) {
+        HmswRange range = {0, 0, 0, 0, 0};
+        const QuantityColumns columns = auto_gain_columns(r);
+        for (int x = 0; x < XIEN_NUM; x++) {
+            range.min += columns.gain_min[x] * xien_count[x];
+            range.max += columns.gain_max[x] * xien_count[x];
+        }
+        calc_hmsw_distribution_core(XIEN_NUM, columns.gain_min, columns.gain_max, xien_count, CENTRAL_PERCENT,
+                                    range.prob_min, range.prob_max);
+        for (int s = 0; s < STAT_NUM; s++)
+            add_to_all(range, manual_gain(r, s) * stat_count[s]);
+        if (!m_param->m_init_use)
+            add_to_all(range, style_base(r, m_param->m_style));
+        range.mean = (range.min + range.max) / 2;
+        store_capped(hmsw + r * HMSW_FIELDS, range, UPPER_LIMIT[r]);
+    }
+}
+
+void CGAunit::calc_hmsw_distribution_core(int count, const int* gain_min, const int* gain_max, const int* times,
+                                          double percent, int& out_lo, int& out_hi)
+{
+    int total_max = 0;
+    for (int j = 0; j < count; j++)
+        total_max += gain_max[j] * times[j];
+    std::vector<double> w(std::size_t(total_max) + 1, 0.0);
+    w[0] = 1.0;
+    int a = 0;
+    int b = 0;
+    for (int j = 0; j < count; j++) {
+        for (int k = 0; k < times[j]; k++) {
+            convolve_one_level(w, a, b, gain_min[j], gain_max[j]);
+            a += gain_min[j];
+            b += gain_max[j];
+        }
+    }
+    accumulate_and_normalise(w, a, b);
+    const long double q = (long double)percent / 100.0L;
+    const long double lower = (1.0L - q) * 0.5L;
+    const long double upper = (1.0L + q) * 0.5L;
+    int k = a;
+    while (k < b && !(w[k] > lower))
+        k++;
+    int d = b;
+    while (d >= a && !(w[d] < upper))
+        d--;
+    out_lo = k;
+    out_hi = (k == a && d < b) ? d + 1 : d;
+}
