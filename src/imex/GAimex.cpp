@@ -1,1 +1,217 @@
 #include "imex/GAimex.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "front/Console.h"
+
+bool is_imported = false;
+
+void GAimex::init(CGAparam& param, CGAunit& unit)
+{
+    m_param = &param;
+    m_unit = &unit;
+}
+
+void GAimex::import_log(CGAparam& param, CGAunit& unit, char* text)
+{
+    init(param, unit);
+    int band_count = 0;
+    int band_first[BAND_MAX];
+    int band_last[BAND_MAX];
+    uint32_t band_element[BAND_MAX];
+    imex_log2vec(band_count, band_first, band_last, band_element, text);
+    _fix_stat();
+    m_unit->genomband_import(band_count, band_first, band_last, band_element);
+}
+
+void GAimex::export_log(CGAparam& param, CGAunit& unit, char* text)
+{
+    init(param, unit);
+    int band_count = 0;
+    int band_first[BAND_MAX];
+    int band_last[BAND_MAX];
+    uint32_t band_element[BAND_MAX];
+    m_unit->genomband_export(band_count, band_first, band_last, band_element);
+    text[0] = '\0';
+    imex_vec2log(band_count, band_first, band_last, band_element, text);
+}
+
+// A stat a log reports above 5 becomes a target; anything lower would only
+// pull the search towards a stat the plan never cared about.
+void GAimex::_fix_stat()
+{
+    for (int s = 0; s < STAT_NUM; ++s) {
+        if (m_param->m_stat_min[s] > 5) {
+            m_param->m_stat_max[s] = 255;
+            m_param->m_stat_wei[s] = 1;
+        } else {
+            m_param->m_stat_min[s] = 0;
+            m_param->m_stat_max[s] = 0;
+            m_param->m_stat_wei[s] = 0;
+        }
+    }
+}
+
+// Appends one formatted line and its line feed.  The line is cut at
+// LINE_SIZE - 1 bytes and the whole text never grows past LOG_SIZE bytes
+// with its zero byte: whatever does not fit is dropped.
+void GAimex::_strcat(char* text, const char* format, ...)
+{
+    char line[LINE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+
+    const void* end = std::memchr(text, '\0', LOG_SIZE);
+    if (end == nullptr) {
+        return;
+    }
+    size_t used = size_t(static_cast<const char*>(end) - text);
+    size_t room = size_t(LOG_SIZE) - 1 - used;
+    size_t length = std::strlen(line);
+    size_t copied = length < room ? length : room;
+    std::memcpy(text + used, line, copied);
+    used += copied;
+    if (copied < room) {
+        text[used++] = '\n';
+    }
+    text[used] = '\0';
+}
+
+static bool is_line_end(char c)
+{
+    return c == '\r' || c == '\n' || c == '\0';
+}
+
+// Reads the next non-empty line.  A line longer than LINE_SIZE - 1 bytes
+// keeps its first LINE_SIZE - 1 bytes; the rest of it is skipped.
+int GAimex::_sgets(char*& cursor, char* line)
+{
+    while (*cursor == '\r' || *cursor == '\n') {
+        ++cursor;
+    }
+    if (*cursor == '\0') {
+        return 0;
+    }
+    int length = 0;
+    while (!is_line_end(*cursor)) {
+        if (length < LINE_SIZE - 1) {
+            line[length++] = *cursor;
+        }
+        ++cursor;
+    }
+    line[length] = '\0';
+    return 1;
+}
+
+// The line is at most LINE_SIZE - 1 bytes, so no word can overrun its
+// buffer.  A blank-only line scans as EOF, which counts as no word.
+bool GAimex::_read_line(char*& cursor, LogLine& line)
+{
+    if (_sgets(cursor, line.line) == 0) {
+        return false;
+    }
+    for (char* p = line.line; *p != '\0'; ++p) {
+        if (*p == ',') {
+            *p = ' ';
+        }
+    }
+    int n = std::sscanf(line.line, "%s %s %s %s", line.w[0], line.w[1], line.w[2], line.w[3]);
+    line.n = n == EOF ? 0 : n;
+    return true;
+}
+
+// Every reader appends its bands here, so that only bands the genome can
+// hold get through: a skill line and a stat the game knows, levels inside
+// the genome, and no more bands than the list has room for.
+void GAimex::_append_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element, int first,
+                          int last, int xien, int stat)
+{
+    if (band_count >= BAND_MAX) {
+        return;
+    }
+    if (xien < 0 || xien >= XIEN_NUM || stat < 0 || stat >= STAT_NUM) {
+        return;
+    }
+    if (first < 0 || first >= LEVEL_NUM || last < 0 || last >= LEVEL_NUM) {
+        return;
+    }
+    band_first[band_count] = first;
+    band_last[band_count] = last;
+    band_element[band_count] = make_element(xien, stat);
+    ++band_count;
+}
+
+void GAimex::_append_next_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                               int last, int xien, int stat)
+{
+    if (band_count == 0) {
+        _append_band(band_count, band_first, band_last, band_element, 2, last, xien, stat);
+    } else if (band_last[band_count - 1] < last) {
+        _append_band(band_count, band_first, band_last, band_element, band_last[band_count - 1] + 1, last, xien,
+                     stat);
+    }
+}
+
+static std::unique_ptr<GAimex> make_imex(int format)
+{
+    switch (format) {
+    case 0:
+        return std::make_unique<GAimex_varnel>();
+    case 1:
+        return std::make_unique<GAimex_oresim>();
+    case 2:
+        return std::make_unique<GAimex_saibunpai>();
+    case 3:
+        return std::make_unique<GAimex_talessimu>();
+    default:
+        return nullptr;
+    }
+}
+
+void import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
+{
+    std::unique_ptr<GAimex> imex = make_imex(format);
+    if (!imex) {
+        return;
+    }
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        console_printf("warning : ログファイルが開けません : %s\n", path);
+        return;
+    }
+    std::vector<char> text(LOG_SIZE + 1, '\0');
+    size_t length = std::fread(text.data(), 1, LOG_SIZE, file);
+    std::fclose(file);
+    text[length] = '\0';
+    imex->import_log(param, unit, text.data());
+    is_imported = true;
+}
+
+// The writers of the other formats print the per-level trace of the last
+// full evaluation, so the caller exports the native report first: its writer
+// evaluates the build fully and leaves that build's own trace behind.
+bool export_log_file(CGAparam& param, CGAunit& unit, const char* path, int format)
+{
+    if (format < 1 || format > 3) {
+        return false;
+    }
+    std::vector<char> text(LOG_SIZE, '\0');
+    make_imex(format)->export_log(param, unit, text.data());
+    std::FILE* file = std::fopen(path, "wb");
+    bool written = file != nullptr;
+    if (written) {
+        size_t length = std::strlen(text.data());
+        written = std::fwrite(text.data(), 1, length, file) == length;
+        written = std::fclose(file) == 0 && written;
+    }
+    if (!written) {
+        console_printf("warning : ログファイルが書き込めません : %s\n", path);
+    }
+    return written;
+}

@@ -38,6 +38,19 @@ public:
     void _fix_stat();
     void _strcat(char* text, const char* format, ...) __attribute__((format(printf, 3, 4)));
     int _sgets(char*& cursor, char* line);
+
+    // Reads the next non-empty line into line.line, turns its commas into
+    // blanks and splits it into line.w / line.n; false at the end of the text.
+    bool _read_line(char*& cursor, LogLine& line);
+    // Appends the band (first, last, xien, stat) unless the list is full or
+    // a value lies outside what a genome element and a level can hold.
+    void _append_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element, int first,
+                      int last, int xien, int stat);
+    // Appends the band that carries the plan on up to level last: from
+    // level 2 for the first band, else from the level after the previous
+    // band.  A level not above the previous band's end adds nothing.
+    void _append_next_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element, int last,
+                           int xien, int stat);
 };
 
 class GAimex_varnel : public GAimex {
@@ -78,3 +91,9 @@ extern bool is_imported;
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
 // format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
 void import_log(CGAparam& param, CGAunit& unit, const char* path, int format);
+
+// Writes the build as a log of format 1 oresim, 2 saibunpai or 3 talessimu
+// to the file at path.  Those formats print the per-level trace of the last
+// full evaluation, so call it after the native report has been exported.
+// Prints a warning and returns false when the file cannot be written.
+bool export_log_file(CGAparam& param, CGAunit& unit, const char* path, int format);
