@@ -31,8 +31,8 @@ int count_bits(uint32_t bits)
     return n;
 }
 
-// A setting times 100, cut toward zero; settings too large for an int give
-// its nearest end instead of an undefined conversion.
+// Cut toward zero to an int; a product beyond the int range gives the
+// nearer end of the range and NaN gives 0, instead of an undefined conversion.
 int truncate_to_int(long double value)
 {
     if (std::isnan(value))
