@@ -1,0 +1,149 @@
+// What the build-log tests share: one settings record for the whole test
+// program (its cost table is large), band lists as plain values, a table
+// row for a reader case, and the planning set-up for writer tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "imex/GAimex.h"
+
+struct Band {
+    int first;
+    int last;
+    int xien;
+    int stat;
+    bool operator==(const Band& other) const
+    {
+        return first == other.first && last == other.last && xien == other.xien && stat == other.stat;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Band& band)
+{
+    return out << "(" << band.first << "," << band.last << "," << band.xien << "," << band.stat << ")";
+}
+
+// Readers under test start from these values, so that a field a log does
+// not carry shows up unchanged.
+constexpr int UNSET = -7;
+using Stats = std::array<int, STAT_NUM>;
+constexpr Stats UNSET_STATS = {UNSET, UNSET, UNSET, UNSET, UNSET, UNSET, UNSET};
+
+struct ReadCase {
+    const char* name;
+    const char* text;
+    std::vector<Band> bands;
+    int style = UNSET;
+    int level = UNSET;
+    int rate = UNSET;
+    Stats stat = UNSET_STATS;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ReadCase& c)
+{
+    return out << c.name;
+}
+
+// The record with its defaults and bound for evaluations.
+inline CGAparam& shared_param()
+{
+    static std::unique_ptr<CGAparam> param;
+    if (!param) {
+        param = std::make_unique<CGAparam>();
+    }
+    param->initialize();
+    CGAunit::m_param = param.get();
+    return *param;
+}
+
+inline void preset_read_fields(CGAparam& param)
+{
+    param.m_style = UNSET;
+    param.m_chara = UNSET;
+    param.m_level = UNSET;
+    param.m_opt_random_rate = UNSET;
+    for (int& s : param.m_stat_min) {
+        s = UNSET;
+    }
+}
+
+// Runs only the format's reader, so that the bands come back as read.
+inline std::vector<Band> read_bands(GAimex& imex, CGAparam& param, const std::string& text)
+{
+    CGAunit unit;
+    imex.init(param, unit);
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    int count = 0;
+    int first[BAND_MAX];
+    int last[BAND_MAX];
+    uint32_t element[BAND_MAX];
+    imex.imex_log2vec(count, first, last, element, buffer.data());
+    std::vector<Band> bands;
+    for (int i = 0; i < count; ++i) {
+        bands.push_back({first[i], last[i], element_xien_of(element[i]), element_stat_of(element[i])});
+    }
+    return bands;
+}
+
+inline void expect_read_case(GAimex& imex, const ReadCase& c)
+{
+    CGAparam& param = shared_param();
+    preset_read_fields(param);
+    EXPECT_EQ(read_bands(imex, param, c.text), c.bands);
+    EXPECT_EQ(param.m_style, c.style);
+    EXPECT_EQ(param.m_chara, c.style == UNSET ? UNSET : c.style / 3);
+    EXPECT_EQ(param.m_level, c.level);
+    EXPECT_EQ(param.m_opt_random_rate, c.rate);
+    for (int s = 0; s < STAT_NUM; ++s) {
+        EXPECT_EQ(param.m_stat_min[s], c.stat[s]) << "stat " << s;
+    }
+}
+
+// A validated plan from level 2 to the given level, by default for
+// ルシアン/斬り型 (style 1).
+inline CGAparam& planned_param(int level, int rate, int style = 1)
+{
+    CGAparam& param = shared_param();
+    param.m_chara = style / 3;
+    param.m_style = style;
+    param.m_level = level;
+    param.m_opt_random_rate = rate;
+    char message[MESSAGE_SIZE] = "";
+    EXPECT_TRUE(param.validate(message)) << message;
+    return param;
+}
+
+inline void fill_levels(CGAunit& unit, int first, int last, int xien, int stat)
+{
+    for (int level = first; level <= last; ++level) {
+        unit.m_genom[level] = make_element(xien, stat);
+    }
+}
+
+inline std::vector<Band> genome_bands(const CGAunit& unit)
+{
+    int count = 0;
+    int first[BAND_MAX];
+    int last[BAND_MAX];
+    uint32_t element[BAND_MAX];
+    unit.genomband_export(count, first, last, element);
+    std::vector<Band> bands;
+    for (int i = 0; i < count; ++i) {
+        bands.push_back({first[i], last[i], element_xien_of(element[i]), element_stat_of(element[i])});
+    }
+    return bands;
+}
+
+inline std::string export_text(GAimex& imex, CGAparam& param, CGAunit& unit)
+{
+    std::vector<char> text(LOG_SIZE, 'x');
+    imex.export_log(param, unit, text.data());
+    return text.data();
+}

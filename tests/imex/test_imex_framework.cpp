@@ -1,0 +1,337 @@
+// What the four formats share: the line reader, the stat adjustment, the
+// band limits, the text writer and the import from a file.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "front/Console.h"
+#include "imex_fixture.h"
+
+namespace {
+
+std::string temp_path(const char* name)
+{
+    return testing::TempDir() + name;
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every reader walks its text with the same loop; a minimal format shows it.
+class LineProbe : public GAimex {
+public:
+    std::vector<std::vector<std::string>> lines;
+    void imex_vec2log(int&, int*, int*, uint32_t*, char*) override {}
+    void imex_log2vec(int&, int*, int*, uint32_t*, char* text) override
+    {
+        LogLine line{};
+        char* cursor = text;
+        while (_read_line(cursor, line)) {
+            lines.emplace_back(line.w, line.w + line.n);
+        }
+    }
+};
+
+std::vector<std::vector<std::string>> split_lines(const std::string& text)
+{
+    LineProbe probe;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    int count = 0;
+    probe.imex_log2vec(count, nullptr, nullptr, nullptr, buffer.data());
+    return probe.lines;
+}
+
+using Words = std::vector<std::vector<std::string>>;
+
+TEST(LineLoop, SplitsAtBlanksAndCommasUpToFourWords)
+{
+    EXPECT_EQ(split_lines("50,STAB\n"), (Words{{"50", "STAB"}}));
+    EXPECT_EQ(split_lines("a\tb c d e f\n"), (Words{{"a", "b", "c", "d"}}));
+    EXPECT_EQ(split_lines("\r\n\r\r\n  \n,\nx\r"), (Words{{}, {}, {"x"}})) << "blank-only lines have no words";
+}
+
+TEST(LineLoop, CutsLongLinesAndSkipsTheirRest)
+{
+    std::string word(1500, 'a');
+    Words words = split_lines(word + " b\nnext\n");
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[0], (std::vector<std::string>{std::string(LINE_SIZE - 1, 'a')}));
+    EXPECT_EQ(words[1], (std::vector<std::string>{"next"}));
+}
+
+// The same log with CR LF line ends and blank lines between them reads the
+// same, in every format.
+class LineEnds : public testing::TestWithParam<int> {};
+
+std::unique_ptr<GAimex> make_format(int format)
+{
+    switch (format) {
+    case 0:
+        return std::make_unique<GAimex_varnel>();
+    case 1:
+        return std::make_unique<GAimex_oresim>();
+    case 2:
+        return std::make_unique<GAimex_saibunpai>();
+    default:
+        return std::make_unique<GAimex_talessimu>();
+    }
+}
+
+const char* const SAMPLE_LOG[] = {
+    "ルシアン/突き型\nLv     = 30\nRandom = 40%\nLv  2 - Lv 10 | 火炎系 STAB | 1\nLv 11 - Lv 30 | 剣系   HACK | 1\n"
+    "STAB   =  40.00\n",
+    "Bonus        : 40%\nXien         : 火炎系 STAB/HACK\nLV   2 -  10 : STAB 極振り\nLV  11       : HACK 極振り\n"
+    "ルシアン/突き Bonus: 1 / 29 Point: 0\nLV:30 STAB 40 HACK 3 INT 1 DEF 10 MR 5 DEX 20 AGI 30\n",
+    "[ ルシアン / 突き型 ]\n[ 系統: 火炎系 /ランダム: 40 % ](Lv1->2)\n\x94\x97\xCD S を値 40 (Lv10)まで上げ\n"
+    "\x94\x97\xCD H を値 3 (Lv30)まで上げ\nL30,S40,H3,I1,F10,M5,X20,A30,P0,R11/29\n",
+    "ルシアン／突き型\nLv2からランダム40%\n火炎系先行 STAB40(Lv10)になるまでSTAB上げ\n"
+    "火炎系先行 HACK3(Lv30)になるまでHACK上げ\nLV 30 STAB 40 HACK 3 INT 1 DEF 10 MR 5 DEX 20 AGI 30\n",
+};
+
+std::string with_crlf_and_blank_lines(const std::string& text)
+{
+    std::string out = "\r\n";
+    for (char c : text) {
+        out += c == '\n' ? std::string("\r\n\r\n\n") : std::string(1, c);
+    }
+    return out;
+}
+
+struct ReadResult {
+    std::vector<Band> bands;
+    std::vector<int> fields;
+};
+
+ReadResult read_all(int format, const std::string& text)
+{
+    CGAparam& param = shared_param();
+    preset_read_fields(param);
+    auto imex = make_format(format);
+    ReadResult result{read_bands(*imex, param, text), {param.m_style, param.m_chara, param.m_level,
+                                                       param.m_opt_random_rate}};
+    result.fields.insert(result.fields.end(), param.m_stat_min, param.m_stat_min + STAT_NUM);
+    return result;
+}
+
+TEST_P(LineEnds, CrLfAndBlankLinesReadTheSame)
+{
+    ReadResult lf = read_all(GetParam(), SAMPLE_LOG[GetParam()]);
+    ReadResult crlf = read_all(GetParam(), with_crlf_and_blank_lines(SAMPLE_LOG[GetParam()]));
+    EXPECT_EQ(crlf.bands, lf.bands);
+    EXPECT_EQ(crlf.fields, lf.fields);
+    ASSERT_GE(lf.bands.size(), 2u);
+    EXPECT_EQ(lf.bands[0], (Band{2, 10, 1, 0}));
+    EXPECT_EQ(lf.fields[0], 2) << "style";
+    EXPECT_EQ(lf.fields[4], 40) << "STAB";
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFormats, LineEnds, testing::Values(0, 1, 2, 3));
+
+// A stat above 5 becomes a target; 5, lower and negative values drop the
+// stat out of the score.
+TEST(FixStat, StatsAboveFiveBecomeTargets)
+{
+    CGAparam& param = shared_param();
+    CGAunit unit;
+    const int read[STAT_NUM] = {3, 5, 6, -1, 40, 0, 255};
+    const int min[STAT_NUM] = {0, 0, 6, 0, 40, 0, 255};
+    const int max[STAT_NUM] = {0, 0, 255, 0, 255, 0, 255};
+    const int wei[STAT_NUM] = {0, 0, 1, 0, 1, 0, 1};
+    for (int s = 0; s < STAT_NUM; ++s) {
+        param.m_stat_min[s] = read[s];
+        param.m_stat_max[s] = 100;
+        param.m_stat_wei[s] = 7;
+    }
+    GAimex_varnel imex;
+    imex.init(param, unit);
+    imex._fix_stat();
+    for (int s = 0; s < STAT_NUM; ++s) {
+        EXPECT_EQ(param.m_stat_min[s], min[s]) << s;
+        EXPECT_EQ(param.m_stat_max[s], max[s]) << s;
+        EXPECT_EQ(param.m_stat_wei[s], wei[s]) << s;
+    }
+}
+
+TEST(FixStat, ImportAppliesItAfterReading)
+{
+    CGAparam& param = shared_param();
+    CGAunit unit;
+    char text[] = "LV:99 STAB 40 HACK 3 INT 1 DEF 10 MR 5 DEX 20 AGI 30\n";
+    GAimex_oresim imex;
+    imex.import_log(param, unit, text);
+    EXPECT_EQ(param.m_level, 99);
+    EXPECT_EQ(param.m_stat_min[0], 40);
+    EXPECT_EQ(param.m_stat_wei[0], 1);
+    EXPECT_EQ(param.m_stat_min[1], 0);
+    EXPECT_EQ(param.m_stat_max[1], 0);
+    EXPECT_EQ(param.m_stat_wei[1], 0);
+}
+
+std::string native_rows(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "Lv " + std::to_string(i % LEVEL_NUM) + " - Lv " + std::to_string(i % LEVEL_NUM) + " | 火炎系 / HACK\n";
+    }
+    return text;
+}
+
+TEST(BandLimits, BandsPastTheListAreIgnored)
+{
+    CGAparam& param = shared_param();
+    GAimex_varnel imex;
+    std::vector<Band> bands = read_bands(imex, param, native_rows(300));
+    ASSERT_EQ(bands.size(), size_t(BAND_MAX));
+    EXPECT_EQ(bands.front(), (Band{0, 0, 1, 1}));
+    EXPECT_EQ(bands.back(), (Band{255, 255, 1, 1}));
+}
+
+TEST(BandLimits, BandsTheGenomeCannotHoldAreDropped)
+{
+    CGAparam& param = shared_param();
+    GAimex_varnel imex;
+    const char* text = "Lv 2 - Lv 3 | クロエ/雷術型 / STAB\n"  // skill line 35
+                       "Lv 2 - Lv 3 | 火炎系 / 剣系\n"         // stat 9
+                       "Lv 2 - Lv 256 | 火炎系 / STAB\n"
+                       "Lv -1 - Lv 3 | 火炎系 / STAB\n"
+                       "Lv 0 - Lv 255 | 反撃系 / AGI\n";
+    EXPECT_EQ(read_bands(imex, param, text), (std::vector<Band>{{0, 255, 25, 6}}));
+}
+
+TEST(Strcat, AppendsLinesWithLineFeeds)
+{
+    GAimex_varnel imex;
+    char text[64] = "";
+    imex._strcat(text, "Lv     = %d", 99);
+    imex._strcat(text, "%s", "x");
+    EXPECT_STREQ(text, "Lv     = 99\nx\n");
+}
+
+TEST(Strcat, BoundsTheLineAndTheText)
+{
+    GAimex_varnel imex;
+    std::vector<char> text(LOG_SIZE + 8, '#');
+    text[0] = '\0';
+    imex._strcat(text.data(), "%s", std::string(2000, 'a').c_str());
+    EXPECT_EQ(std::string(text.data()), std::string(LINE_SIZE - 1, 'a') + "\n");
+
+    std::memset(text.data(), 'b', LOG_SIZE - 3);
+    text[LOG_SIZE - 3] = '\0';
+    imex._strcat(text.data(), "%s", "cdef");
+    EXPECT_EQ(std::strlen(text.data()), size_t(LOG_SIZE - 1));
+    EXPECT_EQ(std::string(text.data() + LOG_SIZE - 4), "bcd");
+    EXPECT_EQ(text[LOG_SIZE], '#') << "nothing written past the text";
+    imex._strcat(text.data(), "%s", "more");
+    EXPECT_EQ(std::strlen(text.data()), size_t(LOG_SIZE - 1));
+}
+
+class ImportFile : public testing::Test {
+protected:
+    void SetUp() override { is_imported = false; }
+    void TearDown() override { is_imported = false; }
+    CGAparam& param = shared_param();
+    CGAunit unit;
+};
+
+TEST_F(ImportFile, MissingFileWarnsAndLeavesTheFlag)
+{
+    std::string path = temp_path("imex_missing_dir/none.log");
+    testing::internal::CaptureStdout();
+    import_log(param, unit, path.c_str(), 0);
+    console_flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
+    EXPECT_FALSE(is_imported);
+}
+
+TEST_F(ImportFile, ReadFileSetsTheFlagAndWritesTheBuild)
+{
+    std::string path = temp_path("imex_native.log");
+    write_file(path, "Lv     = 40\nLv  2 - Lv 40 | 火炎系 STAB | 1\n");
+    import_log(param, unit, path.c_str(), 0);
+    EXPECT_TRUE(is_imported);
+    EXPECT_EQ(param.m_level, 40);
+    EXPECT_EQ(unit.m_genom[2], make_element(1, 0));
+    EXPECT_EQ(unit.m_genom[40], make_element(1, 0));
+    EXPECT_EQ(unit.m_genom[41], 0u);
+    EXPECT_FALSE(unit.m_evaluated);
+}
+
+TEST_F(ImportFile, UnknownFormatIsIgnored)
+{
+    std::string path = temp_path("imex_format.log");
+    write_file(path, "Lv     = 40\n");
+    param.m_level = 77;
+    testing::internal::CaptureStdout();
+    import_log(param, unit, path.c_str(), 4);
+    import_log(param, unit, temp_path("imex_missing_dir/none.log").c_str(), -1);
+    console_flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(param.m_level, 77);
+    EXPECT_FALSE(is_imported);
+}
+
+TEST_F(ImportFile, ReadsTheFirst65536BytesUpToAZeroByte)
+{
+    std::string cut = temp_path("imex_cut.log");
+    std::string line = "Lv     = 12";
+    write_file(cut, std::string(LOG_SIZE - line.size(), '\n') + line + "3\nRandom = 30%\n");
+    param.m_opt_random_rate = 77;
+    import_log(param, unit, cut.c_str(), 0);
+    EXPECT_EQ(param.m_level, 12) << "the line cut at the limit is read in its cut form";
+    EXPECT_EQ(param.m_opt_random_rate, 77);
+
+    std::string zero = temp_path("imex_zero.log");
+    write_file(zero, std::string("Lv     = 21\n\0Random = 30%\n", 26));
+    import_log(param, unit, zero.c_str(), 0);
+    EXPECT_EQ(param.m_level, 21);
+    EXPECT_EQ(param.m_opt_random_rate, 77);
+}
+
+TEST_F(ImportFile, LaterImportOverwritesWhereBandsOverlap)
+{
+    std::string first = temp_path("imex_first.log");
+    std::string second = temp_path("imex_second.log");
+    write_file(first, "Lv  2 - Lv 20 | 火炎系 STAB | 1\n");
+    write_file(second, "Xien         : 剣系 STAB/HACK\nLV  10 -  15 : HACK 極振り\n");
+    import_log(param, unit, first.c_str(), 0);
+    import_log(param, unit, second.c_str(), 1);
+    unit.m_genom[0] = unit.m_genom[1] = 0;
+    param.m_genom_first = 2;
+    param.m_genom_last = 20;
+    EXPECT_EQ(genome_bands(unit), (std::vector<Band>{{2, 9, 1, 0}, {10, 15, 9, 1}, {16, 20, 1, 0}}));
+}
+
+TEST_F(ImportFile, ExportToAnUnwritablePathWarns)
+{
+    std::string path = temp_path("imex_missing_dir/out.log");
+    CGAparam& planned = planned_param(20, 50);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(export_log_file(planned, unit, path.c_str(), 1));
+    console_flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが書き込めません : " + path + "\n");
+}
+
+TEST_F(ImportFile, ExportWritesOnlyTheOtherFormats)
+{
+    CGAparam& planned = planned_param(20, 50);
+    for (int format : {0, 4}) {
+        std::string path = temp_path("imex_format_out.log");
+        std::remove(path.c_str());
+        EXPECT_FALSE(export_log_file(planned, unit, path.c_str(), format));
+        EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr) << format;
+    }
+    std::string path = temp_path("imex_oresim_out.log");
+    ASSERT_TRUE(export_log_file(planned, unit, path.c_str(), 1));
+    EXPECT_EQ(read_file(path).substr(0, 15), "LV   1       :\n");
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// A log written by each writer reads back to the same plan and targets.
+#include <fstream>
+
+#include "imex_fixture.h"
+
+namespace {
+
+struct RoundTrip {
+    int format;
+    int style;
+    bool one_band;
+};
+
+std::ostream& operator<<(std::ostream& out, const RoundTrip& c)
+{
+    return out << "format " << c.format << " style " << c.style << (c.one_band ? " one band" : " four bands");
+}
+
+class WriteThenRead : public testing::TestWithParam<RoundTrip> {};
+
+void plan(CGAunit& unit, bool one_band)
+{
+    if (one_band) {
+        fill_levels(unit, 2, 120, 13, 6);  // 打撃系 AGI
+        return;
+    }
+    fill_levels(unit, 2, 10, 1, 0);     // 火炎系 STAB
+    fill_levels(unit, 11, 11, 1, 1);    // 火炎系 HACK, one level
+    fill_levels(unit, 12, 99, 9, 4);    // 剣系 MR
+    fill_levels(unit, 100, 120, 2, 5);  // 氷結系 DEX
+}
+
+// Writes the log the way the program does: the native report first, then
+// the other format from the trace that report left behind.
+std::string write_log(CGAparam& param, CGAunit& unit, int format)
+{
+    std::string path = testing::TempDir() + "imex_roundtrip_" + std::to_string(format) + ".log";
+    GAimex_varnel native;
+    std::string report = export_text(native, param, unit);
+    if (format == 0) {
+        std::ofstream(path, std::ios::binary) << report;
+    } else {
+        EXPECT_TRUE(export_log_file(param, unit, path.c_str(), format));
+    }
+    return path;
+}
+
+TEST_P(WriteThenRead, GivesBackBandsAndTargets)
+{
+    const RoundTrip c = GetParam();
+    CGAparam& param = planned_param(120, 50, c.style);
+    CGAunit unit;
+    plan(unit, c.one_band);
+    std::string path = write_log(param, unit, c.format);
+
+    preset_read_fields(param);
+    CGAunit read;
+    import_log(param, read, path.c_str(), c.format);
+
+    EXPECT_EQ(genome_bands(read), genome_bands(unit));
+    EXPECT_EQ(genome_bands(read).size(), c.one_band ? 1u : 4u);
+    EXPECT_EQ(param.m_style, c.style);
+    EXPECT_EQ(param.m_chara, c.style / 3);
+    EXPECT_EQ(param.m_level, 120);
+    EXPECT_EQ(param.m_opt_random_rate, 50);
+    int targets = 0;
+    for (int s = 0; s < STAT_NUM; ++s) {
+        int whole = unit.m_stat[s] / 100;
+        bool target = whole > 5;
+        targets += target;
+        EXPECT_EQ(param.m_stat_min[s], target ? whole : 0) << "stat " << s;
+        EXPECT_EQ(param.m_stat_max[s], target ? 255 : 0) << "stat " << s;
+        EXPECT_EQ(param.m_stat_wei[s], target ? 1 : 0) << "stat " << s;
+    }
+    EXPECT_GT(targets, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFormats, WriteThenRead,
+                         testing::Values(RoundTrip{0, 1, false}, RoundTrip{0, 35, true}, RoundTrip{1, 1, false},
+                                         RoundTrip{1, 0, false}, RoundTrip{1, 35, true}, RoundTrip{2, 1, false},
+                                         RoundTrip{2, 0, true}, RoundTrip{3, 1, false}, RoundTrip{3, 35, true}));
+
+} // namespace
