@@ -20,13 +20,10 @@ int CGAunit::m_backup_point[LEVEL_NUM];
 
 namespace {
 
-constexpr uint32_t ALL_XIEN = (1u << XIEN_NUM) - 1;
-constexpr uint32_t ALL_STAT = (1u << STAT_NUM) - 1;
 constexpr int MUTATE_TABLE_SIZE = 256;
 
-// Rejection draw of an index allowed by the mask.  A mask that allows
-// nothing cannot be met, so the draw then takes any index rather than
-// looping for ever.
+// Rejection draw of an index allowed by the mask; validation guarantees
+// that the mask allows at least one index.
 int draw_allowed(int n, uint32_t mask)
 {
     for (;;) {
@@ -34,13 +31,6 @@ int draw_allowed(int n, uint32_t mask)
         if ((mask >> value) & 1u)
             return value;
     }
-}
-
-int draw_masked(int n, uint32_t mask, uint32_t all)
-{
-    if ((mask & all) == 0)
-        return rand_index(n);
-    return draw_allowed(n, mask);
 }
 
 // Two levels to exchange: neighbours, or any two different levels.
@@ -75,12 +65,12 @@ bool operator==(const CGAunit& a, const CGAunit& b)
 
 int CGAunit::element_xien()
 {
-    return draw_masked(XIEN_NUM, m_param->m_xien_mask, ALL_XIEN);
+    return draw_allowed(XIEN_NUM, m_param->m_xien_mask);
 }
 
 uint32_t CGAunit::element_stat()
 {
-    return uint32_t(draw_masked(STAT_NUM, m_param->m_stat_mask, ALL_STAT)) << ELEMENT_STAT_SHIFT;
+    return uint32_t(draw_allowed(STAT_NUM, m_param->m_stat_mask)) << ELEMENT_STAT_SHIFT;
 }
 
 uint32_t CGAunit::element()
@@ -123,20 +113,18 @@ void CGAunit::genom_mutate()
         m_evaluated = false;
 }
 
-// Two distinct cut points need at least three planned levels; with fewer the
-// child is A's range unchanged (then mutated), since no cut can be drawn.
+// Validation guarantees at least three planned levels when this operator
+// is used, so two distinct cut points exist.
 void CGAunit::genom_twice(const CGAunit& a, const CGAunit& b)
 {
     const int first = m_param->m_genom_first;
     const int last = m_param->m_genom_last;
-    int c1 = last + 1;
-    int c2 = last + 1;
-    if (last - first >= 2) {
-        do {
-            c1 = first + 1 + rand_index(last - first);
-            c2 = first + 1 + rand_index(last - first);
-        } while (c1 >= c2);
-    }
+    int c1 = 0;
+    int c2 = 0;
+    do {
+        c1 = first + 1 + rand_index(last - first);
+        c2 = first + 1 + rand_index(last - first);
+    } while (c1 >= c2);
     for (int level = first; level < c1; level++)
         m_genom[level] = a.m_genom[level];
     for (int level = c1; level < c2; level++)
@@ -155,18 +143,16 @@ void CGAunit::genom_unif(const CGAunit& a, const CGAunit& b)
     m_evaluated = false;
 }
 
-// A range of one level has no two levels to exchange; the child is then
-// the parent, mutated.
+// Validation guarantees at least two planned levels when this operator is
+// used.
 void CGAunit::genom_swap(const CGAunit& a)
 {
     *this = a;
-    if (m_param->m_genom_last > m_param->m_genom_first) {
-        int i = 0;
-        int j = 0;
-        draw_swap_levels(*m_param, i, j);
-        m_evaluated = false;
-        std::swap(m_genom[i], m_genom[j]);
-    }
+    int i = 0;
+    int j = 0;
+    draw_swap_levels(*m_param, i, j);
+    m_evaluated = false;
+    std::swap(m_genom[i], m_genom[j]);
     mutation_step();
     m_evaluated = false;
 }

@@ -1,0 +1,3 @@
+#include "build_fixture.h"
+
+CGAparam* BuildTest::param = nullptr;
