@@ -50,9 +50,10 @@ bool is_full_stat_name(const char* word)
     return false;
 }
 
-// Band rows come in three forms: two written by earlier versions of the
-// report, and the form the report prints today (skill line and stat side by
-// side).  The last is tried only when neither older form fills all words.
+// Band rows are read in three forms: with "Xien =" and "Status =" labels,
+// with a slash between skill line and stat, and the form this report prints
+// (skill line and stat side by side).  The last is tried only when neither
+// other form fills all four words, and only a complete match of it is kept.
 void scan_band_row(LogLine& line)
 {
     if (std::sscanf(line.line, "Lv %s - Lv %s | Xien = %s | Status = %s", line.w[0], line.w[1], line.w[2],
