@@ -5,6 +5,10 @@
 
 #include "build/GAunit.h"
 
+// Sorts the scores descending, moving the population indices along; equal
+// scores keep their order, so among equal scores the lower index ranks first.
+void rank_by_score(int* scores, int* order, int total);
+
 class CGAcore {
 public:
     CGAparam* m_param = nullptr;

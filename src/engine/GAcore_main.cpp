@@ -16,11 +16,15 @@ int64_t clock_ms()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Descending by score; equal scores keep their order, so among equal scores
-// the lower population index ranks first.
-void rank_by_score(std::vector<int>& scores, std::vector<int>& order)
+int percent_of(int generation, int generations)
 {
-    const int total = static_cast<int>(scores.size());
+    return static_cast<int>(int64_t(generation) * 100 / generations);
+}
+
+} // namespace
+
+void rank_by_score(int* scores, int* order, int total)
+{
     for (int n = total - 1; n >= 1; n--) {
         for (int j = 0; j < n; j++) {
             if (scores[j] < scores[j + 1]) {
@@ -30,13 +34,6 @@ void rank_by_score(std::vector<int>& scores, std::vector<int>& order)
         }
     }
 }
-
-int percent_of(int generation, int generations)
-{
-    return static_cast<int>(int64_t(generation) * 100 / generations);
-}
-
-} // namespace
 
 void CGAcore::genetic_main(CGAunit* population)
 {
@@ -64,7 +61,7 @@ void CGAcore::genetic_main(CGAunit* population)
             scores[i] = population[i].eval(improved && i == 0, nullptr);
             order[i] = i;
         }
-        rank_by_score(scores, order);
+        rank_by_score(scores.data(), order.data(), total);
 
         const int pct = percent_of(m_generation, m_param->m_ga_generation);
         if (pct != static_cast<int>((int64_t(m_generation) * 100 - 100) / m_param->m_ga_generation)) {

@@ -94,6 +94,7 @@ TEST_F(SettingsFile, StatKeysSelectTheStatByTheirLastByte)
     } hits[] = {
         {"stat_min_F", 3}, {"stat_min_D", 0}, {"stat_minXS", 0}, {"stat_min_A", 6},
         {"stat_max_X", 5}, {"stat_wei_M", 4}, {"init_stat_H", 1}, {"init_statxI", 2},
+        {"stat_wei_h", 0},  // ten bytes: "h" is no abbreviation, so STAB
     };
     for (const auto& h : hits) {
         core.initialize(*param);
@@ -109,7 +110,7 @@ TEST_F(SettingsFile, StatKeysSelectTheStatByTheirLastByte)
 
 TEST_F(SettingsFile, KeysOfOtherLengthsMatchNothing)
 {
-    for (const char* key : {"stat_min_ST", "stat_min", "init_stat_", "init_stat_SS", "stat_wei_h", "Level", "-c"})
+    for (const char* key : {"stat_min_ST", "stat_min", "init_stat_", "init_stat_SS", "Level", "-c"})
         apply(key, "42");
     for (int s = 0; s < STAT_NUM; s++) {
         EXPECT_EQ(param->m_stat_min[s], 0);
