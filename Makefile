@@ -20,3 +20,9 @@ test: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Evaluation benchmarks in a tree of their own (build-bench/).
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
+	cmake --build build-bench --target bench_eval -j $(JOBS)
+	./build-bench/bench/bench_eval --benchmark_repetitions=5 --benchmark_report_aggregates_only=true

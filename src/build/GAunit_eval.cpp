@@ -7,6 +7,7 @@
 #include "build/GAunit_arith.h"
 
 using varnel_build::wrap_add;
+using varnel_build::wrap_mul;
 
 namespace {
 
@@ -16,7 +17,9 @@ constexpr int LAST_BASE_COLUMN = 255;
 
 } // namespace
 
-int CGAunit::eval(bool full, int* hmsw)
+// Flattened so that the per-level steps are one loop body: the cost-table
+// read of the next level can then start while the current level finishes.
+__attribute__((flatten)) int CGAunit::eval(bool full, int* hmsw)
 {
     if (m_evaluated && !full)
         return m_score;
@@ -94,27 +97,32 @@ void CGAunit::eval_status_auto(int& level, int* xien_count)
 
 // Buys one-point raises of the level's stat while the points last.  The
 // cost table covers stat values 0..65535 hundredths; any value beyond it
-// costs like 255 whole points.
+// costs like 255 whole points.  The raise loop works on locals so that its
+// only memory reads are the cost table; HP and MP gain the same amount per
+// raise, so they are added once for all raises.
 void CGAunit::eval_status_manual(int& level, int* stat_count)
 {
     const int stat = element_stat_of(m_genom[level]);
     const int* need_row = m_param->m_need_point + level * NEED_POINT_COLUMNS;
     const int extra = m_param->m_stat_cost[stat];
     const int beyond_table = m_param->m_need_point_base[level][LAST_BASE_COLUMN] + extra;
-    const int hp_gain = m_param->m_lvup_manual_x2[0][stat];
-    const int mp_gain = m_param->m_lvup_manual_x2[1][stat];
+    int value = m_stat[stat];
+    int point = m_point;
+    int raises = 0;
     for (;;) {
-        const int value = m_stat[stat];
         const int cost = uint32_t(value) < uint32_t(NEED_POINT_COLUMNS) ? need_row[value] + extra : beyond_table;
-        if (m_point < cost)
-            return;
-        m_point -= cost;
-        m_stat[stat] = wrap_add(value, ONE_POINT);
-        m_hp = wrap_add(m_hp, hp_gain);
-        m_mp = wrap_add(m_mp, mp_gain);
-        if (stat_count)
-            stat_count[stat]++;
+        if (point < cost)
+            break;
+        point -= cost;
+        value = wrap_add(value, ONE_POINT);
+        raises++;
     }
+    m_stat[stat] = value;
+    m_point = point;
+    m_hp = wrap_add(m_hp, wrap_mul(raises, m_param->m_lvup_manual_x2[0][stat]));
+    m_mp = wrap_add(m_mp, wrap_mul(raises, m_param->m_lvup_manual_x2[1][stat]));
+    if (stat_count)
+        stat_count[stat] += raises;
 }
 
 void CGAunit::eval_backup_save(int& level)

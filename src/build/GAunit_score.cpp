@@ -60,16 +60,20 @@ void CGAunit::eval_score_hmsw()
     m_score = wrap_add(m_score, weighted(wrap_mul(m_mp, HPMP_SCALE), m_param->m_stat_wei_mp));
 }
 
+// Subtracting the penalty once per counted change, in wrapping arithmetic.
 void CGAunit::eval_score_penarty()
 {
-    for (int level = m_param->m_genom_first + 1; level <= m_param->m_genom_last; level++) {
-        const uint32_t now = m_genom[level];
-        const uint32_t before = m_genom[level - 1];
-        if ((now & ELEMENT_XIEN_MASK) != (before & ELEMENT_XIEN_MASK))
-            m_score = wrap_sub(m_score, m_param->m_penalty_xien);
-        if ((now & ELEMENT_STAT_MASK) != (before & ELEMENT_STAT_MASK))
-            m_score = wrap_sub(m_score, m_param->m_penalty_stat);
+    const int first = m_param->m_genom_first;
+    const int last = m_param->m_genom_last;
+    int xien_changes = 0;
+    int stat_changes = 0;
+    for (int level = first + 1; level <= last; level++) {
+        const uint32_t differ = m_genom[level] ^ m_genom[level - 1];
+        xien_changes += (differ & ELEMENT_XIEN_MASK) != 0;
+        stat_changes += (differ & ELEMENT_STAT_MASK) != 0;
     }
+    m_score = wrap_sub(m_score, wrap_mul(xien_changes, m_param->m_penalty_xien));
+    m_score = wrap_sub(m_score, wrap_mul(stat_changes, m_param->m_penalty_stat));
 }
 
 // Walks the switches of skill line in level order, counting the returns to
@@ -77,18 +81,22 @@ void CGAunit::eval_score_penarty()
 // brings the count to j is early unless L is above threshold [x][j].
 void CGAunit::eval_score_check_xien()
 {
+    const int first = m_param->m_genom_first;
+    const int last = m_param->m_genom_last;
+    const int (*threshold)[SKILL_COLUMNS] = m_param->m_skill_level;
     int previous = m_param->m_style_xien;
     int returns = 0;
-    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++) {
+    int early = 0;
+    for (int level = first; level <= last; level++) {
         const int xien = element_xien_of(m_genom[level]);
         if (xien == previous)
             continue;
         if (xien < previous)
             returns++;
         if (returns == MAX_RETURNS)
-            return;
+            break;
         previous = xien;
-        if (m_param->m_skill_level[xien][returns] >= level)
-            m_score = wrap_sub(m_score, EARLY_ENTRY_PENALTY);
+        early += threshold[xien][returns] >= level;
     }
+    m_score = wrap_sub(m_score, wrap_mul(early, EARLY_ENTRY_PENALTY));
 }

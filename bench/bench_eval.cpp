@@ -1,0 +1,245 @@
+// Speed of build evaluation, the innermost loop of the search, per simulated
+// level: a full evaluation and incremental ones that restart at the first,
+// the middle and the last planned level of a level-100 build (default
+// settings, character 0, style 0, a random genome from a fixed seed).
+//
+// The second group compares ways to find the cost of one raise on a
+// population of different builds: the 64 MiB lookup the evaluation uses,
+// the 256 x 256 table of whole stat values, and the arithmetic it encodes.
+// The three simulations are the evaluation's own level loop with only the
+// cost lookup swapped; their results are checked against eval at start-up.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "build/GAunit.h"
+#include "random/SFMT.h"
+
+namespace {
+
+constexpr uint32_t GENOME_SEED = 20240601u;
+constexpr int POPULATION = 301;
+
+CGAparam& settings()
+{
+    static CGAparam* param = [] {
+        CGAparam* p = new CGAparam;
+        p->initialize();
+        char message[MESSAGE_SIZE] = {};
+        if (!p->validate(message)) {
+            std::fprintf(stderr, "settings refused: %s\n", message);
+            std::exit(1);
+        }
+        CGAunit::m_param = p;
+        return p;
+    }();
+    return *param;
+}
+
+CGAunit random_build()
+{
+    CGAunit unit;
+    unit.genom_init();
+    return unit;
+}
+
+const CGAunit& level100_build()
+{
+    static const CGAunit unit = [] {
+        settings();
+        init_gen_rand(GENOME_SEED);
+        rand_bool(true);
+        return random_build();
+    }();
+    return unit;
+}
+
+int planned_levels()
+{
+    return settings().m_genom_last - settings().m_genom_first + 1;
+}
+
+void report_levels(benchmark::State& state, int levels_per_eval)
+{
+    state.counters["levels"] = levels_per_eval;
+    state.counters["per_level"] = benchmark::Counter(double(levels_per_eval) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_EvalFull(benchmark::State& state)
+{
+    CGAunit unit = level100_build();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(unit.eval(true, nullptr));
+    report_levels(state, planned_levels());
+}
+
+// Restart position 0: first planned level, 1: middle, 2: last.
+int restart_level(int position)
+{
+    const CGAparam& p = settings();
+    const int levels[] = {p.m_genom_first, (p.m_genom_first + p.m_genom_last) / 2, p.m_genom_last};
+    return levels[position];
+}
+
+// The same build with another stat at one level, so that an incremental
+// evaluation restarts exactly there.
+CGAunit changed_at(const CGAunit& unit, int level)
+{
+    CGAunit changed = unit;
+    const uint32_t e = changed.m_genom[level];
+    changed.m_genom[level] = make_element(element_xien_of(e), (element_stat_of(e) + 1) % STAT_NUM);
+    return changed;
+}
+
+void BM_EvalIncremental(benchmark::State& state)
+{
+    CGAunit recorded = level100_build();
+    recorded.eval(true, nullptr);
+    const int level = restart_level(int(state.range(0)));
+    CGAunit unit = changed_at(recorded, level);
+    for (auto _ : state) {
+        unit.m_evaluated = false;
+        benchmark::DoNotOptimize(unit.eval(false, nullptr));
+    }
+    report_levels(state, settings().m_genom_last - level + 1);
+}
+
+// The final state of one simulation, enough to compare the cost variants.
+struct SimState {
+    int stat[STAT_NUM];
+    int hp;
+    int mp;
+    int point;
+};
+
+struct TableCost {
+    static int base(const CGAparam& p, int level, int value)
+    {
+        return uint32_t(value) < uint32_t(NEED_POINT_COLUMNS) ? p.m_need_point[level * NEED_POINT_COLUMNS + value]
+                                                               : p.m_need_point_base[level][255];
+    }
+};
+
+int whole_column(int value)
+{
+    if (uint32_t(value) >= 25600u)
+        return 255;
+    return value / 100;
+}
+
+struct BaseTableCost {
+    static int base(const CGAparam& p, int level, int value) { return p.m_need_point_base[level][whole_column(value)]; }
+};
+
+struct ArithmeticCost {
+    static int base(const CGAparam&, int level, int value) { return (level + 5 * whole_column(value)) / 125; }
+};
+
+template <class Cost>
+SimState simulate(const CGAparam& p, const uint32_t* genom)
+{
+    SimState st;
+    for (int s = 0; s < STAT_NUM; s++)
+        st.stat[s] = p.m_start_stat[s];
+    st.hp = 0;
+    st.mp = 0;
+    st.point = p.m_start_point;
+    for (int level = p.m_genom_first; level <= p.m_genom_last; level++) {
+        st.point += p.m_lvup_point[level];
+        const int xien = element_xien_of(genom[level]);
+        st.stat[g_tw_lvup_auto[xien].stat_main] += 100;
+        st.stat[g_tw_lvup_auto[xien].stat_sub] += p.m_opt_random_rate;
+        st.hp += p.m_lvup_auto_x2[0][xien];
+        st.mp += p.m_lvup_auto_x2[1][xien];
+        const int stat = element_stat_of(genom[level]);
+        for (;;) {
+            const int cost = Cost::base(p, level, st.stat[stat]) + p.m_stat_cost[stat];
+            if (st.point < cost)
+                break;
+            st.point -= cost;
+            st.stat[stat] += 100;
+            st.hp += p.m_lvup_manual_x2[0][stat];
+            st.mp += p.m_lvup_manual_x2[1][stat];
+        }
+    }
+    return st;
+}
+
+const std::vector<CGAunit>& population()
+{
+    static const std::vector<CGAunit> builds = [] {
+        settings();
+        init_gen_rand(GENOME_SEED + 1);
+        rand_bool(true);
+        std::vector<CGAunit> list;
+        for (int i = 0; i < POPULATION; i++)
+            list.push_back(random_build());
+        return list;
+    }();
+    return builds;
+}
+
+// Every variant must reproduce eval's uncapped final state.
+template <class Cost>
+void check_against_eval(const char* name)
+{
+    for (CGAunit unit : population()) {
+        unit.eval(true, nullptr);
+        const SimState st = simulate<Cost>(settings(), unit.m_genom);
+        bool same = st.hp == unit.m_hp && st.mp == unit.m_mp && st.point == unit.m_point;
+        for (int s = 0; s < STAT_NUM; s++)
+            same = same && st.stat[s] == CGAunit::m_backup_stat[settings().m_genom_last][s];
+        if (!same) {
+            std::fprintf(stderr, "%s differs from eval\n", name);
+            std::exit(1);
+        }
+    }
+}
+
+template <class Cost>
+void BM_CostLookup(benchmark::State& state)
+{
+    const std::vector<CGAunit>& builds = population();
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(simulate<Cost>(settings(), builds[next].m_genom));
+        next = next + 1 == builds.size() ? 0 : next + 1;
+    }
+    report_levels(state, planned_levels());
+}
+
+void BM_EvalFullPopulation(benchmark::State& state)
+{
+    std::vector<CGAunit> builds = population();
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(builds[next].eval(true, nullptr));
+        next = next + 1 == builds.size() ? 0 : next + 1;
+    }
+    report_levels(state, planned_levels());
+}
+
+} // namespace
+
+BENCHMARK(BM_EvalFull);
+BENCHMARK(BM_EvalIncremental)->Arg(0)->Arg(1)->Arg(2)->ArgName("restart_first_middle_last");
+BENCHMARK(BM_EvalFullPopulation);
+BENCHMARK_TEMPLATE(BM_CostLookup, TableCost);
+BENCHMARK_TEMPLATE(BM_CostLookup, BaseTableCost);
+BENCHMARK_TEMPLATE(BM_CostLookup, ArithmeticCost);
+
+int main(int argc, char** argv)
+{
+    check_against_eval<TableCost>("64 MiB table");
+    check_against_eval<BaseTableCost>("256 x 256 table");
+    check_against_eval<ArithmeticCost>("arithmetic");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
