@@ -20,7 +20,10 @@ protected:
     static std::unique_ptr<CGAparam> param;
     static std::unique_ptr<CGAunit> unit;
     CGAcore core;
-    fs::path file = fs::temp_directory_path() / "varnel-settings-test.cfg";
+    // ctest runs the tests in parallel processes: one file per test.
+    fs::path file = fs::temp_directory_path() /
+                    ("varnel-settings-" +
+                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".cfg");
 
     static void SetUpTestSuite()
     {

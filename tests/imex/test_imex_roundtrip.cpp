@@ -1,4 +1,5 @@
 // A log written by each writer reads back to the same plan and targets.
+#include <cctype>
 #include <fstream>
 
 #include "imex_fixture.h"
@@ -34,7 +35,13 @@ void plan(CGAunit& unit, bool one_band)
 // the other format from the trace that report left behind.
 std::string write_log(CGAparam& param, CGAunit& unit, int format)
 {
-    std::string path = testing::TempDir() + "imex_roundtrip_" + std::to_string(format) + ".log";
+    // ctest runs the cases in parallel, so each case writes its own file.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    std::string path = testing::TempDir() + "imex_roundtrip_" + name + ".log";
     GAimex_varnel native;
     std::string report = export_text(native, param, unit);
     if (format == 0) {
