@@ -1,6 +1,8 @@
 // Engine record, populations of unique builds and ranking selection.
 #include "engine/GAcore.h"
 
+#include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "random/SFMT.h"
@@ -26,7 +28,7 @@ void CGAcore::initialize()
     }
     m_finished = false;
     m_restart_request = false;
-    m_stop_request = false;
+    m_stop_request = STOP_NONE;
 }
 
 bool CGAcore::validate(char* message)
@@ -67,4 +69,29 @@ void CGAcore::rand_init()
     const uint32_t seed = m_param->m_opt_output_fix ? 0u : static_cast<uint32_t>(std::time(nullptr));
     init_gen_rand(seed);
     rand_bool(true);
+}
+
+namespace {
+
+int64_t wall_clock_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void CGAcore::start_time_limit()
+{
+    const double limit = m_param->m_ga_time_limit;
+    // Limits beyond a few centuries are as good as none.
+    const double ms = std::fmin(std::ceil(limit * 1000), 1e16);
+    m_deadline_ms = limit > 0 ? wall_clock_ms() + static_cast<int64_t>(ms) : 0;
+}
+
+// The time limit asks for a stop the same way Ctrl-C does.
+void CGAcore::poll_time_limit()
+{
+    if (m_deadline_ms != 0 && m_stop_request == STOP_NONE && wall_clock_ms() >= m_deadline_ms)
+        m_stop_request = STOP_TIME_LIMIT;
 }

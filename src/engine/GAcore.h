@@ -3,7 +3,15 @@
 // trials of a run.
 #pragma once
 
+#include <csignal>
+#include <cstdint>
+
 #include "build/GAunit.h"
+
+// Why a search was asked to stop; the stop request holds one of these.
+constexpr std::sig_atomic_t STOP_NONE = 0;
+constexpr std::sig_atomic_t STOP_INTERRUPT = 1;   // the player pressed Ctrl-C
+constexpr std::sig_atomic_t STOP_TIME_LIMIT = 2;  // ga_time_limit ran out
 
 // Sorts the scores descending, moving the population indices along; equal
 // scores keep their order, so among equal scores the lower index ranks first.
@@ -21,7 +29,8 @@ public:
     int m_request_stat_max[STAT_NUM] = {};
     bool m_finished = false;
     bool m_restart_request = false;
-    bool m_stop_request = false;
+    // Written by the interrupt handler, so a signal-safe type.
+    volatile std::sig_atomic_t m_stop_request = STOP_NONE;
 
     void initialize(CGAparam& param);
     void initialize();
@@ -35,6 +44,12 @@ public:
     void genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported);
 
 private:
+    int64_t m_deadline_ms = 0;  // wall clock at which the search stops; 0 = none
+
+    void start_time_limit();
+    void poll_time_limit();
+    bool stop_requested();
+    int best_index(CGAunit* population);
     void breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
     bool sort_level_exchange(CGAunit& current);
     bool sort_band_exchange(CGAunit& current);

@@ -55,6 +55,7 @@ void CGAcore::genetic_main(CGAunit* population)
             m_best_score = INT_MIN;
             m_param->initialize_stat_minmax(m_request_stat_min, m_request_stat_max);
         }
+        poll_time_limit();
         if (m_stop_request)
             break;
         for (int i = 0; i < total; i++) {

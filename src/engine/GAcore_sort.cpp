@@ -21,6 +21,14 @@ void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
     output = current;
 }
 
+// A stop asked for while polishing ends the climb at the build reached so
+// far, which is never worse than the one it started from.
+bool CGAcore::stop_requested()
+{
+    poll_time_limit();
+    return m_stop_request != STOP_NONE;
+}
+
 // Scans the level pairs in order and takes the first exchange that raises the
 // score; false when none does.
 bool CGAcore::sort_level_exchange(CGAunit& current)
@@ -29,6 +37,8 @@ bool CGAcore::sort_level_exchange(CGAunit& current)
     const int last = m_param->m_genom_last;
     CGAunit trial;
     for (int i = first; i < last; i++) {
+        if (stop_requested())
+            return false;
         for (int j = i + 1; j <= last; j++) {
             trial = current;
             trial.genom_modify_swap_element(i, j);
@@ -56,6 +66,8 @@ bool CGAcore::sort_band_exchange(CGAunit& current)
     current.genomband_export(count, band_first, band_last, band_element);
     CGAunit trial;
     for (int a = 0; a < count - 1; a++) {
+        if (stop_requested())
+            return false;
         for (int b = a + 1; b < count; b++) {
             trial = current;
             trial.genom_modify_swap_band(band_first[a], band_last[a], band_first[b], band_last[b]);

@@ -6,6 +6,7 @@
 void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
 {
     rand_init();
+    start_time_limit();
     if (imported)
         input.eval(true, nullptr);
     const int total = m_param->m_ga_unit_total;
@@ -26,10 +27,25 @@ void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
         }
         genetic_init_list(final_count, final_population.data(), input, false);
     }
+    // Stopped before the last trial could run: the best build found so far is
+    // the best one its population starts from.
+    const bool stopped_early = m_stop_request != STOP_NONE;
     genetic_main(final_population.data());
-    result = final_population[0];
+    result = final_population[stopped_early ? best_index(final_population.data()) : 0];
     result.eval(true, nullptr);
 
     m_finished = true;
     m_param->m_elapsed_ms = m_elapsed_ms;
+}
+
+// The highest stored score of a filled population (every build in it has
+// been evaluated); the lower index wins a tie.
+int CGAcore::best_index(CGAunit* population)
+{
+    int best = 0;
+    for (int i = 1; i < m_param->m_ga_unit_total; i++) {
+        if (population[i].eval(false, nullptr) > population[best].eval(false, nullptr))
+            best = i;
+    }
+    return best;
 }

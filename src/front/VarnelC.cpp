@@ -1,6 +1,9 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +17,79 @@ namespace {
 
 const char* const DEFAULT_CONFIG = "VarnelC.cfg";
 const char* const VERSION = "1.17";
+constexpr int EXIT_INTERRUPTED = 130;  // the shell's status for an interrupt
+
+const char USAGE[] =
+    "Varnel for TalesWeaver plans how a TalesWeaver character grows from a start\n"
+    "level to a target level: a genetic search for the skill line and the stat\n"
+    "to take at every level-up, printed as a build log.\n"
+    "\n"
+    "usage: varnel [-c FILE | KEY VALUE] ...\n"
+    "       varnel --help | --version\n"
+    "\n"
+    "Arguments come in pairs, applied from left to right:\n"
+    "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
+    "  KEY VALUE    apply one setting, like a line \"KEY VALUE\" of a settings file\n"
+    "Without -c, the settings file VarnelC.cfg of the current directory is read\n"
+    "first. Texts are Shift_JIS.\n"
+    "\n"
+    "Most used keys:\n"
+    "  chara N, style N       character 0..11 and style 3N..3N+2\n"
+    "  level N                target level 2..255\n"
+    "  stat_min_X N           target of stat X (S H I F M X A), whole points\n"
+    "  stat_max_X N           value above which stat X earns nothing more\n"
+    "  stat_wei_X N           weight of stat X above its target\n"
+    "  stat_wei_hp W          weight of HP (also stat_wei_mp)\n"
+    "  ignored_xien NAME      a skill line never to take (also ignored_stat)\n"
+    "  init_use 1             plan from init_level, init_point, init_stat_X\n"
+    "  ga_generation N        generations of the search (default 10000)\n"
+    "  ga_time_limit S        stop the search after S seconds (0 = no limit)\n"
+    "  import_varnel FILE     start from a build log (also import_oresim,\n"
+    "                         import_saibunpai, import_talessimu)\n"
+    "\n"
+    "Ctrl-C stops the search and prints the best plan found so far.\n"
+    "Every key is described in README.md.\n";
+
+// The engine's stop request, for the interrupt handler.
+volatile std::sig_atomic_t* g_stop_request = nullptr;
+
+extern "C" void request_stop(int)
+{
+    *g_stop_request = STOP_INTERRUPT;
+}
+
+// Ctrl-C during the search asks the engine to stop at its next check; the
+// handler is reset on delivery, so a second Ctrl-C ends the program at once.
+void catch_interrupt(CGAcore& core)
+{
+    g_stop_request = &core.m_stop_request;
+    struct sigaction action = {};
+    action.sa_handler = request_stop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void release_interrupt()
+{
+    std::signal(SIGINT, SIG_DFL);
+}
+
+// --help and --version, given as the only argument.
+bool print_information(int argc, char** argv)
+{
+    if (argc != 2)
+        return false;
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        console_printf("%s", USAGE);
+        return true;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        console_printf("Varnel for TalesWeaver\nVersion %s\n", VERSION);
+        return true;
+    }
+    return false;
+}
 
 bool is_config_switch(const char* arg)
 {
@@ -75,7 +151,9 @@ void run(CGAcore& core, CGAparam& param, CGAunit& input, CGAunit& result)
         console_printf("%s\n", message);
         return;
     }
+    catch_interrupt(core);
     core.genetic_entrypoint(input, result, is_imported);
+    release_interrupt();
     print_report(param, result);
     export_other_formats(param, result);
 }
@@ -90,6 +168,10 @@ RunOutputs& run_outputs()
 
 int varnel_main(int argc, char** argv)
 {
+    if (print_information(argc, argv)) {
+        console_flush();
+        return 0;
+    }
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
     auto param = std::make_unique<CGAparam>();
@@ -106,5 +188,5 @@ int varnel_main(int argc, char** argv)
         return -1;
     run(core, *param, *input, *result);
     console_flush();
-    return 0;
+    return core.m_stop_request == STOP_INTERRUPT ? EXIT_INTERRUPTED : 0;
 }

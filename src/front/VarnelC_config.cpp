@@ -97,6 +97,7 @@ bool set_double_key(CGAparam& p, const char* key, const char* value)
         {"opt_penalty_xien", &CGAparam::m_opt_penalty_xien},
         {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
         {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
+        {"ga_time_limit", &CGAparam::m_ga_time_limit},
     };
     for (const DoubleKey& k : keys) {
         if (std::strcmp(key, k.key) == 0) {

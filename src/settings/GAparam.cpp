@@ -60,6 +60,7 @@ void CGAparam::initialize()
     m_ga_unit_swap = 100;
     m_ga_rank_param = 50;
     m_ga_mutate_rate = 0.1;
+    m_ga_time_limit = 0;
     need_point_new();
     m_elapsed_ms = 0;
 }

@@ -57,6 +57,7 @@ public:
     int m_elapsed_ms;
     // Cost lookup: entry [L * 65536 + v] = m_need_point_base[L][min(v / 100, 255)].
     int* m_need_point;
+    double m_ga_time_limit;  // seconds the search may run; 0 = no limit
 
     CGAparam();
     ~CGAparam();

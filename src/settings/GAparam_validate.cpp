@@ -104,6 +104,7 @@ private:
     bool check_sizes();
     bool check_genome_length();
     bool check_distinct_plans();
+    bool check_time_limit();
     void build_rank_table();
     void build_mutation_table();
 };
@@ -146,7 +147,7 @@ bool SettingsCheck::run()
         return false;
     derive_population();
     if (!check_trials() || !check_selectable() || !check_mutate_rate() || !check_sizes()
-        || !check_genome_length() || !check_distinct_plans())
+        || !check_genome_length() || !check_distinct_plans() || !check_time_limit())
         return false;
     build_rank_table();
     build_mutation_table();
@@ -281,6 +282,15 @@ bool SettingsCheck::check_selectable()
 // The mutation table is the binomial distribution of mutated levels; at 100
 // percent its recurrence divides by zero, and outside 0..100 its terms are no
 // probabilities.  NaN fails the comparison and is refused as well.
+// The search stops once it has run this many seconds; 0 means no limit.
+bool SettingsCheck::check_time_limit()
+{
+    const double limit = p.m_ga_time_limit;
+    if (std::isfinite(limit) && limit >= 0)
+        return true;
+    return fail("GA制限時間(%g)は0以上の有限の値でなければなりません", limit);
+}
+
 bool SettingsCheck::check_mutate_rate()
 {
     const double rate = p.m_ga_mutate_rate;

@@ -149,3 +149,34 @@ TEST(Literals, ErrorLineBytes)
     EXPECT_STREQ("設定ファイルが開けません",
                  "\x90\xdd\x92\xe8\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a\x82\xaf\x82\xdc\x82\xb9\x82\xf1");
 }
+
+TEST_F(CommandLine, HelpAndVersionNeedNoSettings)
+{
+    Result r = run({"--version"});
+    EXPECT_EQ(r.out, BANNER);
+    EXPECT_EQ(r.status, 0);
+    for (const char* help : {"--help", "-h"}) {
+        r = run({help});
+        EXPECT_EQ(r.out.rfind("Varnel for TalesWeaver plans", 0), 0u) << help;
+        EXPECT_NE(r.out.find("usage: varnel [-c FILE | KEY VALUE] ..."), std::string::npos);
+        EXPECT_NE(r.out.find("README.md"), std::string::npos);
+        EXPECT_EQ(r.status, 0);
+    }
+    // with a partner it is an ordinary (unknown) key
+    write("VarnelC.cfg", "level 300\n");
+    r = run({"--help", "1"});
+    EXPECT_EQ(r.out, rejected(level_range(300)));
+}
+
+TEST_F(CommandLine, TimeLimitMustBeFiniteAndNotNegative)
+{
+    write("VarnelC.cfg", "");
+    const struct {
+        const char* value;
+        const char* shown;
+    } cases[] = {{"-1", "-1"}, {"-0.5", "-0.5"}, {"nan", "nan"}, {"inf", "inf"}};
+    for (const auto& c : cases) {
+        const Result r = run({"ga_time_limit", c.value});
+        EXPECT_EQ(r.out, rejected(std::string("GA制限時間(") + c.shown + ")は0以上の有限の値でなければなりません"));
+    }
+}
