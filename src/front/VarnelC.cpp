@@ -4,8 +4,10 @@
 #include <signal.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/GAcore.h"
@@ -105,6 +107,19 @@ bool has_config_switch(int argc, char** argv)
     return false;
 }
 
+// A value typed in a UTF-8 shell is read as its Shift_JIS form; a file name
+// is used as the file system spells it.
+void apply_argument_pair(CGAparam& param, CGAunit& input, const char* key, const char* value, int position)
+{
+    std::string text = value;
+    if (!is_file_key(key)) {
+        const InputConversion conversion = utf8_input_to_sjis(text);
+        for (size_t k = 0; k < conversion.replaced_lines.size(); k++)
+            console_printf("warning : Shift_JISにない文字を?に置き換えます : %d番目の引数\n", position);
+    }
+    set_param(param, input, key, text.c_str());
+}
+
 // Applies the pairs in order.  A last argument without a partner has no
 // value: "-c" without a file name is a settings file that cannot be opened,
 // a key without a value is reported and ignored.
@@ -116,7 +131,7 @@ bool apply_arguments(CGAparam& param, CGAunit& input, int argc, char** argv)
             if (!read_config(param, input, has_value ? argv[j + 1] : ""))
                 return false;
         } else if (has_value) {
-            set_param(param, input, argv[j], argv[j + 1]);
+            apply_argument_pair(param, input, argv[j], argv[j + 1], j + 1);
         } else {
             console_printf("warning : 値のない引数を無視します : %s\n", argv[j]);
         }
@@ -143,10 +158,20 @@ void print_report(CGAparam& param, CGAunit& result)
     console_flush();
 }
 
+// The settings of what is printed and written, checked after all others.
+bool check_outputs(char* message)
+{
+    const std::string& bad = run_outputs().bad_encoding;
+    if (bad.empty())
+        return true;
+    std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません", bad.c_str());
+    return false;
+}
+
 void run(CGAcore& core, CGAparam& param, CGAunit& input, CGAunit& result)
 {
     char message[MESSAGE_SIZE] = "";
-    if (!core.validate(message)) {
+    if (!core.validate(message) || !check_outputs(message)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
         return;
@@ -172,6 +197,7 @@ int varnel_main(int argc, char** argv)
         console_flush();
         return 0;
     }
+    console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
     auto param = std::make_unique<CGAparam>();
@@ -182,10 +208,13 @@ int varnel_main(int argc, char** argv)
     is_imported = false;
     run_outputs() = RunOutputs();
 
-    if (!has_config_switch(argc, argv) && !read_config(*param, *input, DEFAULT_CONFIG))
+    const bool read = (has_config_switch(argc, argv) || read_config(*param, *input, DEFAULT_CONFIG)) &&
+                      apply_arguments(*param, *input, argc, argv);
+    console_release(run_outputs().encoding);
+    if (!read) {
+        console_flush();
         return -1;
-    if (!apply_arguments(*param, *input, argc, argv))
-        return -1;
+    }
     run(core, *param, *input, *result);
     console_flush();
     return core.m_stop_request == STOP_INTERRUPT ? EXIT_INTERRUPTED : 0;

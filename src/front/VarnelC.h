@@ -11,5 +11,8 @@ bool read_config(CGAparam& param, CGAunit& unit, const char* file);
 // Applies one key/value pair; keys not in the key table are ignored.
 void set_param(CGAparam& param, CGAunit& unit, const char* key, const char* value);
 
+// Keys whose value names a file; such values are used as they are spelled.
+bool is_file_key(const char* key);
+
 // One whole run; returns the exit status.
 int varnel_main(int argc, char** argv);

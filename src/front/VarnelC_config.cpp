@@ -1,9 +1,10 @@
 // The settings file reader and the key table.
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "front/Console.h"
 #include "front/VarnelC.h"
@@ -17,7 +18,6 @@ namespace {
 // int range: the nearest int.
 int parse_int(const char* value)
 {
-    errno = 0;
     const long long v = std::strtoll(value, nullptr, 10);
     if (v > INT_MAX)
         return INT_MAX;
@@ -179,12 +179,70 @@ bool set_export_key(const char* key, const char* value)
     return false;
 }
 
+bool set_output_key(const char* key, const char* value)
+{
+    if (std::strcmp(key, "output_encoding") != 0)
+        return false;
+    RunOutputs& outputs = run_outputs();
+    if (std::strcmp(value, "sjis") == 0) {
+        outputs.encoding = OutputEncoding::sjis;
+        outputs.bad_encoding.clear();
+    } else if (std::strcmp(value, "utf8") == 0) {
+        outputs.encoding = OutputEncoding::utf8;
+        outputs.bad_encoding.clear();
+    } else {
+        outputs.bad_encoding = value;
+    }
+    return true;
+}
+
 bool is_skipped_line(const char* line)
 {
     return line[0] == '#' || line[0] == '\r' || line[0] == '\n';
 }
 
+bool read_whole_file(const char* file, std::string& text)
+{
+    FILE* f = std::fopen(file, "rb");
+    if (!f)
+        return false;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    // A path that opens but cannot be read (a directory) is no settings file.
+    const bool unreadable = std::ferror(f) != 0;
+    std::fclose(f);
+    return !unreadable;
+}
+
+// The next piece of a line as fgets with a 1024-byte buffer gives it: up to
+// and including the line feed, at most 1023 bytes.
+bool next_piece(const std::string& text, size_t& at, char (&piece)[1024])
+{
+    if (at >= text.size())
+        return false;
+    const size_t limit = std::min(text.size() - at, sizeof piece - 1);
+    const size_t feed = text.find('\n', at);
+    const size_t length = feed != std::string::npos && feed - at < limit ? feed - at + 1 : limit;
+    std::memcpy(piece, text.data() + at, length);
+    piece[length] = '\0';
+    at += length;
+    return true;
+}
+
 } // namespace
+
+bool is_file_key(const char* key)
+{
+    static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu",
+                                        "export_oresim", "export_saibunpai", "export_talessimu"};
+    for (const char* k : keys) {
+        if (std::strcmp(key, k) == 0)
+            return true;
+    }
+    return false;
+}
 
 void set_param(CGAparam& param, CGAunit& unit, const char* key, const char* value)
 {
@@ -192,34 +250,34 @@ void set_param(CGAparam& param, CGAunit& unit, const char* key, const char* valu
         return;
     if (set_stat_key(param, key, value) || set_ignore_key(param, key, value))
         return;
-    if (set_import_key(param, unit, key, value))
+    if (set_import_key(param, unit, key, value) || set_export_key(key, value))
         return;
-    set_export_key(key, value);
+    set_output_key(key, value);
 }
 
 bool read_config(CGAparam& param, CGAunit& unit, const char* file)
 {
-    FILE* f = std::fopen(file, "r");
-    if (!f) {
-        console_printf("error : 設定ファイルが開けません : %s\n", file);
+    std::string text;
+    if (!read_whole_file(file, text)) {
+        console_printf("error : 設定ファイルが開けません : %s\n", display_name(file).c_str());
         return false;
     }
+    const InputConversion conversion = utf8_input_to_sjis(text);
+    warn_replaced_characters(conversion, file);
     char line[1024];
     char key[1024];
     char value[1024];
-    while (std::fgets(line, sizeof line, f)) {
+    for (size_t at = 0; next_piece(text, at, line);) {
         if (is_skipped_line(line))
             continue;
         // A key without a value has nothing to apply; the line is skipped.
-        if (std::sscanf(line, "%1023s %1023s", key, value) == 2)
+        if (std::sscanf(line, "%1023s %1023s", key, value) != 2)
+            continue;
+        // A file name keeps the spelling of the file system the file came from.
+        if (conversion.converted && is_file_key(key))
+            set_param(param, unit, key, sjis_to_utf8(value).c_str());
+        else
             set_param(param, unit, key, value);
-    }
-    // A path that opens but cannot be read (a directory) is no settings file.
-    const bool unreadable = std::ferror(f) != 0;
-    std::fclose(f);
-    if (unreadable) {
-        console_printf("error : 設定ファイルが開けません : %s\n", file);
-        return false;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "front/Console.h"
@@ -182,14 +183,18 @@ void import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
     }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        console_printf("warning : ログファイルが開けません : %s\n", path);
+        console_printf("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
         return;
     }
-    std::vector<char> text(LOG_SIZE + 1, '\0');
-    size_t length = std::fread(text.data(), 1, LOG_SIZE, file);
+    std::vector<char> bytes(LOG_SIZE + 1, '\0');
+    size_t length = std::fread(bytes.data(), 1, LOG_SIZE, file);
     std::fclose(file);
-    text[length] = '\0';
-    imex->import_log(param, unit, text.data());
+    bytes[length] = '\0';
+    // A log saved in UTF-8 is read as its Shift_JIS form; one cut at the size
+    // limit may end in the middle of a character.
+    std::string text(bytes.data());
+    warn_replaced_characters(utf8_input_to_sjis(text, length == LOG_SIZE), path);
+    imex->import_log(param, unit, &text[0]);
     is_imported = true;
 }
 
@@ -211,7 +216,7 @@ bool export_log_file(CGAparam& param, CGAunit& unit, const char* path, int forma
         written = std::fclose(file) == 0 && written;
     }
     if (!written) {
-        console_printf("warning : ログファイルが書き込めません : %s\n", path);
+        console_printf("warning : ログファイルが書き込めません : %s\n", display_name(path).c_str());
     }
     return written;
 }

@@ -1,0 +1,244 @@
+// UTF-8 settings, logs and output alongside Shift_JIS.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "engine/GAcore.h"
+#include "front/Encoding.h"
+#include "front/VarnelC.h"
+#include "front/VarnelC_outputs.h"
+#include "imex/GAimex.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path RUNS = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures" / "runs";
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string as_utf8(const char* text)
+{
+    return reinterpret_cast<const char*>(text);
+}
+
+// Runs a command and returns what it printed.
+std::string output_of(const std::string& cmd)
+{
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+} // namespace
+
+TEST(Encoding, Utf8InputBecomesShiftJis)
+{
+    const struct {
+        std::string input;
+        bool converted;
+        std::string expected;
+    } cases[] = {
+        {as_utf8(u8"ignored_xien 白魔法\n"), true, "ignored_xien 白魔法\n"},
+        {"\xEF\xBB\xBF" + as_utf8(u8"level 50 # 目標\n"), true, "level 50 # 目標\n"},
+        {"\xEF\xBB\xBFlevel 50\n", true, "level 50\n"},  // the mark alone makes it UTF-8
+        {"level 50\n", false, "level 50\n"},              // plain ASCII stays as it is
+        {"ignored_xien 白魔法\n", false, "ignored_xien 白魔法\n"},  // Shift_JIS is no UTF-8
+        // valid UTF-8 followed by a Shift_JIS line: not UTF-8 as a whole
+        {as_utf8(u8"level 50 # 目標\n") + "ignored_xien 白魔法\n", false,
+         as_utf8(u8"level 50 # 目標\n") + "ignored_xien 白魔法\n"},
+        {"a\xC0\xAF", false, "a\xC0\xAF"},          // an overlong form
+        {"a\xED\xA0\x80", false, "a\xED\xA0\x80"},  // a surrogate
+        {as_utf8(u8"ルシアン／斬り型"), true, "ルシアン／斬り型"},
+        {as_utf8(u8"ｱｲｳ"), true, "\xB1\xB2\xB3"},  // half-width katakana are one byte
+    };
+    for (const auto& c : cases) {
+        std::string text = c.input;
+        const InputConversion conversion = utf8_input_to_sjis(text);
+        EXPECT_EQ(conversion.converted, c.converted) << c.input;
+        EXPECT_EQ(text, c.expected) << c.input;
+        EXPECT_TRUE(conversion.replaced_lines.empty());
+    }
+}
+
+TEST(Encoding, CharactersWithoutShiftJisFormAreReplaced)
+{
+    std::string text = as_utf8(u8"level 50\nstyle é1\n# 😀 and 😀\n");
+    const InputConversion conversion = utf8_input_to_sjis(text);
+    EXPECT_TRUE(conversion.converted);
+    EXPECT_EQ(text, "level 50\nstyle ?1\n# ? and ?\n");
+    EXPECT_EQ(conversion.replaced_lines, (std::vector<int>{2, 3, 3}));
+}
+
+TEST(Encoding, ATextCutAtTheSizeLimitMayEndInsideACharacter)
+{
+    const std::string full = as_utf8(u8"白魔法");
+    std::string cut = full.substr(0, full.size() - 1);
+    EXPECT_FALSE(utf8_input_to_sjis(cut).converted);
+    cut = full.substr(0, full.size() - 1);
+    EXPECT_TRUE(utf8_input_to_sjis(cut, true).converted);
+    EXPECT_EQ(cut, "白魔");
+}
+
+TEST(Encoding, ShiftJisOutputBecomesUtf8)
+{
+    EXPECT_EQ(sjis_to_utf8("HP     = (99.99%の確率で) 平均\n"), as_utf8(u8"HP     = (99.99%の確率で) 平均\n"));
+    EXPECT_EQ(sjis_to_utf8("\xB1 \x81"), as_utf8(u8"ｱ ?"));  // a lead byte without its second byte
+    EXPECT_EQ(display_name(as_utf8(u8"結果.txt").c_str()), "結果.txt");
+    EXPECT_EQ(display_name("plain.txt"), "plain.txt");
+}
+
+class EncodingFiles : public ::testing::Test {
+protected:
+    static std::unique_ptr<CGAparam> param;
+    CGAcore core;
+    fs::path dir;
+
+    static void SetUpTestSuite() { param = std::make_unique<CGAparam>(); }
+    static void TearDownTestSuite() { param.reset(); }
+    void SetUp() override
+    {
+        core.initialize(*param);
+        dir = fs::temp_directory_path() /
+              ("varnel-encoding-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The settings and genome a settings file gives.
+    std::string settings_from(const std::string& bytes, CGAunit& unit)
+    {
+        core.initialize(*param);
+        is_imported = false;
+        const fs::path file = dir / "settings.cfg";
+        write_file(file, bytes);
+        EXPECT_TRUE(read_config(*param, unit, file.string().c_str()));
+        std::ostringstream s;
+        s << param->m_chara << ' ' << param->m_style << ' ' << param->m_level << ' ' << param->m_ignored_xien << ' '
+          << param->m_ignored_stat << ' ' << param->m_opt_random_rate << ' ' << is_imported;
+        for (int i = 0; i < STAT_NUM; i++)
+            s << ' ' << param->m_stat_min[i] << '/' << param->m_stat_max[i] << '/' << param->m_stat_wei[i];
+        for (uint32_t word : unit.m_genom)
+            s << ' ' << word;
+        return s.str();
+    }
+};
+
+std::unique_ptr<CGAparam> EncodingFiles::param;
+
+TEST_F(EncodingFiles, Utf8SettingsGiveTheSameSettingsAsTheirShiftJisTwin)
+{
+    const std::string sjis = "level 150\nignored_xien 白魔法\nignored_xien 黒魔法\nignored_stat AGI\n"
+                             "ignored_xien クロエ\n# 目標\nstat_min_S 120 # 目標\n";
+    CGAunit a, b, c;
+    const std::string expected = settings_from(sjis, a);
+    EXPECT_EQ(settings_from(sjis_to_utf8(sjis), b), expected);
+    EXPECT_EQ(settings_from("\xEF\xBB\xBF" + sjis_to_utf8(sjis), c), expected);
+    // a UTF-8 comment in front of Shift_JIS lines: mixed, so read as Shift_JIS
+    CGAunit d;
+    EXPECT_EQ(settings_from(as_utf8(u8"# 目標\n") + sjis, d), expected);
+    EXPECT_EQ(param->m_ignored_xien, (1u << 6) | (1u << 7) | (1u << 11));
+}
+
+TEST_F(EncodingFiles, Utf8LogsImportLikeTheirShiftJisTwins)
+{
+    const struct {
+        const char* key;
+        const char* log;
+    } logs[] = {{"import_varnel", "ispin_report.log"},
+                {"import_oresim", "lucian.oresim.log"},
+                {"import_saibunpai", "boris.saibunpai.log"},
+                {"import_talessimu", "mira.talessimu.log"}};
+    for (const auto& l : logs) {
+        const std::string sjis = read_file(RUNS / l.log);
+        write_file(dir / "sjis.log", sjis);
+        write_file(dir / "utf8.log", sjis_to_utf8(sjis));
+        CGAunit a, b;
+        const std::string from_sjis = settings_from(std::string(l.key) + " " + (dir / "sjis.log").string() + "\n", a);
+        const std::string from_utf8 = settings_from(std::string(l.key) + " " + (dir / "utf8.log").string() + "\n", b);
+        EXPECT_EQ(from_utf8, from_sjis) << l.log;
+        EXPECT_NE(a.m_genom[2], 0u) << l.log;
+    }
+}
+
+TEST_F(EncodingFiles, FileNamesInUtf8SettingsKeepTheirSpelling)
+{
+    write_file(dir / as_utf8(u8"結果.log"), read_file(RUNS / "ispin_report.log"));
+    CGAunit unit;
+    settings_from(as_utf8(u8"# 育成ログ\nimport_varnel ") + (dir / as_utf8(u8"結果.log")).string() + "\n", unit);
+    EXPECT_TRUE(is_imported);
+    EXPECT_EQ(param->m_style, 28);
+}
+
+TEST_F(EncodingFiles, OutputEncodingKey)
+{
+    CGAunit unit;
+    settings_from("output_encoding utf8\n", unit);
+    EXPECT_EQ(run_outputs().encoding, OutputEncoding::utf8);
+    EXPECT_EQ(run_outputs().bad_encoding, "");
+    settings_from("output_encoding UTF-8\n", unit);
+    EXPECT_EQ(run_outputs().bad_encoding, "UTF-8");
+    settings_from("output_encoding sjis\n", unit);
+    EXPECT_EQ(run_outputs().encoding, OutputEncoding::sjis);
+    EXPECT_EQ(run_outputs().bad_encoding, "");
+    run_outputs() = RunOutputs();
+}
+
+TEST(EncodingRun, Utf8OutputIsTheConversionOfTheShiftJisOutput)
+{
+    const std::string run = "cd '" + RUNS.string() + "' && '" VARNEL_BINARY "' -c chloe_initial_state.cfg";
+    const std::regex times("total time [0-9.]+\\[s\\] avg time [0-9.]+\\[ns\\]");
+    const std::string converted = std::regex_replace(output_of(run + " | iconv -f CP932 -t UTF-8"), times, "#");
+    const std::string utf8 = std::regex_replace(output_of(run + " output_encoding utf8"), times, "#");
+    EXPECT_EQ(utf8, converted);
+    EXPECT_NE(utf8.find(as_utf8(u8"クロエ/雷術型\nLv     = 90\n")), std::string::npos);
+}
+
+TEST(EncodingRun, WarningsNameTheFileAndLine)
+{
+    const fs::path cfg = fs::temp_directory_path() / "varnel-encoding-warning.cfg";
+    write_file(cfg, as_utf8(u8"level 300\n# ok\nstyle 😀\n"));
+    const std::string out = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' output_encoding utf8");
+    EXPECT_EQ(out, as_utf8(u8"Varnel for TalesWeaver\nVersion 1.17\nwarning : Shift_JISにない文字を?に置き換えます : ") +
+                       cfg.string() + as_utf8(u8" (3行目)\n") + std::string(70, '-') +
+                       as_utf8(u8"\nキャラクターレベル(300)は2から255の範囲でなければなりません\n"));
+    const std::string bad = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' level 50 output_encoding utf-8");
+    EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-8)はsjisかutf8でなければなりません\n"),
+              std::string::npos);
+    fs::remove(cfg);
+}
+
+TEST(EncodingRun, CommandLineValuesInUtf8)
+{
+    const fs::path dir = fs::temp_directory_path() / "varnel-encoding-args";
+    fs::create_directories(dir);
+    write_file(dir / "VarnelC.cfg", "level 300\n");
+    const std::string out =
+        output_of("cd '" + dir.string() + "' && '" VARNEL_BINARY "' ignored_xien '" + as_utf8(u8"白魔法") +
+                  "' ignored_stat '" + as_utf8(u8"😀") + "'");
+    EXPECT_NE(out.find("warning : Shift_JISにない文字を?に置き換えます : 4番目の引数\n"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
