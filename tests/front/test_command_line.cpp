@@ -180,3 +180,42 @@ TEST_F(CommandLine, TimeLimitMustBeFiniteAndNotNegative)
         EXPECT_EQ(r.out, rejected(std::string("GA制限時間(") + c.shown + ")は0以上の有限の値でなければなりません"));
     }
 }
+
+TEST_F(CommandLine, ExportKeysWriteTheResultAfterTheReport)
+{
+    write("VarnelC.cfg", "level 30\nga_generation 20\nga_unit_twice 5\nga_unit_unif 5\nga_unit_swap 5\n"
+                         "export_oresim o.log\nexport_saibunpai s.log\nexport_talessimu t.log\n");
+    Result r = run({});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_NE(r.out.find("] score = "), std::string::npos);
+    const struct {
+        const char* file;
+        const char* first_line;
+        const char* key;
+    } files[] = {{"o.log", "LV   1       :\n", "import_oresim"},
+                 {"s.log", "[ ルシアン / 物理複合 ]\n", "import_saibunpai"},
+                 {"t.log", "ルシアン／物理複合\n", "import_talessimu"}};
+    // each file, read back by its import key, plans the same bands as the report
+    const size_t report_at = r.out.find("---------------------------------------------\n\n");
+    const std::string report = r.out.substr(report_at);
+    const std::string rows = report.substr(report.find("Lv  2 -"), report.find("STAB   =") - report.find("Lv  2 -"));
+    for (const auto& f : files) {
+        std::ifstream in(dir / f.file, std::ios::binary);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first + "\n", f.first_line) << f.file;
+        write("again.cfg", std::string(f.key) + " " + f.file + "\nga_generation 2\nga_unit_twice 0\n"
+                                                               "ga_unit_unif 0\nga_unit_swap 0\n");
+        const Result again = run({"-c", "again.cfg"});
+        EXPECT_NE(again.out.find(rows.substr(0, rows.find('|', 20))), std::string::npos) << f.file;
+    }
+    write("VarnelC.cfg", "level 30\nga_generation 20\nga_unit_twice 5\nga_unit_unif 5\nga_unit_swap 5\n"
+                         "export_oresim nodir/o.log\n");
+    r = run({});
+    EXPECT_NE(r.out.find("] score = "), std::string::npos);
+    // the report is printed whole; the warning follows it
+    const std::string warning = "\n\nwarning : ログファイルが書き込めません : nodir/o.log\n";
+    ASSERT_GT(r.out.size(), warning.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - warning.size()), warning);
+    EXPECT_LT(r.out.rfind("] score = "), r.out.size() - warning.size());
+}
