@@ -279,9 +279,6 @@ bool SettingsCheck::check_selectable()
     return true;
 }
 
-// The mutation table is the binomial distribution of mutated levels; at 100
-// percent its recurrence divides by zero, and outside 0..100 its terms are no
-// probabilities.  NaN fails the comparison and is refused as well.
 // The search stops once it has run this many seconds; 0 means no limit.
 bool SettingsCheck::check_time_limit()
 {
@@ -291,6 +288,9 @@ bool SettingsCheck::check_time_limit()
     return fail("GA制限時間(%g)は0以上の有限の値でなければなりません", limit);
 }
 
+// The mutation table is the binomial distribution of mutated levels; at 100
+// percent its recurrence divides by zero, and outside 0..100 its terms are no
+// probabilities.  NaN fails the comparison and is refused as well.
 bool SettingsCheck::check_mutate_rate()
 {
     const double rate = p.m_ga_mutate_rate;
