@@ -54,13 +54,15 @@ bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)
 
 void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, bool add_first)
 {
+    m_unique.reset(m_param->m_ga_unit_total);
+    m_unique.index_all(list, count);
     if (add_first)
-        genetic_add_unique(count, list, unit);
+        m_unique.add_unique(count, list, unit);
     while (count < m_param->m_ga_unit_total) {
         CGAunit scratch;
         scratch.genom_init();
         scratch.eval(true, nullptr);
-        genetic_add_unique(count, list, scratch);
+        m_unique.add_unique(count, list, scratch);
     }
 }
 

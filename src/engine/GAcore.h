@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "build/GAunit.h"
+#include "engine/GAcore_rank.h"
+#include "engine/GAcore_unique.h"
 
 // Why a search was asked to stop; the stop request holds one of these.
 constexpr std::sig_atomic_t STOP_NONE = 0;
@@ -45,11 +47,14 @@ public:
 
 private:
     int64_t m_deadline_ms = 0;  // wall clock at which the search stops; 0 = none
+    RankLookup m_ranks;         // the ranking table's draws, built per trial
+    GenomeIndex m_unique;       // genomes of the population being filled
 
     void start_time_limit();
     void poll_time_limit();
     bool stop_requested();
     int best_index(CGAunit* population);
+    int draw_rank();
     void breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
     bool sort_level_exchange(CGAunit& current);
     bool sort_band_exchange(CGAunit& current);

@@ -1,4 +1,5 @@
 // One trial of the genetic algorithm: the generation loop.
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -6,6 +7,7 @@
 
 #include "engine/GAcore.h"
 #include "front/Console.h"
+#include "random/SFMT.h"
 
 namespace {
 
@@ -23,15 +25,21 @@ int percent_of(int generation, int generations)
 
 } // namespace
 
+// One sort key per build: the score, descending, then the position, so that
+// keys are distinct and a plain sort gives the order of a stable one.
 void rank_by_score(int* scores, int* order, int total)
 {
-    for (int n = total - 1; n >= 1; n--) {
-        for (int j = 0; j < n; j++) {
-            if (scores[j] < scores[j + 1]) {
-                std::swap(scores[j], scores[j + 1]);
-                std::swap(order[j], order[j + 1]);
-            }
-        }
+    std::vector<uint64_t> keys(static_cast<size_t>(total));
+    for (int k = 0; k < total; k++) {
+        const uint32_t descending = ~(uint32_t(scores[k]) ^ 0x80000000u);
+        keys[size_t(k)] = uint64_t(descending) << 32 | uint32_t(k);
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<int> moved(order, order + total);
+    for (int k = 0; k < total; k++) {
+        const int from = int(keys[size_t(k)] & 0xffffffffu);
+        scores[k] = int(~uint32_t(keys[size_t(k)] >> 32) ^ 0x80000000u);
+        order[k] = moved[size_t(from)];
     }
 }
 
@@ -44,6 +52,10 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<CGAunit> next(total);
     std::vector<int> scores(total);
     std::vector<int> order(total);
+    m_ranks.build(m_param->m_rank_table, m_param->m_rank_size, total);
+    // The generations alternate between the caller's array and this one.
+    CGAunit* current = population;
+    CGAunit* following = next.data();
 
     m_best_score = INT_MIN;
     const int64_t start = clock_ms();
@@ -59,7 +71,7 @@ void CGAcore::genetic_main(CGAunit* population)
         if (m_stop_request)
             break;
         for (int i = 0; i < total; i++) {
-            scores[i] = population[i].eval(improved && i == 0, nullptr);
+            scores[i] = current[i].eval(improved && i == 0, nullptr);
             order[i] = i;
         }
         rank_by_score(scores.data(), order.data(), total);
@@ -72,48 +84,56 @@ void CGAcore::genetic_main(CGAunit* population)
         improved = m_best_score < scores[0];
         if (improved) {
             m_best_score = scores[0];
-            best = population[order[0]];
+            best = current[order[0]];
             for (int s = 0; s < STAT_NUM; s++)
                 m_best_stat[s] = best.m_stat[s] / 100;
             console_printf("[%2d%%] loop = %6d update score = %d\n", pct, m_generation, m_best_score);
             console_flush();
         }
-        breed_next_generation(population, order.data(), next.data());
-        for (int i = 0; i < total; i++)
-            population[i] = next[i];
+        breed_next_generation(current, order.data(), following);
+        std::swap(current, following);
         m_generation++;
     }
     m_elapsed_ms += static_cast<int>(clock_ms() - start);
+    if (current != population)
+        std::copy(current, current + total, population);
     genetic_sort(best, population[0]);
+}
+
+// The same draw as rand_rank, through the lookup built for this trial.
+int CGAcore::draw_rank()
+{
+    return m_ranks.rank_of(rand_index(m_param->m_rank_size));
 }
 
 void CGAcore::breed_next_generation(const CGAunit* population, const int* order, CGAunit* next)
 {
     const CGAparam& p = *m_param;
     int count = 0;
+    m_unique.reset(p.m_ga_unit_total);
     CGAunit scratch;
     for (int e = 0; e < p.m_ga_unit_elite;) {
         scratch = population[order[e]];
-        if (genetic_add_unique(count, next, scratch))
+        if (m_unique.add_unique(count, next, scratch))
             e++;
     }
     for (int added = 0; added < p.m_ga_unit_twice;) {
-        const int first = order[rand_rank()];
-        const int second = order[rand_rank()];
+        const int first = order[draw_rank()];
+        const int second = order[draw_rank()];
         scratch.genom_twice(population[first], population[second]);
-        if (genetic_add_unique(count, next, scratch))
+        if (m_unique.add_unique(count, next, scratch))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_unif;) {
-        const int first = order[rand_rank()];
-        const int second = order[rand_rank()];
+        const int first = order[draw_rank()];
+        const int second = order[draw_rank()];
         scratch.genom_unif(population[first], population[second]);
-        if (genetic_add_unique(count, next, scratch))
+        if (m_unique.add_unique(count, next, scratch))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_swap;) {
-        scratch.genom_swap(population[order[rand_rank()]]);
-        if (genetic_add_unique(count, next, scratch))
+        scratch.genom_swap(population[order[draw_rank()]]);
+        if (m_unique.add_unique(count, next, scratch))
             added++;
     }
 }
