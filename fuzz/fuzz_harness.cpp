@@ -1,0 +1,133 @@
+#include "fuzz_harness.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "front/VarnelC.h"
+#include "front/VarnelC_outputs.h"
+#include "imex/GAimex.h"
+
+namespace {
+
+const char DEFAULT_CONFIG[] = "VarnelC.cfg";
+const char SWITCH[] = "-c";
+
+std::unique_ptr<CGAparam>& record()
+{
+    static std::unique_ptr<CGAparam> param;
+    return param;
+}
+
+// Every file an input names relative to the working directory lands in a
+// directory of this process's own (under TMPDIR), so parallel fuzzers never
+// share one and a replay never writes into the directory it was started in.
+void enter_private_directory()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/varnel-fuzz-XXXXXX";
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back('\0');
+    if (mkdtemp(dir.data()) == nullptr || chdir(dir.data()) != 0) {
+        std::perror("varnel fuzz: private directory");
+        std::exit(2);
+    }
+}
+
+bool has_switch(const std::vector<std::string>& args)
+{
+    for (size_t j = 0; j < args.size(); j += 2)
+        if (args[j] == SWITCH)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void fuzz_setup()
+{
+    enter_private_directory();
+    record() = std::make_unique<CGAparam>();
+    record()->initialize();
+}
+
+CGAparam& fresh_run(CGAcore& core)
+{
+    core.initialize(*record());
+    is_imported = false;
+    run_outputs() = RunOutputs();
+    return *record();
+}
+
+void write_file(const char* name, const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen(name, "wb");
+    if (file == nullptr) {
+        std::perror(name);
+        std::exit(2);
+    }
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+}
+
+SettingsInput split_settings_input(const uint8_t* data, size_t size)
+{
+    SettingsInput input;
+    const char* text = reinterpret_cast<const char*>(data);
+    const char* end = text + size;
+    const char* zero = static_cast<const char*>(std::memchr(text, '\0', size));
+    input.file.assign(text, zero ? zero : end);
+    for (const char* p = zero ? zero + 1 : end; p < end;) {
+        const char* next = static_cast<const char*>(std::memchr(p, '\0', size_t(end - p)));
+        input.args.emplace_back(p, next ? next : end);
+        p = next ? next + 1 : end;
+    }
+    return input;
+}
+
+bool apply_settings(CGAparam& param, CGAunit& input, const SettingsInput& settings)
+{
+    write_file(DEFAULT_CONFIG, reinterpret_cast<const uint8_t*>(settings.file.data()), settings.file.size());
+    const std::vector<std::string>& args = settings.args;
+    if (!has_switch(args) && !read_config(param, input, DEFAULT_CONFIG))
+        return false;
+    for (size_t j = 0; j < args.size(); j += 2) {
+        const bool has_value = j + 1 < args.size();
+        if (args[j] == SWITCH) {
+            if (!read_config(param, input, has_value ? args[j + 1].c_str() : ""))
+                return false;
+        } else if (has_value) {
+            set_param(param, input, args[j].c_str(), args[j + 1].c_str());
+        }
+    }
+    return true;
+}
+
+void write_all_logs(CGAparam& param, CGAunit& unit)
+{
+    std::vector<char> text(LOG_SIZE);
+    GAimex_varnel native;
+    native.export_log(param, unit, text.data());
+    std::fputs(text.data(), stdout);
+    GAimex_oresim oresim;
+    GAimex_saibunpai saibunpai;
+    GAimex_talessimu talessimu;
+    for (GAimex* writer : {static_cast<GAimex*>(&oresim), static_cast<GAimex*>(&saibunpai),
+                           static_cast<GAimex*>(&talessimu)}) {
+        writer->export_log(param, unit, text.data());
+        std::fputs(text.data(), stdout);
+    }
+}
+
+void arm_watchdog(unsigned seconds)
+{
+    alarm(seconds);
+}
+
+void disarm_watchdog()
+{
+    alarm(0);
+}

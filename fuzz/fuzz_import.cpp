@@ -1,0 +1,34 @@
+// Build logs of any content through the file import: the first byte picks
+// the format (its value modulo 4: native, oresim, saibunpai, talessimu), the
+// rest is the log file.  Settings the log leaves valid are then validated
+// and the imported build is written in all four formats.
+#include <cstdio>
+
+#include "fuzz_harness.h"
+#include "imex/GAimex.h"
+
+namespace {
+
+constexpr unsigned WATCHDOG_SECONDS = 20;
+const char LOG_FILE[] = "input.log";
+constexpr int FORMATS = 4;
+
+} // namespace
+
+void fuzz_one(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return;
+    CGAcore core;
+    CGAparam& param = fresh_run(core);
+    CGAunit input;
+    arm_watchdog(WATCHDOG_SECONDS);
+    write_file(LOG_FILE, data + 1, size - 1);
+    import_log(param, input, LOG_FILE, data[0] % FORMATS);
+    char message[MESSAGE_SIZE] = "";
+    if (core.validate(message))
+        write_all_logs(param, input);
+    else
+        std::puts(message);
+    disarm_watchdog();
+}

@@ -1,0 +1,28 @@
+// Settings files and argument lists of any content: the reader, the key
+// handler (imports included), validation, and for settings that pass, the
+// report of the input build in all four formats.  No search runs here.
+#include <cstdio>
+
+#include "fuzz_harness.h"
+
+namespace {
+
+constexpr unsigned WATCHDOG_SECONDS = 20;
+
+} // namespace
+
+void fuzz_one(const uint8_t* data, size_t size)
+{
+    CGAcore core;
+    CGAparam& param = fresh_run(core);
+    CGAunit input;
+    arm_watchdog(WATCHDOG_SECONDS);
+    if (apply_settings(param, input, split_settings_input(data, size))) {
+        char message[MESSAGE_SIZE] = "";
+        if (core.validate(message))
+            write_all_logs(param, input);
+        else
+            std::puts(message);
+    }
+    disarm_watchdog();
+}
