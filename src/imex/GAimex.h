@@ -85,6 +85,19 @@ public:
                       char* text) override;
 };
 
+// A number field of a log, read as atoi reads it (leading blanks, a sign,
+// the digits up to the first other byte, 0 without digits), but beyond the
+// int range the nearest int instead of an undefined result.  end, when
+// given, receives where the digits stop (text itself without digits).
+int log_int(const char* text, const char** end = nullptr);
+
+// sscanf for the patterns of the log formats, with %d read by log_int:
+// blanks in the pattern match any run of blanks, %s stores the next word
+// (into a buffer of LINE_SIZE bytes), %d the next number, %% and every
+// other byte match themselves.  Returns the number of fields stored before
+// the first mismatch; the fields after it keep their values.
+int scan_log(const char* text, const char* pattern, ...);
+
 // Set by every import whose file could be opened.
 extern bool is_imported;
 

@@ -1,6 +1,5 @@
 // Build logs of the oresim simulator.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "imex/GAimex.h"
@@ -33,8 +32,8 @@ void copy_style_name(char* out, size_t size, const char* name)
 void read_final_state(CGAparam& param, const char* line)
 {
     int* stat = param.m_stat_min;
-    std::sscanf(line, "LV:%d STAB %d HACK %d INT %d DEF %d MR %d DEX %d AGI %d", &param.m_level, &stat[0],
-                &stat[1], &stat[2], &stat[3], &stat[4], &stat[5], &stat[6]);
+    scan_log(line, "LV:%d STAB %d HACK %d INT %d DEF %d MR %d DEX %d AGI %d", &param.m_level, &stat[0],
+             &stat[1], &stat[2], &stat[3], &stat[4], &stat[5], &stat[6]);
 }
 
 // A band line names one level ("LV 10 : STAB") or a range of levels
@@ -42,13 +41,13 @@ void read_final_state(CGAparam& param, const char* line)
 bool scan_band_line(LogLine& line, int& first, int& last, const char*& stat)
 {
     if (std::sscanf(line.line, "LV %s : %s", line.w[0], line.w[1]) == 2) {
-        first = last = std::atoi(line.w[0]);
+        first = last = log_int(line.w[0]);
         stat = line.w[1];
         return true;
     }
     if (std::sscanf(line.line, "LV %s - %s : %s", line.w[0], line.w[1], line.w[2]) == 3) {
-        first = std::atoi(line.w[0]);
-        last = std::atoi(line.w[1]);
+        first = log_int(line.w[0]);
+        last = log_int(line.w[1]);
         stat = line.w[2];
         return true;
     }
@@ -100,7 +99,7 @@ void GAimex_oresim::imex_log2vec(int& band_count, int* band_first, int* band_las
     while (_read_line(cursor, line)) {
         if (line.n == 3) {
             if (std::strcmp(line.w[0], "Bonus") == 0) {
-                param.m_opt_random_rate = std::atoi(line.w[2]);
+                param.m_opt_random_rate = log_int(line.w[2]);
             }
             continue;
         }

@@ -1,6 +1,5 @@
 // Build logs of the saibunpai simulator.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "imex/GAimex.h"
@@ -24,22 +23,21 @@ void read_style(CGAparam& param, LogLine& line)
 void read_final_state(CGAparam& param, const char* line)
 {
     int* stat = param.m_stat_min;
-    std::sscanf(line, "L%d S%d H%d I%d F%d M%d X%d A%d", &param.m_level, &stat[0], &stat[1], &stat[2], &stat[3],
-                &stat[4], &stat[5], &stat[6]);
+    scan_log(line, "L%d S%d H%d I%d F%d M%d X%d A%d", &param.m_level, &stat[0], &stat[1], &stat[2], &stat[3],
+             &stat[4], &stat[5], &stat[6]);
 }
 
 void read_xien_section(CGAparam& param, LogLine& line, int& xien)
 {
     std::sscanf(line.line, "[ 系統: %s /ランダム: %s %% ]", line.w[0], line.w[1]);
     xien = param.str2idx(line.w[0]);
-    param.m_opt_random_rate = std::atoi(line.w[1]);
+    param.m_opt_random_rate = log_int(line.w[1]);
 }
 
 // A raise line without a level names no band at all.
 bool scan_raise_line(LogLine& line, int& level)
 {
-    return std::sscanf(line.line, "\x94\x97\xCD" " %s %s %s (Lv%d)まで上げ", line.w[0], line.w[1], line.w[2],
-                       &level) == 4;
+    return scan_log(line.line, "\x94\x97\xCD" " %s %s %s (Lv%d)まで上げ", line.w[0], line.w[1], line.w[2], &level) == 4;
 }
 
 } // namespace

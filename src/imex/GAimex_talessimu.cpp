@@ -1,6 +1,5 @@
 // Build logs of the talessimu simulator.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "imex/GAimex.h"
@@ -22,7 +21,7 @@ void read_random_rate(CGAparam& param, const char* line)
 {
     int level = 0;
     int rate = 0;
-    if (std::sscanf(line, "Lv%dからランダム%d%%", &level, &rate) == 2) {
+    if (scan_log(line, "Lv%dからランダム%d%%", &level, &rate) == 2) {
         param.m_opt_random_rate = rate;
     }
 }
@@ -60,7 +59,7 @@ void update_level(const char* sentence, int& level)
 {
     const char* mark = std::strstr(sentence, LEVEL_MARK);
     if (mark != nullptr && std::strstr(sentence, KEPT_LEVEL_MARK) == nullptr) {
-        level = std::atoi(mark + LEVEL_MARK_LENGTH);
+        level = log_int(mark + LEVEL_MARK_LENGTH);
     }
 }
 
@@ -87,8 +86,8 @@ bool scan_raise_sentence(LogLine& line, int& level, char* stat_name)
 void read_final_state(CGAparam& param, const char* line)
 {
     int* stat = param.m_stat_min;
-    std::sscanf(line, "LV %d STAB %d HACK %d INT %d DEF %d MR %d DEX %d AGI %d", &param.m_level, &stat[0],
-                &stat[1], &stat[2], &stat[3], &stat[4], &stat[5], &stat[6]);
+    scan_log(line, "LV %d STAB %d HACK %d INT %d DEF %d MR %d DEX %d AGI %d", &param.m_level, &stat[0],
+             &stat[1], &stat[2], &stat[3], &stat[4], &stat[5], &stat[6]);
 }
 
 } // namespace

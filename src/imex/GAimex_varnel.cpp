@@ -1,6 +1,5 @@
 // The program's own build log, which is also the result report of a run.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "imex/GAimex.h"
@@ -111,16 +110,16 @@ void GAimex_varnel::imex_log2vec(int& band_count, int* band_first, int* band_las
             param.m_chara = param.m_style / 3;
         } else if (line.n == 3) {
             if (std::strcmp(w1, "Lv") == 0) {
-                param.m_level = std::atoi(line.w[2]);
+                param.m_level = log_int(line.w[2]);
             } else if (std::strcmp(w1, "Random") == 0) {
-                param.m_opt_random_rate = std::atoi(line.w[2]);
+                param.m_opt_random_rate = log_int(line.w[2]);
             } else if (is_full_stat_name(w1)) {
-                param.m_stat_min[param.str2idx(w1)] = std::atoi(line.w[2]);
+                param.m_stat_min[param.str2idx(w1)] = log_int(line.w[2]);
             }
         } else if (line.n == 4 && std::strncmp(w1, "Lv", 2) == 0) {
             scan_band_row(line);
-            _append_band(band_count, band_first, band_last, band_element, std::atoi(line.w[0]),
-                         std::atoi(line.w[1]), param.str2idx(line.w[2]), param.str2idx(line.w[3]));
+            _append_band(band_count, band_first, band_last, band_element, log_int(line.w[0]),
+                         log_int(line.w[1]), param.str2idx(line.w[2]), param.str2idx(line.w[3]));
         }
     }
 }
