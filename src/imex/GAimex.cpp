@@ -175,13 +175,33 @@ static std::unique_ptr<GAimex> make_imex(int format)
     }
 }
 
+// A directory opens like a file but cannot be read: the first read fails.
+// Such a path is a log file that cannot be opened.  The byte read to find
+// out goes back to the stream.
+static std::FILE* open_log_file(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    const int first = std::fgetc(file);
+    if (first == EOF && std::ferror(file)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    if (first != EOF) {
+        std::ungetc(first, file);
+    }
+    return file;
+}
+
 void import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
 {
     std::unique_ptr<GAimex> imex = make_imex(format);
     if (!imex) {
         return;
     }
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = open_log_file(path);
     if (file == nullptr) {
         console_printf("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
         return;
