@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -19,6 +21,14 @@ constexpr int LARGEST_COUNT = INT_MAX - 1;
 constexpr int RANK_TABLE_LIMIT = INT_MAX / static_cast<int>(sizeof(int));
 constexpr int MUTATION_SCALE_BITS = 24;
 constexpr long double MUTATION_SCALE = 16777216.0L;  // 2^24
+// Factors of the score terms (see check_weights).
+constexpr int POINT_SCORE = 10;           // per unspent point
+constexpr int SHORTFALL_SCORE = 10;       // per hundredth below a target
+constexpr int EARLY_ENTRY_PENALTY = 10000;
+constexpr int HPMP_SCORE_SCALE = 50;      // the HP/MP term weighs m_hp x 50
+constexpr int PENALTY_SCALE = 100;        // a penalty setting counts x 100
+constexpr int QUANTITY_HP = 0;
+constexpr int QUANTITY_MP = 1;
 
 const char RANGE_FORMAT[] = "%s(%d)は%dから%dの範囲でなければなりません";
 const char MINIMUM_FORMAT[] = "%s(%d)は%d以上でなければなりません";
@@ -73,6 +83,16 @@ int fill_mutation_table(int* table, int levels, long double rate, long double fi
     return table[levels];
 }
 
+// One weighted term of the score: a stat weight (stat >= 0) or a decimal
+// weight with its label, and the largest size of what the weight multiplies.
+struct ScoreTerm {
+    int stat;
+    const char* label;
+    double weight;
+    long double reach;
+    long double bound() const { return std::fabs(static_cast<long double>(weight)) * reach; }
+};
+
 // Runs the checks of one validation in order and fills the derived members;
 // the first failed check leaves its message and ends the run.
 class SettingsCheck {
@@ -105,6 +125,13 @@ private:
     bool check_genome_length();
     bool check_distinct_plans();
     bool check_time_limit();
+    bool check_weights();
+    std::vector<ScoreTerm> weighted_terms() const;
+    bool check_score_room(const std::vector<ScoreTerm>& terms, long double room);
+    bool refuse_weight(const ScoreTerm& term, long double room);
+    long double unweighted_score_bound() const;
+    int64_t most_points() const;
+    long double most_gain_x2(int quantity) const;
     void build_rank_table();
     void build_mutation_table();
 };
@@ -147,7 +174,7 @@ bool SettingsCheck::run()
         return false;
     derive_population();
     if (!check_trials() || !check_selectable() || !check_mutate_rate() || !check_sizes()
-        || !check_genome_length() || !check_distinct_plans() || !check_time_limit())
+        || !check_genome_length() || !check_distinct_plans() || !check_time_limit() || !check_weights())
         return false;
     build_rank_table();
     build_mutation_table();
@@ -291,6 +318,110 @@ bool SettingsCheck::check_time_limit()
 // The mutation table is the binomial distribution of mutated levels; at 100
 // percent its recurrence divides by zero, and outside 0..100 its terms are no
 // probabilities.  NaN fails the comparison and is refused as well.
+// The score is a 32-bit int.  Over every plan the settings allow, its terms
+// stay within these bounds (n planned levels; P the points a plan can ever
+// hold, the start points plus the points of all planned levels, since
+// raises only spend them; every raise costs at least one point, so a plan
+// buys at most P raises):
+//   unspent points        10 x P
+//   stat s below target   10 x target (stats never go below 0)
+//   stat s from target    weight x |maximum - target| (both at most 25500)
+//   HP and MP             |weight| x 50 x G, G the doubled gain of n levels
+//                         in the richest skill line plus P raises of the
+//                         richest stat
+//   switches              |penalty| x 100 x (n - 1) for each kind
+//   early entries         10000 x n
+// Start points so many that the unweighted terms alone leave the int range
+// are refused first (only an initial state has start points).  Then a
+// weight whose term alone would leave the int range is refused, in the
+// order stats, HP, MP, switches; when only the sum leaves it, the weight
+// whose term can grow largest is refused.  The message gives the range that
+// fits beside the terms that fit on their own.  With the others at their
+// defaults that leaves a stat weight up to 84 thousand and an HP weight up
+// to 211 even at level 255.
+// A non-finite decimal weight has no place in an integer score at all.
+bool SettingsCheck::check_weights()
+{
+    const std::vector<ScoreTerm> terms = weighted_terms();
+    for (const ScoreTerm& term : terms)
+        if (!std::isfinite(term.weight))
+            return fail("%s(%g)は有限の値でなければなりません", term.label, term.weight);
+    const long double room = INT_MAX - unweighted_score_bound();
+    if (room < 0)
+        return fail("%s(%d)は%d以下でなければなりません", "初期状態ステータスポイント", p.m_init_point,
+                    static_cast<int>(p.m_init_point + room / POINT_SCORE));
+    return check_score_room(terms, room);
+}
+
+// The seven stat weights, then HP, MP and the two switch penalties.
+std::vector<ScoreTerm> SettingsCheck::weighted_terms() const
+{
+    std::vector<ScoreTerm> terms;
+    for (int s = 0; s < STAT_NUM; s++)
+        terms.push_back({s, nullptr, double(p.m_stat_wei[s]),
+                         std::fabs(static_cast<long double>(p.m_stat_max_scaled[s]) - p.m_stat_min_scaled[s])});
+    const long double switches = PENALTY_SCALE * (genome_levels(p) - 1.0L);
+    terms.push_back({-1, "HP重要度", p.m_stat_wei_hp, HPMP_SCORE_SCALE * most_gain_x2(QUANTITY_HP)});
+    terms.push_back({-1, "MP重要度", p.m_stat_wei_mp, HPMP_SCORE_SCALE * most_gain_x2(QUANTITY_MP)});
+    terms.push_back({-1, "系統変更ペナルティ", p.m_opt_penalty_xien, switches});
+    terms.push_back({-1, "ステータス変更ペナルティ", p.m_opt_penalty_stat, switches});
+    return terms;
+}
+
+// room: what the weighted terms together may add to the score.
+bool SettingsCheck::check_score_room(const std::vector<ScoreTerm>& terms, long double room)
+{
+    long double fitting = 0;  // the terms that fit on their own
+    for (const ScoreTerm& term : terms)
+        if (term.bound() <= room)
+            fitting += term.bound();
+    for (const ScoreTerm& term : terms)
+        if (term.bound() > room)
+            return refuse_weight(term, room - fitting);
+    if (fitting <= room)
+        return true;
+    const ScoreTerm& largest = *std::max_element(terms.begin(), terms.end(),
+        [](const ScoreTerm& a, const ScoreTerm& b) { return a.bound() < b.bound(); });
+    return refuse_weight(largest, room - (fitting - largest.bound()));
+}
+
+// room: what this term may add; below 0 only a weight of 0 is left.
+bool SettingsCheck::refuse_weight(const ScoreTerm& term, long double room)
+{
+    const long double limit = std::max(0.0L, room) / term.reach;
+    if (term.stat >= 0)
+        return fail(RANGE_FORMAT, StatLabel(term.stat, "重要度").text, p.m_stat_wei[term.stat], 0,
+                    static_cast<int>(limit));
+    // Adding 0 turns the lower end -0 into 0.
+    return fail("%s(%g)は%gから%gの範囲でなければなりません", term.label, term.weight,
+                static_cast<double>(-limit) + 0.0, static_cast<double>(limit));
+}
+
+long double SettingsCheck::unweighted_score_bound() const
+{
+    long double bound = static_cast<long double>(POINT_SCORE) * most_points();
+    for (int s = 0; s < STAT_NUM; s++)
+        bound += static_cast<long double>(SHORTFALL_SCORE) * p.m_stat_min_scaled[s];
+    return bound + static_cast<long double>(EARLY_ENTRY_PENALTY) * genome_levels(p);
+}
+
+int64_t SettingsCheck::most_points() const
+{
+    int64_t points = p.m_start_point;
+    for (int level = p.m_genom_first; level <= p.m_genom_last; level++)
+        points += p.m_lvup_point[level];
+    return points;
+}
+
+long double SettingsCheck::most_gain_x2(int quantity) const
+{
+    const int* line_gain = p.m_lvup_auto_x2[quantity];
+    const int* raise_gain = p.m_lvup_manual_x2[quantity];
+    const long double per_level = *std::max_element(line_gain, line_gain + XIEN_NUM);
+    const long double per_raise = *std::max_element(raise_gain, raise_gain + STAT_NUM);
+    return genome_levels(p) * per_level + static_cast<long double>(most_points()) * per_raise;
+}
+
 bool SettingsCheck::check_mutate_rate()
 {
     const double rate = p.m_ga_mutate_rate;

@@ -267,10 +267,13 @@ TEST_F(EvalTest, StatValuesBeyondTheCostTableCostLikeColumn255)
 
 TEST_F(EvalTest, HugeInitialPointsWrapInsteadOfOverflowing)
 {
-    start_from(1, 300000000, {255, 1, 1, 1, 1, 1, 1});
+    start_from(1, 0, {255, 1, 1, 1, 1, 1, 1});
     param->m_level = 2;
     one_level_population();
     validate();
+    // Validation refuses so many start points; set after it, they show the
+    // evaluation's own wrapping.
+    param->m_start_point = 300000000;
     CGAunit unit;
     unit.m_genom[2] = make_element(9, 0);
     unit.eval(true, nullptr);

@@ -88,9 +88,11 @@ TEST_F(ScoreTest, HpAndMpTermIsTruncatedInExtendedPrecision)
 
 TEST_F(ScoreTest, HugeHpWeightSaturatesInsteadOfOverflowing)
 {
-    param->m_stat_wei_hp = 1e12;
     param->m_stat_wei_mp = 0.0;
     validate();
+    // Validation refuses such a weight; set after it, it shows the term's own
+    // guard.
+    param->m_stat_wei_hp = 1e12;
     unit.m_hp = 1000;
     unit.m_mp = 0;
     unit.eval_score_hmsw();

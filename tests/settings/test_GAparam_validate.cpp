@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -116,10 +117,20 @@ const struct {
          p.m_init_level = 99;
          set_counts(p, 1, 0, 41, 0);
      }},
-    {"largest accepted counts and weights", [](CGAparam& p) {
-         p.m_stat_wei[0] = INT_MAX - 1;
+    {"largest accepted counts", [](CGAparam& p) {
          p.m_ga_generation = INT_MAX - 1;
          p.m_ga_try_time = 301;
+     }},
+    // The score holds these; see ScoreWeights for the limits.
+    {"largest stat weight over the whole stat range", [](CGAparam& p) { p.m_stat_wei[0] = 84168; }},
+    {"large weights a player may choose", [](CGAparam& p) {
+         p.m_level = 255;
+         for (int& w : p.m_stat_wei)
+             w = 1000;
+         p.m_stat_wei_hp = 50;
+         p.m_stat_wei_mp = -50;
+         p.m_opt_penalty_xien = 1000;
+         p.m_opt_penalty_stat = -1000;
      }},
     {"one build", [](CGAparam& p) { set_counts(p, 1, 0, 0, 0); }},
     {"mutation rate just below 100", [](CGAparam& p) { p.m_ga_mutate_rate = 99.999; }},
@@ -249,7 +260,10 @@ TEST_F(SettingsValidation, PenaltiesAreTruncatedInExtendedPrecision)
         p.initialize();
         p.m_opt_penalty_xien = c.setting;
         p.m_opt_penalty_stat = c.setting;
-        ASSERT_TRUE(p.validate(message)) << message;
+        // The last three are refused at the end, after the penalties have
+        // been derived; the score could not hold them.
+        const bool usable = std::fabs(c.setting) < 1e6;
+        EXPECT_EQ(p.validate(message), usable) << c.setting << " " << message;
         EXPECT_EQ(p.m_penalty_xien, c.penalty) << c.setting;
         EXPECT_EQ(p.m_penalty_stat, c.penalty) << c.setting;
     }
@@ -382,4 +396,79 @@ TEST_F(SettingsValidation, MutationTableNearCertainMutation)
     EXPECT_LE(p.m_mutate_table[254], SCALE + 1);
     for (int m = 1; m <= 254; m++)
         ASSERT_LE(p.m_mutate_table[m - 1], p.m_mutate_table[m]) << m;
+}
+
+namespace {
+
+// Weights the 32-bit score could not hold for every plan.  The limits follow
+// from the largest size of each score term at the defaults (level 100, 99
+// planned levels that bring 442 points): 7 x 25500 for the stat weights,
+// 57594 and 19066 as the doubled HP and MP gain, 98 switches of each kind.
+const Refusal weight_refusals[] = {
+    {"HP weight NaN", [](CGAparam& p) { p.m_stat_wei_hp = std::nan(""); }, "HP重要度(nan)は有限の値でなければなりません"},
+    {"MP weight infinite", [](CGAparam& p) { p.m_stat_wei_mp = INFINITY; }, "MP重要度(inf)は有限の値でなければなりません"},
+    {"skill-line penalty minus infinity", [](CGAparam& p) { p.m_opt_penalty_xien = -INFINITY; },
+     "系統変更ペナルティ(-inf)は有限の値でなければなりません"},
+    {"stat penalty NaN after a huge stat weight",
+     [](CGAparam& p) { p.m_stat_wei[0] = INT_MAX - 1; p.m_opt_penalty_stat = std::nan(""); },
+     "ステータス変更ペナルティ(nan)は有限の値でなければなりません"},
+    {"largest int stat weight below the int limit", [](CGAparam& p) { p.m_stat_wei[0] = INT_MAX - 1; },
+     "STAB重要度(2147483646)は0から84168の範囲でなければなりません"},
+    {"one above the largest stat weight", [](CGAparam& p) { p.m_stat_wei[0] = 84169; },
+     "STAB重要度(84169)は0から84168の範囲でなければなりません"},
+    {"a narrower stat range allows more", [](CGAparam& p) { p.m_stat_min[6] = 200; p.m_stat_wei[6] = 1000000; },
+     "AGI重要度(1000000)は0から390198の範囲でなければなりません"},
+    // The HP term does not fit on its own either, so DEF's range leaves it out.
+    {"the first oversized weight in order", [](CGAparam& p) { p.m_stat_wei[3] = 200000; p.m_stat_wei_hp = 1e300; },
+     "DEF重要度(200000)は0から84169の範囲でなければなりません"},
+    {"HP weight", [](CGAparam& p) { p.m_stat_wei_hp = 1e9; }, "HP重要度(1e+09)は-745.319から745.319の範囲でなければなりません"},
+    {"two weights that fit only alone",
+     [](CGAparam& p) { p.m_stat_wei[0] = 60000; p.m_stat_wei[1] = 60000; },
+     "STAB重要度(60000)は0から24169の範囲でなければなりません"},
+    {"penalty",
+     [](CGAparam& p) { p.m_opt_penalty_xien = -1e300; },
+     "系統変更ペナルティ(-1e+300)は-219007から219007の範囲でなければなりません"},
+    {"start points the unspent-point term cannot hold",
+     [](CGAparam& p) { p.m_init_use = true; p.m_init_level = 1; p.m_init_point = 1000000000; },
+     "初期状態ステータスポイント(1000000000)は214648922以下でなければなりません"},
+    {"an earlier check still comes first",
+     [](CGAparam& p) { p.m_stat_wei_hp = std::nan(""); p.m_ga_mutate_rate = 100; },
+     "突然変異率(100)は0以上100未満でなければなりません"},
+};
+
+} // namespace
+
+TEST_F(SettingsValidation, RefusesWeightsTheScoreCannotHold)
+{
+    for (const auto& r : weight_refusals) {
+        p.initialize();
+        r.tweak(p);
+        message[0] = '\0';
+        EXPECT_FALSE(p.validate(message)) << r.what;
+        EXPECT_EQ(std::string(message), std::string(r.message)) << r.what;
+    }
+}
+
+// Each limit in a message is one the settings pass with.
+TEST_F(SettingsValidation, WeightsAtTheirLimitsPass)
+{
+    const Tweak at_limits[] = {
+        [](CGAparam& p) { p.m_stat_wei[0] = 84168; },
+        [](CGAparam& p) { p.m_stat_min[6] = 200; p.m_stat_wei[6] = 390198; },
+        [](CGAparam& p) { p.m_stat_wei_hp = -745.319; },
+        [](CGAparam& p) { p.m_opt_penalty_xien = 219007; },
+        // The unweighted terms alone then fill the int range: every weight 0.
+        [](CGAparam& p) {
+            p.m_init_use = true;
+            p.m_init_level = 1;
+            p.m_init_point = 214648922;
+            std::fill(std::begin(p.m_stat_wei), std::end(p.m_stat_wei), 0);
+            p.m_stat_wei_hp = p.m_stat_wei_mp = p.m_opt_penalty_xien = p.m_opt_penalty_stat = 0;
+        },
+    };
+    for (Tweak tweak : at_limits) {
+        p.initialize();
+        tweak(p);
+        EXPECT_TRUE(p.validate(message)) << message;
+    }
 }
