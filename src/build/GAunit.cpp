@@ -137,8 +137,11 @@ void CGAunit::genom_twice(const CGAunit& a, const CGAunit& b)
 
 void CGAunit::genom_unif(const CGAunit& a, const CGAunit& b)
 {
-    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++)
-        m_genom[level] = rand_bit() ? a.m_genom[level] : b.m_genom[level];
+    // The bits are random, so the choice is a mask rather than a branch.
+    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++) {
+        const uint32_t from_a = 0u - uint32_t(rand_bit());
+        m_genom[level] = (a.m_genom[level] & from_a) | (b.m_genom[level] & ~from_a);
+    }
     mutation_step();
     m_evaluated = false;
 }

@@ -17,6 +17,25 @@ inline int element_xien_of(uint32_t element) { return int(element & ELEMENT_XIEN
 inline int element_stat_of(uint32_t element) { return int((element & ELEMENT_STAT_MASK) >> ELEMENT_STAT_SHIFT); }
 inline uint32_t make_element(int xien, int stat) { return uint32_t(xien) | (uint32_t(stat) << ELEMENT_STAT_SHIFT); }
 
+namespace varnel_build {
+struct SwitchWalk;
+}
+
+// The simulated state after a level.
+struct LevelState {
+    int stat[STAT_NUM];
+    int hp;
+    int mp;
+    int point;
+};
+
+// A per-level record of one build's simulation, like the evaluation backups
+// but owned by the caller: the genome element and the state after each level.
+struct EvalTrace {
+    uint32_t genom[LEVEL_NUM];
+    LevelState after[LEVEL_NUM];
+};
+
 // Range of one of HP, MP, SP, Weight in a printed report.
 struct HmswRange {
     int min;
@@ -62,12 +81,19 @@ public:
 
     // hmsw: null, or 20 ints = HmswRange[4] for HP, MP, SP, Weight.
     int eval(bool full, int* hmsw);
+    // Simulates the build from the start state into `trace`; the build
+    // itself and the evaluation backups are left as they are.
+    void record_trace(EvalTrace& trace) const;
+    // eval(false, nullptr), with the restart taken from `trace` instead of
+    // the evaluation backups: the same results, since the state after a
+    // level depends only on the genome up to it.
+    int eval_from(const EvalTrace& trace);
     void eval_init();
     void eval_backup_load(int& level);
-    void eval_status_auto(int& level, int* xien_count);
-    void eval_status_manual(int& level, int* stat_count);
-    void eval_backup_save(int& level);
     void eval_check_overflow();
+    int eval_start(bool full, LevelState& st, varnel_build::SwitchWalk& walk);
+    void eval_finish(const LevelState& st);
+    void eval_score(const varnel_build::SwitchWalk& walk);
     void eval_score_point();
     void eval_score_status();
     void eval_score_hmsw();

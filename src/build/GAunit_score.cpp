@@ -4,27 +4,79 @@
 // Terms are added in 32-bit arithmetic that wraps rather than overflows.
 #include "build/GAunit.h"
 
+#include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "build/GAunit_arith.h"
+#include "build/GAunit_walk.h"
 
 using varnel_build::truncate_to_int;
 using varnel_build::wrap_add;
 using varnel_build::wrap_mul;
 using varnel_build::wrap_sub;
+using varnel_build::SwitchWalk;
+using varnel_build::subtract_early_entries;
+using varnel_build::subtract_switch_penalties;
 
 namespace {
 
 constexpr int POINT_SCORE = 10;        // per unspent point
 constexpr int SHORTFALL_SCORE = 10;    // per hundredth below a target
 constexpr int HPMP_SCALE = 50;         // m_hp is twice the HP: 100 per HP
-constexpr int EARLY_ENTRY_PENALTY = 10000;
-constexpr int MAX_RETURNS = SKILL_COLUMNS;
 
-// Integer times a double weight, in extended precision, toward zero.
+constexpr int SIGNIFICAND_BITS = 64;  // of the extended-precision product
+constexpr int DOUBLE_FRACTION_BITS = 52;
+constexpr int DOUBLE_EXPONENT_BIAS = 1075;  // 1023 + 52: weight = fraction * 2^(exponent - 1075)
+constexpr int DOUBLE_EXPONENT_MAX = 0x7ff;
+
+using uint128 = unsigned __int128;
+
+int bit_length(uint128 x)
+{
+    const uint64_t high = uint64_t(x >> 64);
+    return high ? 128 - __builtin_clzll(high) : (uint64_t(x) ? 64 - __builtin_clzll(uint64_t(x)) : 0);
+}
+
+// The product of an int and a double rounded to a 64-bit significand (to
+// nearest, ties to even, as extended precision rounds) and then truncated
+// toward zero, saturating beyond the int range: the same result as
+// truncate_to_int((long double)value * weight), in integer arithmetic.
+// Infinite and NaN weights take the extended-precision path itself.
 int weighted(int value, double weight)
 {
-    return truncate_to_int((long double)value * (long double)weight);
+    uint64_t bits;
+    std::memcpy(&bits, &weight, sizeof bits);
+    const int exponent_field = int(bits >> DOUBLE_FRACTION_BITS) & DOUBLE_EXPONENT_MAX;
+    if (exponent_field == DOUBLE_EXPONENT_MAX)
+        return truncate_to_int((long double)value * (long double)weight);
+    uint64_t significand = bits & ((uint64_t(1) << DOUBLE_FRACTION_BITS) - 1);
+    int exponent = 1 - DOUBLE_EXPONENT_BIAS;
+    if (exponent_field != 0) {
+        significand |= uint64_t(1) << DOUBLE_FRACTION_BITS;
+        exponent = exponent_field - DOUBLE_EXPONENT_BIAS;
+    }
+    const bool negative = (value < 0) != (bits >> 63 != 0);
+    uint128 product = uint128(value < 0 ? -uint64_t(int64_t(value)) : uint64_t(value)) * significand;
+    if (product == 0)
+        return 0;
+    const int excess = bit_length(product) - SIGNIFICAND_BITS;
+    if (excess > 0) {
+        const uint128 dropped = product & ((uint128(1) << excess) - 1);
+        const uint128 half = uint128(1) << (excess - 1);
+        product >>= excess;
+        if (dropped > half || (dropped == half && (product & 1)))
+            product++;
+        exponent += excess;
+    }
+    uint128 magnitude;
+    if (exponent >= 0)
+        magnitude = bit_length(product) + exponent > 32 ? uint128(1) << 32 : product << exponent;
+    else
+        magnitude = -exponent >= 128 ? 0 : product >> -exponent;
+    if (magnitude >= (uint128(1) << 31))
+        return negative ? INT_MIN : INT_MAX;
+    return negative ? -int(magnitude) : int(magnitude);
 }
 
 } // namespace
@@ -60,20 +112,11 @@ void CGAunit::eval_score_hmsw()
     m_score = wrap_add(m_score, weighted(wrap_mul(m_mp, HPMP_SCALE), m_param->m_stat_wei_mp));
 }
 
-// Subtracting the penalty once per counted change, in wrapping arithmetic.
 void CGAunit::eval_score_penarty()
 {
-    const int first = m_param->m_genom_first;
-    const int last = m_param->m_genom_last;
-    int xien_changes = 0;
-    int stat_changes = 0;
-    for (int level = first + 1; level <= last; level++) {
-        const uint32_t differ = m_genom[level] ^ m_genom[level - 1];
-        xien_changes += (differ & ELEMENT_XIEN_MASK) != 0;
-        stat_changes += (differ & ELEMENT_STAT_MASK) != 0;
-    }
-    m_score = wrap_sub(m_score, wrap_mul(xien_changes, m_param->m_penalty_xien));
-    m_score = wrap_sub(m_score, wrap_mul(stat_changes, m_param->m_penalty_stat));
+    SwitchWalk walk(*m_param);
+    walk.walk(*m_param, m_genom, m_param->m_genom_first, m_param->m_genom_last);
+    m_score = subtract_switch_penalties(m_score, walk, *m_param);
 }
 
 // Walks the switches of skill line in level order, counting the returns to
@@ -81,22 +124,7 @@ void CGAunit::eval_score_penarty()
 // brings the count to j is early unless L is above threshold [x][j].
 void CGAunit::eval_score_check_xien()
 {
-    const int first = m_param->m_genom_first;
-    const int last = m_param->m_genom_last;
-    const int (*threshold)[SKILL_COLUMNS] = m_param->m_skill_level;
-    int previous = m_param->m_style_xien;
-    int returns = 0;
-    int early = 0;
-    for (int level = first; level <= last; level++) {
-        const int xien = element_xien_of(m_genom[level]);
-        if (xien == previous)
-            continue;
-        if (xien < previous)
-            returns++;
-        if (returns == MAX_RETURNS)
-            break;
-        previous = xien;
-        early += threshold[xien][returns] >= level;
-    }
-    m_score = wrap_sub(m_score, wrap_mul(early, EARLY_ENTRY_PENALTY));
+    SwitchWalk walk(*m_param);
+    walk.walk(*m_param, m_genom, m_param->m_genom_first, m_param->m_genom_last);
+    m_score = subtract_early_entries(m_score, walk);
 }

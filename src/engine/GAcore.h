@@ -56,6 +56,8 @@ private:
     int best_index(CGAunit* population);
     int draw_rank();
     void breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
-    bool sort_level_exchange(CGAunit& current);
-    bool sort_band_exchange(CGAunit& current);
+    template <class Exchange>
+    bool try_exchange(CGAunit& current, EvalTrace& trace, int from, int to, Exchange exchange);
+    bool sort_level_exchange(CGAunit& current, EvalTrace& trace);
+    bool sort_band_exchange(CGAunit& current, EvalTrace& trace);
 };

@@ -1,5 +1,9 @@
 // The polish of a trial's best build: a first-improvement climb over level
 // exchanges and band exchanges.
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
 #include "engine/GAcore.h"
 #include "front/Console.h"
 
@@ -10,12 +14,14 @@ void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
         return;
     }
     CGAunit current = input;
+    std::unique_ptr<EvalTrace> trace(new EvalTrace);
+    current.record_trace(*trace);
     bool accepted;
     do {
         accepted = false;
-        while (sort_level_exchange(current))
+        while (sort_level_exchange(current, *trace))
             accepted = true;
-        while (sort_band_exchange(current))
+        while (sort_band_exchange(current, *trace))
             accepted = true;
     } while (accepted);
     output = current;
@@ -29,25 +35,73 @@ bool CGAcore::stop_requested()
     return m_stop_request != STOP_NONE;
 }
 
+namespace {
+
+// The result fields of a build, put back when a tried exchange is undone.
+struct Results {
+    int stat[STAT_NUM];
+    int hp;
+    int mp;
+    int point;
+    int score;
+    bool evaluated;
+
+    explicit Results(const CGAunit& unit)
+        : hp(unit.m_hp), mp(unit.m_mp), point(unit.m_point), score(unit.m_score), evaluated(unit.m_evaluated)
+    {
+        std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), stat);
+    }
+
+    void restore(CGAunit& unit) const
+    {
+        std::copy(std::begin(stat), std::end(stat), unit.m_stat);
+        unit.m_hp = hp;
+        unit.m_mp = mp;
+        unit.m_point = point;
+        unit.m_score = score;
+        unit.m_evaluated = evaluated;
+    }
+};
+
+} // namespace
+
+// Tries one exchange on the current build itself: the trial is the current
+// build with the exchange applied, evaluated from the current build's trace
+// (it differs from it only from the first exchanged level on).  An exchange
+// that does not raise the score is undone, genome words and results alike,
+// which leaves the current build exactly as a copy would have.
+template <class Exchange>
+bool CGAcore::try_exchange(CGAunit& current, EvalTrace& trace, int from, int to, Exchange exchange)
+{
+    const int s1 = current.eval(false, nullptr);
+    const Results kept(current);
+    uint32_t words[LEVEL_NUM];
+    std::copy(current.m_genom + from, current.m_genom + to + 1, words);
+    exchange(current);
+    const int s2 = current.eval_from(trace);
+    if (s1 < s2) {
+        m_best_score = s2;
+        current.record_trace(trace);
+        return true;
+    }
+    std::copy(words, words + (to - from + 1), current.m_genom + from);
+    kept.restore(current);
+    return false;
+}
+
 // Scans the level pairs in order and takes the first exchange that raises the
 // score; false when none does.
-bool CGAcore::sort_level_exchange(CGAunit& current)
+bool CGAcore::sort_level_exchange(CGAunit& current, EvalTrace& trace)
 {
     const int first = m_param->m_genom_first;
     const int last = m_param->m_genom_last;
-    CGAunit trial;
     for (int i = first; i < last; i++) {
         if (stop_requested())
             return false;
         for (int j = i + 1; j <= last; j++) {
-            trial = current;
-            trial.genom_modify_swap_element(i, j);
-            const int s1 = current.eval(false, nullptr);
-            const int s2 = trial.eval(false, nullptr);
-            if (s1 < s2) {
-                current = trial;
-                m_best_score = s2;
-                console_printf("[---] sort1 %3d-%3d     update score = %d\n", i, j, s2);
+            auto exchange = [i, j](CGAunit& unit) { unit.genom_modify_swap_element(i, j); };
+            if (try_exchange(current, trace, i, j, exchange)) {
+                console_printf("[---] sort1 %3d-%3d     update score = %d\n", i, j, m_best_score);
                 console_flush();
                 return true;
             }
@@ -57,26 +111,22 @@ bool CGAcore::sort_level_exchange(CGAunit& current)
 }
 
 // The same over pairs of bands of the current build.
-bool CGAcore::sort_band_exchange(CGAunit& current)
+bool CGAcore::sort_band_exchange(CGAunit& current, EvalTrace& trace)
 {
     int count = 0;
     int band_first[BAND_MAX];
     int band_last[BAND_MAX];
     uint32_t band_element[BAND_MAX];
     current.genomband_export(count, band_first, band_last, band_element);
-    CGAunit trial;
     for (int a = 0; a < count - 1; a++) {
         if (stop_requested())
             return false;
         for (int b = a + 1; b < count; b++) {
-            trial = current;
-            trial.genom_modify_swap_band(band_first[a], band_last[a], band_first[b], band_last[b]);
-            const int s1 = current.eval(false, nullptr);
-            const int s2 = trial.eval(false, nullptr);
-            if (s1 < s2) {
-                current = trial;
-                m_best_score = s2;
-                console_printf("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, s2);
+            auto exchange = [&, a, b](CGAunit& unit) {
+                unit.genom_modify_swap_band(band_first[a], band_last[a], band_first[b], band_last[b]);
+            };
+            if (try_exchange(current, trace, band_first[a], band_last[b], exchange)) {
+                console_printf("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, m_best_score);
                 console_flush();
                 return true;
             }

@@ -1,0 +1,33 @@
+// The base cost of one raise, in arithmetic: the cost table holds, for level
+// L and stat value v in hundredths, (L + 5 min(v / 100, 255)) / 125, which
+// is (min(v, 25500) + 100 (L / 5)) / 2500 with one division instead of two
+// (the hundredths below a whole point never reach the next multiple of
+// 2500, since the offset and the multiples are whole hundreds).  Negative
+// values, which only wrapped sums produce, cost like column 255, as values
+// beyond the table do.
+#pragma once
+
+#include <cstdint>
+
+namespace varnel_build {
+
+constexpr uint32_t CAPPED_VALUE = 25500;  // column 255 and everything beyond it
+constexpr uint32_t COST_RUN = 2500;       // hundredths per step of the base cost
+constexpr int COST_LEVEL_STEP = 5;        // levels per 100 hundredths of offset
+
+inline uint32_t cost_offset(int level)
+{
+    return uint32_t(level / COST_LEVEL_STEP) * 100u;
+}
+
+inline uint32_t capped_value(int value)
+{
+    return uint32_t(value) < CAPPED_VALUE ? uint32_t(value) : CAPPED_VALUE;
+}
+
+inline int base_cost(int level, int value)
+{
+    return int((capped_value(value) + cost_offset(level)) / COST_RUN);
+}
+
+} // namespace varnel_build

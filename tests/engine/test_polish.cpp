@@ -1,0 +1,92 @@
+// The polish tries its exchanges on the current build in place; it must end
+// on the same build, with the same lines, as the climb over copies.
+#include <cstdio>
+#include <string>
+
+#include "engine_fixture.h"
+#include "random/SFMT.h"
+
+namespace {
+
+// The climb as written: every trial a fresh copy of the current build.
+std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGAparam& p)
+{
+    std::string lines;
+    char line[96];
+    CGAunit current = input;
+    bool accepted = true;
+    while (accepted) {
+        accepted = false;
+        for (bool again = true; again;) {
+            again = false;
+            for (int i = p.m_genom_first; i < p.m_genom_last && !again; i++) {
+                for (int j = i + 1; j <= p.m_genom_last && !again; j++) {
+                    CGAunit trial = current;
+                    trial.genom_modify_swap_element(i, j);
+                    const int s1 = current.eval(false, nullptr);
+                    const int s2 = trial.eval(false, nullptr);
+                    if (s1 < s2) {
+                        current = trial;
+                        std::snprintf(line, sizeof line, "[---] sort1 %3d-%3d     update score = %d\n", i, j, s2);
+                        lines += line;
+                        again = accepted = true;
+                    }
+                }
+            }
+        }
+        for (bool again = true; again;) {
+            again = false;
+            int count = 0, first[BAND_MAX], last[BAND_MAX];
+            uint32_t element[BAND_MAX];
+            current.genomband_export(count, first, last, element);
+            for (int a = 0; a < count - 1 && !again; a++) {
+                for (int b = a + 1; b < count && !again; b++) {
+                    CGAunit trial = current;
+                    trial.genom_modify_swap_band(first[a], last[a], first[b], last[b]);
+                    const int s1 = current.eval(false, nullptr);
+                    const int s2 = trial.eval(false, nullptr);
+                    if (s1 < s2) {
+                        current = trial;
+                        std::snprintf(line, sizeof line, "[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count,
+                                      s2);
+                        lines += line;
+                        again = accepted = true;
+                    }
+                }
+            }
+        }
+    }
+    output = current;
+    return lines;
+}
+
+} // namespace
+
+TEST_F(EngineTest, InPlacePolishEqualsThePolishOverCopies)
+{
+    for (int level : {12, 45}) {
+        core.initialize(*param);
+        small_search(level, 2);
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            init_gen_rand(seed * 101 + uint32_t(level));
+            CGAunit recorded, start;
+            recorded.genom_init();
+            recorded.eval(true, nullptr);  // the record the incremental evaluations start from
+            start = recorded;
+            for (int k = 0; k < 6; k++)
+                start.genom_mutate();
+            start.genom_swap(start);
+            start.eval(false, nullptr);
+            CGAunit expected;
+            const std::string expected_lines = polish_by_copies(start, expected, *param);
+            CGAunit polished;
+            ::testing::internal::CaptureStdout();
+            core.genetic_sort(start, polished);
+            EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected_lines) << level << "/" << seed;
+            EXPECT_TRUE(polished == expected);
+            EXPECT_EQ(polished.m_score, expected.m_score);
+            EXPECT_EQ(polished.m_point, expected.m_point);
+            EXPECT_FALSE(expected_lines.empty());
+        }
+    }
+}
