@@ -252,6 +252,36 @@ TEST_F(ImportFile, MissingFileWarnsAndLeavesTheFlag)
     EXPECT_FALSE(is_imported);
 }
 
+// A directory opens like a file on this system, but cannot be read.
+TEST_F(ImportFile, DirectoryIsAFileThatCannotBeOpened)
+{
+    std::string path = testing::TempDir();
+    param.m_level = 77;
+    unit.m_genom[2] = make_element(3, 4);
+    testing::internal::CaptureStdout();
+    import_log(param, unit, path.c_str(), 0);
+    console_flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
+    EXPECT_FALSE(is_imported);
+    EXPECT_EQ(param.m_level, 77);
+    EXPECT_EQ(param.m_stat_wei[0], 1) << "no stat adjustment without an import";
+    EXPECT_EQ(unit.m_genom[2], make_element(3, 4));
+}
+
+// The byte read to tell a file from a directory is not lost.
+TEST_F(ImportFile, FirstByteOfTheFileIsRead)
+{
+    std::string path = temp_path("imex_first_byte.log");
+    write_file(path, "Lv     = 9\n");
+    import_log(param, unit, path.c_str(), 0);
+    EXPECT_EQ(param.m_level, 9);
+    std::string empty = temp_path("imex_empty.log");
+    write_file(empty, "");
+    is_imported = false;
+    import_log(param, unit, empty.c_str(), 0);
+    EXPECT_TRUE(is_imported) << "an empty file is a log without lines";
+}
+
 TEST_F(ImportFile, ReadFileSetsTheFlagAndWritesTheBuild)
 {
     std::string path = temp_path("imex_native.log");
