@@ -1,0 +1,167 @@
+// Whatever players write into settings files and logs, the program runs or
+// stops with a message.  These cases come from fuzzing and from the limits of
+// the readers: absurd numbers, oversized lines, logs and band lists, paths
+// that are no files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/GAcore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BANNER = "Varnel for TalesWeaver\nVersion 1.17\n";
+const std::string DASHES70(70, '-');
+const std::string TINY_SEARCH = "ga_generation 2\nga_unit_twice 3\nga_unit_unif 3\nga_unit_swap 3\n";
+
+struct Result {
+    std::string out;
+    int status;
+};
+
+class HandWritten : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() /
+                   ("varnel-reliability-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+
+    void SetUp() override
+    {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void write(const std::string& name, const std::string& text)
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+
+    // Runs the program in the test's directory on the settings file VarnelC.cfg.
+    Result run_settings(const std::string& settings)
+    {
+        write("VarnelC.cfg", settings);
+        const std::string cmd = "cd '" + dir.string() + "' && '" VARNEL_BINARY "'";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        const int status = pclose(p);
+        return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1000};
+    }
+
+    static std::string refused(const std::string& before, const std::string& message)
+    {
+        return BANNER + before + DASHES70 + "\n" + message + "\n";
+    }
+};
+
+std::string digits(size_t count)
+{
+    return std::string(count, '9');
+}
+
+} // namespace
+
+TEST_F(HandWritten, AbsurdNumbersEndWithAMessage)
+{
+    const struct {
+        std::string settings;
+        std::string message;
+    } cases[] = {
+        {"level " + digits(5000) + "\n", "キャラクターレベル(2147483647)は2から255の範囲でなければなりません"},
+        {"level -" + digits(30) + "\n", "キャラクターレベル(-2147483648)は2から255の範囲でなければなりません"},
+        {"stat_wei_hp 1e400\n", "HP重要度(inf)は有限の値でなければなりません"},
+        {"opt_penalty_xien nan\n", "系統変更ペナルティ(nan)は有限の値でなければなりません"},
+        {"stat_wei_mp 1e300\n", "MP重要度(1e+300)は-2251.42から2251.42の範囲でなければなりません"},
+        {"stat_wei_X " + digits(12) + "\n", "DEX重要度(2147483647)は0以上でなければなりません"},
+        {"stat_wei_X 999999999\n", "DEX重要度(999999999)は0から84168の範囲でなければなりません"},
+        {"init_use 1\ninit_level 50\ninit_point " + digits(40) + "\n",
+         "初期状態ステータスポイント(2147483647)は0以上でなければなりません"},
+        {"init_use 1\ninit_level 50\ninit_point 2147483646\n",
+         "初期状態ステータスポイント(2147483646)は214698094以下でなければなりません"},
+        {"ga_mutate_rate 1e999\n", "突然変異率(inf)は0以上100未満でなければなりません"},
+    };
+    for (const auto& c : cases) {
+        const Result r = run_settings(c.settings);
+        EXPECT_EQ(r.out, refused("", c.message)) << c.settings.substr(0, 60);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST_F(HandWritten, LogPathsThatAreNoFilesWarnAndTheRunGoesOn)
+{
+    fs::create_directories(dir / "logs.d");
+    const Result r = run_settings("import_oresim logs.d\nimport_varnel none.log\nlevel 300\n");
+    EXPECT_EQ(r.out, refused("warning : ログファイルが開けません : logs.d\n"
+                             "warning : ログファイルが開けません : none.log\n",
+                             "キャラクターレベル(300)は2から255の範囲でなければなりません"));
+    EXPECT_EQ(r.status, 0);
+}
+
+// An oresim log beyond every limit of the reader: more than 64 KiB, lines
+// and words over 1023 bytes, more than 256 band lines, numbers of any
+// length.  What fits is imported and the run reports a plan.
+TEST_F(HandWritten, OversizedLogStillRuns)
+{
+    std::string log = "Bonus        : " + digits(40) + "%\nXien         : 火炎系 STAB/HACK\n";
+    log += std::string(3000, 'w') + " " + std::string(2000, 'v') + "\n";
+    for (int k = 0; k < 400; k++)
+        log += "LV " + std::to_string(2 + k % 120) + " : " + (k % 2 ? "HACK" : "STAB") + " 極振り\n";
+    log += "LV " + digits(50) + " - " + digits(50) + " : INT 極振り\n";
+    log += "LV:120 STAB 40 HACK " + digits(20) + " INT 1 DEF 2 MR 3 DEX 4 AGI 5\n";
+    while (log.size() < 70000)
+        log += std::string(1500, '-') + "\n";
+    log += "Bonus        : 77%\n";  // past the first 64 KiB: never read
+    write("big.oresim.log", log);
+    const Result r = run_settings("import_oresim big.oresim.log\nopt_random_rate 50\nstat_min_H 120\n" + TINY_SEARCH);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("ルシアン/物理複合\nLv     = 120\nRandom = 50%\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("score = "), std::string::npos);
+}
+
+// Found by fuzzing: an initial state with start points far beyond a game's
+// makes one level buy millions of raises, and the HP range of the report
+// (the sum of the minimum and the maximum) leaves the int range.  The
+// distribution is in the build's code; until its sums are widened this case
+// stays disabled (a sanitizer build reports the overflow, a plain build
+// prints a negative mean).
+TEST(ReportRanges, DISABLED_StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
+{
+    static CGAparam param;
+    CGAcore core;
+    core.initialize(param);
+    param.m_style = 1;  // ルシアン/斬り型: a DEF raise costs the least
+    param.m_level = 2;
+    param.m_init_use = true;
+    param.m_init_level = 1;
+    param.m_init_point = 214000000;
+    param.m_ga_unit_twice = param.m_ga_unit_swap = 0;
+    param.m_ga_unit_unif = 10;
+    for (int& weight : param.m_stat_wei)
+        weight = 0;
+    param.m_stat_wei_hp = param.m_stat_wei_mp = param.m_opt_penalty_xien = param.m_opt_penalty_stat = 0;
+    char message[MESSAGE_SIZE] = "";
+    ASSERT_TRUE(core.validate(message)) << message;
+    CGAunit unit;
+    unit.m_genom[2] = make_element(0, 3);
+    HmswRange ranges[QUANTITY_NUM];
+    unit.eval(true, &ranges[0].min);
+    const int limits[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
+    for (int q = 0; q < QUANTITY_NUM; q++) {
+        for (int field : {ranges[q].min, ranges[q].max, ranges[q].prob_min, ranges[q].prob_max, ranges[q].mean}) {
+            EXPECT_GE(field, 0) << "quantity " << q;
+            EXPECT_LE(field, limits[q]) << "quantity " << q;
+        }
+    }
+}
