@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test bench clean
+.PHONY: all configure build run test bench clean test-sanitize fuzz
 
 all: build
 
@@ -21,8 +21,23 @@ test: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Evaluation benchmarks in a tree of their own (build-bench/).
+# Benchmarks in a tree of their own (build-bench/): evaluation, then whole
+# searches (the default run and the scaling in the population).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
-	cmake --build build-bench --target bench_eval -j $(JOBS)
+	cmake --build build-bench --target bench_eval varnel -j $(JOBS)
 	./build-bench/bench/bench_eval --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	bash bench/search.sh ./build-bench/varnel
+
+# Reliability (docs/reliability.md): the whole test suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the
+# AFL++ fuzz targets, FUZZ_SECONDS seconds each, in build-fuzz/.
+FUZZ_SECONDS ?= 60
+
+test-sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
