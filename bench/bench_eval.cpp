@@ -4,9 +4,10 @@
 // settings, character 0, style 0, a random genome from a fixed seed).
 //
 // The second group compares ways to find the cost of one raise on a
-// population of different builds: the 64 MiB lookup the evaluation uses,
-// the 256 x 256 table of whole stat values, and the arithmetic it encodes.
-// The three simulations are the evaluation's own level loop with only the
+// population of different builds: the 64 MiB lookup of the settings,
+// the 256 x 256 table of whole stat values, the arithmetic it encodes, and
+// the one-division form of that arithmetic which the evaluation now uses.
+// The simulations are the evaluation's own level loop with only the
 // cost lookup swapped; their results are checked against eval at start-up.
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "build/GAunit.h"
+#include "build/GAunit_cost.h"
 #include "random/SFMT.h"
 
 namespace {
@@ -138,6 +140,11 @@ struct ArithmeticCost {
     static int base(const CGAparam&, int level, int value) { return (level + 5 * whole_column(value)) / 125; }
 };
 
+// The form the evaluation uses: one division, (min(v, 25500) + 100 (L / 5)) / 2500.
+struct OneDivisionCost {
+    static int base(const CGAparam&, int level, int value) { return varnel_build::base_cost(level, value); }
+};
+
 template <class Cost>
 SimState simulate(const CGAparam& p, const uint32_t* genom)
 {
@@ -230,12 +237,14 @@ BENCHMARK(BM_EvalFullPopulation);
 BENCHMARK_TEMPLATE(BM_CostLookup, TableCost);
 BENCHMARK_TEMPLATE(BM_CostLookup, BaseTableCost);
 BENCHMARK_TEMPLATE(BM_CostLookup, ArithmeticCost);
+BENCHMARK_TEMPLATE(BM_CostLookup, OneDivisionCost);
 
 int main(int argc, char** argv)
 {
     check_against_eval<TableCost>("64 MiB table");
     check_against_eval<BaseTableCost>("256 x 256 table");
     check_against_eval<ArithmeticCost>("arithmetic");
+    check_against_eval<OneDivisionCost>("one division");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
