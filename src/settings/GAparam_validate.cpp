@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -318,6 +317,14 @@ bool SettingsCheck::check_time_limit()
 // The mutation table is the binomial distribution of mutated levels; at 100
 // percent its recurrence divides by zero, and outside 0..100 its terms are no
 // probabilities.  NaN fails the comparison and is refused as well.
+bool SettingsCheck::check_mutate_rate()
+{
+    const double rate = p.m_ga_mutate_rate;
+    if (rate >= 0.0 && rate < 100.0)
+        return true;
+    return fail("突然変異率(%g)は0以上100未満でなければなりません", rate);
+}
+
 // The score is a 32-bit int.  Over every plan the settings allow, its terms
 // stay within these bounds (n planned levels; P the points a plan can ever
 // hold, the start points plus the points of all planned levels, since
@@ -420,14 +427,6 @@ long double SettingsCheck::most_gain_x2(int quantity) const
     const long double per_level = *std::max_element(line_gain, line_gain + XIEN_NUM);
     const long double per_raise = *std::max_element(raise_gain, raise_gain + STAT_NUM);
     return genome_levels(p) * per_level + static_cast<long double>(most_points()) * per_raise;
-}
-
-bool SettingsCheck::check_mutate_rate()
-{
-    const double rate = p.m_ga_mutate_rate;
-    if (rate >= 0.0 && rate < 100.0)
-        return true;
-    return fail("突然変異率(%g)は0以上100未満でなければなりません", rate);
 }
 
 // The population, its score arrays and the ranking table are counted and
