@@ -19,7 +19,7 @@ constexpr int MAX_TRIALS = 3;
 // level that alone takes seconds.  The time limit stops it (the engine's own
 // way to bound a search), so that only a loop that never checks it remains
 // for the watchdog to catch.
-constexpr double MAX_SECONDS = 1.0;
+constexpr double MAX_SECONDS = 0.25;
 
 // Only shrinks: a value already small (or out of range, for validation to
 // refuse) is kept as the input gave it.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz harnesses in build-fuzz/ and runs each target under
 # afl-fuzz for FUZZ_SECONDS seconds (default 60), all targets at once.
-# Findings go to build-fuzz/findings/TARGET/default/{crashes,hangs}; a later
-# run resumes from the corpus found so far.  Exits 1 when a crash or a hang
-# was saved.
+# Findings go to build-fuzz/findings/TARGET/*/{crashes,hangs}, fresh for
+# every run; the inputs each run finds are kept in build-fuzz/corpus/TARGET
+# and seed the next run.  Exits 1 when a crash or a hang was saved.
 #
 #   FUZZ_SECONDS  time per target                    (default 60)
 #   FUZZ_JOBS     afl-fuzz instances per target      (default 1)
@@ -49,17 +49,33 @@ prepare_seeds() {
       done ;;
   esac
   cp "$root/fuzz/seeds/$target"/* "$dir/" 2>/dev/null || true
+  cp "$tree/corpus/$target"/* "$dir/" 2>/dev/null || true
+}
+
+# Keeps what the run found for the next one (AFL++ names are unique per
+# instance, so the instance goes into the name).
+save_corpus() {
+  local target=$1 queue
+  mkdir -p "$tree/corpus/$target"
+  for queue in "$tree/findings/$target"/*/queue; do
+    [ -d "$queue" ] || continue
+    local instance; instance=$(basename "$(dirname "$queue")")
+    for input in "$queue"/id:*; do
+      [ -f "$input" ] && cp "$input" "$tree/corpus/$target/$instance-$(basename "$input" | cut -d, -f1 | tr : _)"
+    done
+  done
 }
 
 dictionary() {
   case $1 in import) echo "$root/fuzz/logs.dict" ;; *) echo "$root/fuzz/settings.dict" ;; esac
 }
 
-export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_AUTORESUME=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1
+export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_FAST_CAL=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:symbolize=0
 pids=()
 for target in $targets; do
   prepare_seeds "$target"
+  rm -rf "$tree/findings/$target"
   work=$tree/work/$target
   mkdir -p "$work/tmp/logs" "$tree/findings"
   cp "$fixtures"/*.log "$work/tmp/logs/"
@@ -76,6 +92,7 @@ for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 
 found=0
 for target in $targets; do
+  save_corpus "$target"
   for stats in "$tree/findings/$target"/*/fuzzer_stats; do
     [ -f "$stats" ] || { echo "$target: afl-fuzz did not start, see $tree/work/$target/afl-*.log"; status=1; continue; }
     value() { awk -F' *: *' -v k="$1" '$1 == k { print $2 }' "$stats"; }
@@ -85,7 +102,7 @@ for target in $targets; do
     found=$((found + $(value saved_crashes) + $(value saved_hangs)))
   done
 done
-rm -rf "$tree"/work/*/tmp/varnel-fuzz-*
+for target in $targets; do rm -rf "$tree/work/$target"/tmp/varnel-fuzz-*; done
 if [ "$found" -gt 0 ]; then
   echo "findings saved under $tree/findings/*/*/crashes and hangs" >&2
   exit 1
