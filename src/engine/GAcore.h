@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "build/GAunit.h"
+#include "engine/GAcore_lineage.h"
 #include "engine/GAcore_rank.h"
 #include "engine/GAcore_unique.h"
 
@@ -49,6 +50,7 @@ private:
     int64_t m_deadline_ms = 0;  // wall clock at which the search stops; 0 = none
     RankLookup m_ranks;         // the ranking table's draws, built per trial
     GenomeIndex m_unique;       // genomes of the population being filled
+    Lineage m_lineage;          // what each generation of a trial was bred from
 
     void start_time_limit();
     void poll_time_limit();

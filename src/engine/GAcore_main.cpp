@@ -53,6 +53,7 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<int> scores(total);
     std::vector<int> order(total);
     m_ranks.build(m_param->m_rank_table, m_param->m_rank_size, total);
+    m_lineage.start(population, total);
     // The generations alternate between the caller's array and this one.
     CGAunit* current = population;
     CGAunit* following = next.data();
@@ -66,12 +67,13 @@ void CGAcore::genetic_main(CGAunit* population)
             m_restart_request = false;
             m_best_score = INT_MIN;
             m_param->initialize_stat_minmax(m_request_stat_min, m_request_stat_max);
+            m_lineage.distrust_results();
         }
         poll_time_limit();
         if (m_stop_request)
             break;
         for (int i = 0; i < total; i++) {
-            scores[i] = current[i].eval(improved && i == 0, nullptr);
+            scores[i] = m_lineage.evaluate(current, i, improved && i == 0);
             order[i] = i;
         }
         rank_by_score(scores.data(), order.data(), total);
@@ -91,6 +93,7 @@ void CGAcore::genetic_main(CGAunit* population)
             console_flush();
         }
         breed_next_generation(current, order.data(), following);
+        m_lineage.advance();
         std::swap(current, following);
         m_generation++;
     }
@@ -110,30 +113,30 @@ void CGAcore::breed_next_generation(const CGAunit* population, const int* order,
 {
     const CGAparam& p = *m_param;
     int count = 0;
-    m_unique.reset(p.m_ga_unit_total);
+    m_lineage.begin_breeding(population);
     CGAunit scratch;
     for (int e = 0; e < p.m_ga_unit_elite;) {
         scratch = population[order[e]];
-        if (m_unique.add_unique(count, next, scratch))
+        if (m_lineage.offer(count, next, scratch))
             e++;
     }
     for (int added = 0; added < p.m_ga_unit_twice;) {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
         scratch.genom_twice(population[first], population[second]);
-        if (m_unique.add_unique(count, next, scratch))
+        if (m_lineage.offer(count, next, scratch))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_unif;) {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
         scratch.genom_unif(population[first], population[second]);
-        if (m_unique.add_unique(count, next, scratch))
+        if (m_lineage.offer(count, next, scratch))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_swap;) {
         scratch.genom_swap(population[order[draw_rank()]]);
-        if (m_unique.add_unique(count, next, scratch))
+        if (m_lineage.offer(count, next, scratch))
             added++;
     }
 }

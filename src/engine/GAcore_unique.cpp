@@ -62,13 +62,24 @@ void GenomeIndex::insert(uint64_t hash, int index)
 
 bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit)
 {
-    const uint64_t hash = genome_hash(unit);
-    for (size_t at = hash & m_mask; m_slots[at].index >= 0; at = (at + 1) & m_mask) {
-        if (m_slots[at].hash == hash && list[m_slots[at].index] == unit)
-            return false;
-    }
+    return add_unique(count, list, unit, genome_hash(unit));
+}
+
+bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit, uint64_t hash)
+{
+    if (find(list, unit, hash) >= 0)
+        return false;
     list[count] = unit;
     insert(hash, count);
     count++;
     return true;
+}
+
+int GenomeIndex::find(const CGAunit* list, const CGAunit& unit, uint64_t hash) const
+{
+    for (size_t at = hash & m_mask; m_slots[at].index >= 0; at = (at + 1) & m_mask) {
+        if (m_slots[at].hash == hash && list[m_slots[at].index] == unit)
+            return m_slots[at].index;
+    }
+    return -1;
 }

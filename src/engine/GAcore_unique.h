@@ -21,6 +21,11 @@ public:
     // The same answer and effect as CGAcore::genetic_add_unique on a list
     // whose builds list[0..count) are all indexed here.
     bool add_unique(int& count, CGAunit* list, const CGAunit& unit);
+    // The same, with the build's genome_hash already at hand.
+    bool add_unique(int& count, CGAunit* list, const CGAunit& unit, uint64_t hash);
+    // The position in `list` of the indexed build whose genome equals
+    // `unit`'s (`hash` its genome_hash), or -1.
+    int find(const CGAunit* list, const CGAunit& unit, uint64_t hash) const;
 
 private:
     struct Slot {
