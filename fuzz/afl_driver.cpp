@@ -52,7 +52,7 @@ extern "C" __attribute__((no_sanitize_coverage, no_sanitize_address, no_sanitize
 void __sanitizer_cov_trace_pc(void)
 {
     const uintptr_t pc = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-    const uintptr_t block = ((pc ^ (pc >> 16)) * 0x9E3779B1u) >> 16 & MAP_MASK;
+    const uintptr_t block = (((pc ^ (pc >> 16)) * 0x9E3779B1u) >> 16) & MAP_MASK;
     __afl_area_ptr[(block ^ previous_block) & MAP_MASK]++;
     previous_block = block >> 1;
 }
