@@ -17,20 +17,23 @@ inline int element_xien_of(uint32_t element) { return int(element & ELEMENT_XIEN
 inline int element_stat_of(uint32_t element) { return int((element & ELEMENT_STAT_MASK) >> ELEMENT_STAT_SHIFT); }
 inline uint32_t make_element(int xien, int stat) { return uint32_t(xien) | (uint32_t(stat) << ELEMENT_STAT_SHIFT); }
 
-namespace varnel_build {
-struct SwitchWalk;
-}
+// Stat lanes of a state: the stats and one lane that stays 0, so that the
+// stats are two 16-byte halves and change as whole rows.
+constexpr int STAT_LANES = 8;
 
 // The simulated state after a level.
-struct LevelState {
-    int stat[STAT_NUM];
+struct alignas(16) LevelState {
+    int stat[STAT_LANES];  // stat-index order; lane STAT_NUM is always 0
     int hp;
     int mp;
     int point;
+    int spare;
 };
 
 // A per-level record of one build's simulation, like the evaluation backups
-// but owned by the caller: the genome element and the state after each level.
+// but owned by the caller: the genome element and the state after each
+// level, and the start state as the state after the level before the first
+// planned one.
 struct EvalTrace {
     uint32_t genom[LEVEL_NUM];
     LevelState after[LEVEL_NUM];
@@ -88,12 +91,21 @@ public:
     // the evaluation backups: the same results, since the state after a
     // level depends only on the genome up to it.
     int eval_from(const EvalTrace& trace);
+    // Evaluates the build as eval(false, nullptr) would if it were not
+    // evaluated, resuming at level `restart` from the states `from` of
+    // another simulation whose genome equals this one's before `restart`,
+    // and writes the states of this build's simulation to `into`.  Both hold
+    // the state after level L at [L - m_genom_first + 1] and the start state
+    // at [0]; `into` may be `from` when no level is simulated.  `from` is
+    // unused when `restart` is the first planned level.
+    int eval_resume(const LevelState* from, int restart, LevelState* into);
     void eval_init();
     void eval_backup_load(int& level);
     void eval_check_overflow();
-    int eval_start(bool full, LevelState& st, varnel_build::SwitchWalk& walk);
+    int eval_start(bool full, LevelState& st);
     void eval_finish(const LevelState& st);
-    void eval_score(const varnel_build::SwitchWalk& walk);
+    // The five score terms in their order; marks the build evaluated.
+    void eval_score();
     void eval_score_point();
     void eval_score_status();
     void eval_score_hmsw();

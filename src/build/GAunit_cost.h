@@ -15,17 +15,17 @@ constexpr uint32_t CAPPED_VALUE = 25500;  // column 255 and everything beyond it
 constexpr uint32_t COST_RUN = 2500;       // hundredths per step of the base cost
 constexpr int COST_LEVEL_STEP = 5;        // levels per 100 hundredths of offset
 
-inline uint32_t cost_offset(int level)
+constexpr uint32_t cost_offset(int level)
 {
     return uint32_t(level / COST_LEVEL_STEP) * 100u;
 }
 
-inline uint32_t capped_value(int value)
+constexpr uint32_t capped_value(int value)
 {
     return uint32_t(value) < CAPPED_VALUE ? uint32_t(value) : CAPPED_VALUE;
 }
 
-inline int base_cost(int level, int value)
+constexpr int base_cost(int level, int value)
 {
     return int((capped_value(value) + cost_offset(level)) / COST_RUN);
 }

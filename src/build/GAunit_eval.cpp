@@ -6,19 +6,17 @@
 #include "build/GAunit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "build/GAunit_arith.h"
 #include "build/GAunit_cost.h"
-#include "build/GAunit_walk.h"
 
+using varnel_build::CAPPED_VALUE;
 using varnel_build::COST_RUN;
-using varnel_build::SwitchWalk;
 using varnel_build::base_cost;
 using varnel_build::capped_value;
 using varnel_build::cost_offset;
-using varnel_build::subtract_early_entries;
-using varnel_build::subtract_switch_penalties;
 using varnel_build::wrap_add;
 using varnel_build::wrap_mul;
 
@@ -26,9 +24,11 @@ namespace {
 
 constexpr int STAT_CAP = 25500;
 constexpr int ONE_POINT = 100;  // one whole stat point in hundredths
-constexpr uint32_t FAST_POINT_LIMIT = 1u << 20;  // so that count * cost and
-constexpr uint32_t FAST_VALUE_LIMIT = 1u << 30;  // value + 100 * count stay far from overflow
+// Points and stat values below this keep count * cost and value + 100 *
+// count far from overflow.
+constexpr uint32_t FAST_LIMIT = 1u << 20;
 constexpr int RECIPROCAL_COUNT = 64;
+constexpr uint32_t RAISED_CAP = CAPPED_VALUE + ONE_POINT;
 
 // ceil(2^32 / d): for n < 2^20 and d < 64, (n * r) >> 32 is n / d exactly.
 struct Reciprocals {
@@ -41,31 +41,103 @@ struct Reciprocals {
 };
 constexpr Reciprocals RECIPROCAL;
 
-// The base cost stays the same over runs of 25 whole points of the stat.
-// Within a run the raises bought are one division, and they stop where the
-// one-by-one loop would: the points left buy neither another raise in the
-// run nor the dearer first raise of the next one.  False when the raises
-// would reach into the next run, or for states far from any real build
-// (points or stats near the int limit).
-inline bool raise_within_cost_run(int level, int extra, int& value, int& point, int& raises)
+// The cost offset of every level: a load instead of a division.
+struct LevelOffsets {
+    uint32_t of[LEVEL_NUM];
+    constexpr LevelOffsets() : of{}
+    {
+        for (int level = 0; level < LEVEL_NUM; level++)
+            of[level] = cost_offset(level);
+    }
+};
+constexpr LevelOffsets OFFSET;
+
+// Four stat lanes; the stats of a state are two of them.  The rows they are
+// read from and written to are 16-byte aligned ints.
+using Lanes = uint32_t __attribute__((vector_size(16), may_alias));
+
+inline const Lanes* lanes_of(const void* row)
 {
-    if (uint32_t(point) >= FAST_POINT_LIMIT || uint32_t(value) >= FAST_VALUE_LIMIT)
-        return false;
-    const uint32_t offset = cost_offset(level);
-    const uint32_t position = capped_value(value) + offset;
-    const uint32_t run = position / COST_RUN;
-    const int cost = int(run) + extra;
-    if (uint32_t(cost - 1) >= uint32_t(RECIPROCAL_COUNT - 1))
-        return false;
-    const int count = int((uint64_t(uint32_t(point)) * RECIPROCAL.of[cost]) >> 32);
-    const bool last_run = run == (varnel_build::CAPPED_VALUE + offset) / COST_RUN;
-    if (!last_run && position + uint32_t(count) * ONE_POINT >= (run + 1) * COST_RUN + ONE_POINT)
-        return false;
-    point -= count * cost;
-    value += count * ONE_POINT;
-    raises = count;
-    return true;
+    return static_cast<const Lanes*>(row);
 }
+
+// All ones in the lane of each stat: the raises of a level go to one lane.
+struct RaiseLanes {
+    alignas(16) uint32_t of[STAT_NUM][STAT_LANES];
+    constexpr RaiseLanes() : of{}
+    {
+        for (int s = 0; s < STAT_NUM; s++)
+            of[s][s] = ~0u;
+    }
+};
+constexpr RaiseLanes RAISE_LANE;
+
+// The automatic stat gains of each skill line as a row of stat lanes.  They
+// depend only on the random rate, so the rows are rebuilt when it changes.
+struct GainRows {
+    int rate = 0;
+    bool built = false;
+    alignas(16) uint32_t of[XIEN_NUM][STAT_LANES] = {};
+};
+
+const GainRows& gain_rows(int rate)
+{
+    static GainRows rows;
+    if (rows.built && rows.rate == rate)
+        return rows;
+    for (int x = 0; x < XIEN_NUM; x++) {
+        std::fill(std::begin(rows.of[x]), std::end(rows.of[x]), 0u);
+        rows.of[x][g_tw_lvup_auto[x].stat_main] += ONE_POINT;
+        rows.of[x][g_tw_lvup_auto[x].stat_sub] += uint32_t(rate);
+    }
+    rows.rate = rate;
+    rows.built = true;
+    return rows;
+}
+
+// Per stat, what its raises cost: the stat's cost run, kept from level to
+// level with the cost and its reciprocal, so that the raises of a level
+// wait neither for the stat's value nor for a division but only for the
+// points; and the stat's extra cost and HP and MP gains per raise.  The
+// base cost stays the same over runs of 2500 positions, a position being
+// the capped stat value plus the level's offset.
+struct StatStep {
+    uint32_t low;   // first position of the run
+    uint32_t high;  // the bound of the raised position (see raises_bought)
+    int cost;       // base cost of the run plus the extra cost
+    int extra;
+    uint64_t reciprocal;
+    int raise_hp;
+    int raise_mp;
+};
+
+// Costs the divisions cannot take (beyond the reciprocals, and the next
+// run's) leave the stat to the one-by-one loop: its run holds no position.
+constexpr uint32_t NO_RUN = 1u << 31;
+
+inline void enter_run(StatStep& r, uint32_t position)
+{
+    const uint32_t run = position / COST_RUN;
+    r.cost = int(run) + r.extra;
+    const bool usable = uint32_t(r.cost - 1) < uint32_t(RECIPROCAL_COUNT - 2);
+    r.low = usable ? run * COST_RUN : NO_RUN;
+    r.high = usable ? r.low + COST_RUN + ONE_POINT : 0;
+    r.reciprocal = usable ? RECIPROCAL.of[r.cost] : 0;
+}
+
+struct StatSteps {
+    StatStep of[STAT_NUM];
+
+    StatSteps(const CGAparam& p, const LevelState& start, int level)
+    {
+        for (int s = 0; s < STAT_NUM; s++) {
+            of[s].extra = p.m_stat_cost[s];
+            of[s].raise_hp = p.m_lvup_manual_x2[0][s];
+            of[s].raise_mp = p.m_lvup_manual_x2[1][s];
+            enter_run(of[s], capped_value(start.stat[s]) + OFFSET.of[level]);
+        }
+    }
+};
 
 int raise_one_by_one(int level, int extra, int& value, int& point)
 {
@@ -80,37 +152,61 @@ int raise_one_by_one(int level, int extra, int& value, int& point)
     }
 }
 
-// One level-up: the level's points, the skill line's automatic gains, then
-// raises of the chosen stat while the points last.  HP and MP gain the same
-// amount per raise, so they are added once for all raises.
-template <bool Count>
-inline void simulate_level(const CGAparam& p, int level, uint32_t element, LevelState& st, int* xien_count,
-                           int* stat_count)
+// The raises of one level and the points left after them.
+struct Raises {
+    int count;
+    int point;
+};
+
+// Raises that reach into the next cost run: the raises left in the run are
+// bought at its cost and the rest at the next run's, in two divisions, when
+// they all fall into those two runs; else, and for states far from any real
+// build (points or stats near the int limit), one by one.
+Raises raises_across_runs(StatStep& r, int level, uint32_t value, int point)
 {
-    const int xien = element_xien_of(element);
-    const int stat = element_stat_of(element);
-    st.point = wrap_add(st.point, p.m_lvup_point[level]);
-    const TWlvupAuto& gain = g_tw_lvup_auto[xien];
-    st.stat[gain.stat_main] = wrap_add(st.stat[gain.stat_main], ONE_POINT);
-    st.stat[gain.stat_sub] = wrap_add(st.stat[gain.stat_sub], p.m_opt_random_rate);
-    st.hp = wrap_add(st.hp, p.m_lvup_auto_x2[0][xien]);
-    st.mp = wrap_add(st.mp, p.m_lvup_auto_x2[1][xien]);
-    const int extra = p.m_stat_cost[stat];
-    int value = st.stat[stat];
-    int raises = 0;
-    if (!raise_within_cost_run(level, extra, value, st.point, raises))
-        raises = raise_one_by_one(level, extra, value, st.point);
-    st.stat[stat] = value;
-    st.hp = wrap_add(st.hp, wrap_mul(raises, p.m_lvup_manual_x2[0][stat]));
-    st.mp = wrap_add(st.mp, wrap_mul(raises, p.m_lvup_manual_x2[1][stat]));
-    if (Count) {
-        xien_count[xien]++;
-        stat_count[stat] += raises;
+    const uint32_t offset = OFFSET.of[level];
+    if ((uint32_t(point) | value) < FAST_LIMIT && r.low != NO_RUN) {
+        // The first `within` raises start inside the run; the one after
+        // them starts in the next run (its value may be capped).
+        const uint32_t end = r.low + COST_RUN;
+        const uint32_t position = capped_value(int(value)) + offset;
+        const int within = int((end - position + ONE_POINT - 1) / ONE_POINT);
+        const uint32_t next = value + ONE_POINT * uint32_t(within);
+        const int rest = point - within * r.cost;
+        const int more = int((uint64_t(uint32_t(rest)) * RECIPROCAL.of[r.cost + 1]) >> 32);
+        if (std::min(next + ONE_POINT * uint32_t(more), RAISED_CAP) + offset < end + COST_RUN + ONE_POINT) {
+            const int left = rest - more * (r.cost + 1);
+            enter_run(r, capped_value(int(next)) + offset);
+            return Raises{within + more, left};
+        }
     }
+    int raised = int(value);
+    const int count = raise_one_by_one(level, r.extra, raised, point);
+    return Raises{count, point};
 }
 
-// Where a simulation records the state after each level: nowhere, the
-// evaluation backups, or a caller's trace.
+// The raises a level buys for a stat of `value` hundredths.  While every
+// raise bought starts in the stat's cost run, they are one division, and
+// they stop where the one-by-one loop would: the points left buy neither
+// another raise in the run nor the dearer first raise of the next one.
+// The raises stay in the run exactly when min(value after them, 25600)
+// plus the offset is below the run's end plus 100: capped at 25500 as the
+// cost column is, the last raise starts below the end.
+inline Raises raises_bought(StatStep& r, int level, uint32_t value, int point)
+{
+    const uint32_t offset = OFFSET.of[level];
+    const uint32_t position = capped_value(int(value)) + offset;
+    if (position - r.low >= COST_RUN)
+        enter_run(r, position);
+    const int count = int((uint64_t(uint32_t(point)) * r.reciprocal) >> 32);
+    const uint32_t raised = value + ONE_POINT * uint32_t(count);
+    if ((uint32_t(point) | value) >= FAST_LIMIT || std::min(raised, RAISED_CAP) + offset >= r.high)
+        return raises_across_runs(r, level, value, point);
+    return Raises{count, point - count * r.cost};
+}
+
+// What is recorded after each level besides the row: nothing, or the
+// evaluation backups.
 struct NoRecord {
     void operator()(int, uint32_t, const LevelState&) {}
 };
@@ -119,53 +215,88 @@ struct BackupRecord {
     void operator()(int level, uint32_t element, const LevelState& st)
     {
         CGAunit::m_backup_genom[level] = element;
-        std::copy(std::begin(st.stat), std::end(st.stat), CGAunit::m_backup_stat[level]);
+        std::copy(st.stat, st.stat + STAT_NUM, CGAunit::m_backup_stat[level]);
         CGAunit::m_backup_hpmp[level][0] = st.hp;
         CGAunit::m_backup_hpmp[level][1] = st.mp;
         CGAunit::m_backup_point[level] = st.point;
     }
 };
 
-struct TraceRecord {
-    EvalTrace& trace;
-    void operator()(int level, uint32_t element, const LevelState& st)
-    {
-        trace.genom[level] = element;
-        trace.after[level] = st;
-    }
+// Whether a simulation may end early: never, or (see eval_from) with the
+// final state of a trace it has met.
+struct NoShortcut {
+    const LevelState* operator()(int, const LevelState&) const { return nullptr; }
 };
 
-// Levels `level`..last, with the switch walk taken alongside: it does not
-// depend on the simulated state, so it fills the gaps of the simulation's
-// chain of dependent steps.
-template <bool Count, class Record>
-void simulate_levels(const CGAparam& p, const uint32_t* genom, int level, LevelState& st, SwitchWalk& walk,
-                     Record record, int* xien_count = nullptr, int* stat_count = nullptr)
+// Levels `level`..last into row[0], row[1], ..., from the state row[-1]
+// (the state before `level`); returns the state after the last level.
+// Each level-up adds the level's points and the skill line's automatic
+// gains, then raises the chosen stat while the points last.  The stats are
+// a row of lanes kept in registers from level to level and stored whole;
+// the chosen stat's value is read back from the row stored last, which
+// only the checks of the raises wait for.
+template <bool Count, class Record, class Shortcut = NoShortcut>
+const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int level, LevelState* row,
+                                  Record record, Shortcut shortcut = Shortcut{}, int* xien_count = nullptr,
+                                  int* stat_count = nullptr)
 {
-    const int last = p.m_genom_last;
-    uint32_t before = genom[level > p.m_genom_first ? level - 1 : level];
-    for (; level <= last; level++) {
+    const GainRows& gains = gain_rows(p.m_opt_random_rate);
+    StatSteps steps(p, row[-1], level);
+    Lanes low = lanes_of(row[-1].stat)[0];
+    Lanes high = lanes_of(row[-1].stat)[1];
+    int point = row[-1].point;
+    int hp = row[-1].hp;
+    int mp = row[-1].mp;
+    for (; level <= p.m_genom_last; level++, row++) {
         const uint32_t element = genom[level];
-        simulate_level<Count>(p, level, element, st, xien_count, stat_count);
-        record(level, element, st);
-        walk.step(p, level, element, before);
-        before = element;
+        const int xien = element_xien_of(element);
+        const int stat = element_stat_of(element);
+        const uint32_t* gain = gains.of[xien];
+        StatStep& step = steps.of[stat];
+        const Raises raises = raises_bought(step, level, uint32_t(row[-1].stat[stat]) + gain[stat],
+                                            wrap_add(point, p.m_lvup_point[level]));
+        point = raises.point;
+        const uint32_t raised = uint32_t(raises.count) * ONE_POINT;
+        const Lanes raise = {raised, raised, raised, raised};
+        const Lanes* lane = lanes_of(RAISE_LANE.of[stat]);
+        low += lanes_of(gain)[0] + (lane[0] & raise);
+        high += lanes_of(gain)[1] + (lane[1] & raise);
+        Lanes* to = static_cast<Lanes*>(static_cast<void*>(row->stat));
+        to[0] = low;
+        to[1] = high;
+        hp = wrap_add(hp, wrap_add(p.m_lvup_auto_x2[0][xien], wrap_mul(raises.count, step.raise_hp)));
+        mp = wrap_add(mp, wrap_add(p.m_lvup_auto_x2[1][xien], wrap_mul(raises.count, step.raise_mp)));
+        row->hp = hp;
+        row->mp = mp;
+        row->point = point;
+        record(level, element, *row);
+        if (Count) {
+            xien_count[xien]++;
+            stat_count[stat] += raises.count;
+        }
+        if (const LevelState* end = shortcut(level, *row))
+            return *end;
     }
+    return row[-1];
 }
 
 bool same_state(const LevelState& a, const LevelState& b)
 {
-    return std::equal(std::begin(a.stat), std::end(a.stat), std::begin(b.stat)) && a.hp == b.hp && a.mp == b.mp &&
-           a.point == b.point;
+    return std::equal(a.stat, a.stat + STAT_NUM, b.stat) && a.hp == b.hp && a.mp == b.mp && a.point == b.point;
 }
 
 void start_state(const CGAparam& p, LevelState& st)
 {
+    st = LevelState{};
     std::copy(std::begin(p.m_start_stat), std::end(p.m_start_stat), st.stat);
-    st.hp = 0;
-    st.mp = 0;
     st.point = p.m_start_point;
 }
+
+// Rows for a simulation that keeps no trace: one per level, so that every
+// level's row follows the one before it.
+struct LocalRows {
+    LevelState at[LEVEL_NUM];
+};
 
 } // namespace
 
@@ -174,37 +305,38 @@ int CGAunit::eval(bool full, int* hmsw)
     if (m_evaluated && !full)
         return m_score;
     const CGAparam& p = *m_param;
+    LocalRows local;
     LevelState st;
-    SwitchWalk walk(p);
-    const int level = eval_start(full, st, walk);
+    const int level = eval_start(full, st);
+    local.at[level - 1] = st;
+    LevelState* row = &local.at[level];
     int xien_count[XIEN_NUM] = {};
     int stat_count[STAT_NUM] = {};
     if (hmsw)
-        simulate_levels<true>(p, m_genom, level, st, walk, BackupRecord{}, xien_count, stat_count);
+        eval_finish(simulate_levels<true>(p, m_genom, level, row, BackupRecord{}, NoShortcut{}, xien_count, stat_count));
     else if (full)
-        simulate_levels<false>(p, m_genom, level, st, walk, BackupRecord{});
+        eval_finish(simulate_levels<false>(p, m_genom, level, row, BackupRecord{}));
     else
-        simulate_levels<false>(p, m_genom, level, st, walk, NoRecord{});
-    eval_finish(st);
+        eval_finish(simulate_levels<false>(p, m_genom, level, row, NoRecord{}));
     if (hmsw)
         calc_hmsw_distribution(hmsw, xien_count, stat_count);
-    eval_score(walk);
+    eval_score();
     return m_score;
 }
 
 void CGAunit::record_trace(EvalTrace& trace) const
 {
     const CGAparam& p = *m_param;
-    LevelState st;
-    start_state(p, st);
-    SwitchWalk walk(p);
-    simulate_levels<false>(p, m_genom, p.m_genom_first, st, walk, TraceRecord{trace});
+    const int first = p.m_genom_first;
+    start_state(p, trace.after[first - 1]);
+    simulate_levels<false>(p, m_genom, first, &trace.after[first], NoRecord{});
+    std::copy(m_genom + first, m_genom + p.m_genom_last + 1, trace.genom + first);
 }
 
 // Past the last level where the genome differs from the trace, the
 // simulation follows the traced one as soon as its state meets the traced
 // state: from then on both take the same steps from the same state, so the
-// traced final state is the result and only the genome walk goes on.
+// traced final state is the result.
 int CGAunit::eval_from(const EvalTrace& trace)
 {
     if (m_evaluated)
@@ -218,40 +350,37 @@ int CGAunit::eval_from(const EvalTrace& trace)
     int differs_last = last;
     while (differs_last > level && trace.genom[differs_last] == m_genom[differs_last])
         differs_last--;
-    LevelState st;
-    if (level == first)
-        start_state(p, st);
-    else
-        st = trace.after[level - 1];
-    SwitchWalk walk(p);
-    walk.walk(p, m_genom, first, level - 1);
-    uint32_t before = m_genom[level > first ? level - 1 : level];
-    for (; level <= last; level++) {
-        const uint32_t element = m_genom[level];
-        simulate_level<false>(p, level, element, st, nullptr, nullptr);
-        walk.step(p, level, element, before);
-        before = element;
-        if (level >= differs_last && same_state(st, trace.after[level])) {
-            st = trace.after[last];
-            walk.walk(p, m_genom, level + 1, last);
-            break;
-        }
-    }
-    eval_finish(st);
-    eval_score(walk);
+    LocalRows local;
+    local.at[level - 1] = trace.after[level - 1];
+    auto meets_trace = [&](int at, const LevelState& after) {
+        return at >= differs_last && same_state(after, trace.after[at]) ? &trace.after[last] : nullptr;
+    };
+    eval_finish(simulate_levels<false>(p, m_genom, level, &local.at[level], NoRecord{}, meets_trace));
+    eval_score();
     return m_score;
 }
 
-// The start state of an evaluation and the walk of the levels before its
-// restart; returns the first level to simulate.
-int CGAunit::eval_start(bool full, LevelState& st, SwitchWalk& walk)
+int CGAunit::eval_resume(const LevelState* from, int restart, LevelState* into)
 {
     const CGAparam& p = *m_param;
-    int level = p.m_genom_first;
+    const int first = p.m_genom_first;
+    if (restart == first)
+        start_state(p, into[0]);
+    else if (into != from)
+        std::copy(from, from + (restart - first + 1), into);
+    eval_finish(simulate_levels<false>(p, m_genom, restart, into + (restart - first + 1), NoRecord{}));
+    eval_score();
+    return m_score;
+}
+
+// The start state of an evaluation; returns the first level to simulate.
+int CGAunit::eval_start(bool full, LevelState& st)
+{
+    int level = m_param->m_genom_first;
     eval_init();
     if (!full)
         eval_backup_load(level);
-    walk.walk(p, m_genom, p.m_genom_first, level - 1);
+    st = LevelState{};
     std::copy(std::begin(m_stat), std::end(m_stat), st.stat);
     st.hp = m_hp;
     st.mp = m_mp;
@@ -261,21 +390,21 @@ int CGAunit::eval_start(bool full, LevelState& st, SwitchWalk& walk)
 
 void CGAunit::eval_finish(const LevelState& st)
 {
-    std::copy(std::begin(st.stat), std::end(st.stat), m_stat);
+    std::copy(st.stat, st.stat + STAT_NUM, m_stat);
     m_hp = st.hp;
     m_mp = st.mp;
     m_point = st.point;
     eval_check_overflow();
 }
 
-void CGAunit::eval_score(const SwitchWalk& walk)
+void CGAunit::eval_score()
 {
     m_score = 0;
     eval_score_point();
     eval_score_status();
     eval_score_hmsw();
-    m_score = subtract_switch_penalties(m_score, walk, *m_param);
-    m_score = subtract_early_entries(m_score, walk);
+    eval_score_penarty();
+    eval_score_check_xien();
     m_evaluated = true;
 }
 

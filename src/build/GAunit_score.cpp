@@ -15,9 +15,9 @@ using varnel_build::truncate_to_int;
 using varnel_build::wrap_add;
 using varnel_build::wrap_mul;
 using varnel_build::wrap_sub;
-using varnel_build::SwitchWalk;
-using varnel_build::subtract_early_entries;
-using varnel_build::subtract_switch_penalties;
+using varnel_build::EARLY_ENTRY_PENALTY;
+using varnel_build::count_early_entries;
+using varnel_build::count_switches;
 
 namespace {
 
@@ -114,17 +114,75 @@ void CGAunit::eval_score_hmsw()
 
 void CGAunit::eval_score_penarty()
 {
-    SwitchWalk walk(*m_param);
-    walk.walk(*m_param, m_genom, m_param->m_genom_first, m_param->m_genom_last);
-    m_score = subtract_switch_penalties(m_score, walk, *m_param);
+    const varnel_build::SwitchCounts counts = count_switches(*m_param, m_genom);
+    m_score = wrap_sub(m_score, wrap_mul(counts.xien_changes, m_param->m_penalty_xien));
+    m_score = wrap_sub(m_score, wrap_mul(counts.stat_changes, m_param->m_penalty_stat));
 }
 
-// Walks the switches of skill line in level order, counting the returns to
-// a lower-numbered line; entering line x at level L as the switch that
-// brings the count to j is early unless L is above threshold [x][j].
 void CGAunit::eval_score_check_xien()
 {
-    SwitchWalk walk(*m_param);
-    walk.walk(*m_param, m_genom, m_param->m_genom_first, m_param->m_genom_last);
-    m_score = subtract_early_entries(m_score, walk);
+    m_score = wrap_sub(m_score, wrap_mul(count_early_entries(*m_param, m_genom), EARLY_ENTRY_PENALTY));
 }
+
+namespace varnel_build {
+
+// Branch-free counts over the levels, which the compiler turns into vector
+// compares.
+SwitchCounts count_switches(const CGAparam& param, const uint32_t* genom)
+{
+    int xien = 0;
+    int stat = 0;
+    for (int level = param.m_genom_first + 1; level <= param.m_genom_last; level++) {
+        const uint32_t differ = genom[level] ^ genom[level - 1];
+        xien += (differ & ELEMENT_XIEN_MASK) != 0;
+        stat += (differ & ELEMENT_STAT_MASK) != 0;
+    }
+    SwitchCounts counts;
+    counts.xien_changes = xien;
+    counts.stat_changes = stat;
+    return counts;
+}
+
+namespace {
+
+constexpr int MASK_LEVELS = 64;
+
+// Bit k set: the skill line of level `from` + k differs from the one
+// before it (the style's own line before the first planned level).
+uint64_t line_switches(const CGAparam& param, const uint32_t* genom, int from, int count)
+{
+    uint64_t mask = 0;
+    int before = from == param.m_genom_first ? param.m_style_xien : element_xien_of(genom[from - 1]);
+    for (int k = 0; k < count; k++) {
+        const int xien = element_xien_of(genom[from + k]);
+        mask |= uint64_t(xien != before) << k;
+        before = xien;
+    }
+    return mask;
+}
+
+} // namespace
+
+// Only the levels where the skill line switches matter, so the walk visits
+// those alone, found as bits of a mask.
+int count_early_entries(const CGAparam& param, const uint32_t* genom)
+{
+    int previous = param.m_style_xien;
+    int returns = 0;
+    int early = 0;
+    for (int from = param.m_genom_first; from <= param.m_genom_last; from += MASK_LEVELS) {
+        const int count = param.m_genom_last - from + 1 < MASK_LEVELS ? param.m_genom_last - from + 1 : MASK_LEVELS;
+        for (uint64_t mask = line_switches(param, genom, from, count); mask != 0; mask &= mask - 1) {
+            const int level = from + __builtin_ctzll(mask);
+            const int xien = element_xien_of(genom[level]);
+            returns += xien < previous;
+            if (returns == SKILL_COLUMNS)
+                return early;
+            previous = xien;
+            early += param.m_skill_level[xien][returns] >= level;
+        }
+    }
+    return early;
+}
+
+} // namespace varnel_build

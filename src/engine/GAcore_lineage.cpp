@@ -1,4 +1,4 @@
-// Results carried from one generation to the next.
+// Results and traced states carried from one generation to the next.
 #include "engine/GAcore_lineage.h"
 
 #include <algorithm>
@@ -16,47 +16,158 @@ void copy_results(const CGAunit& from, CGAunit& to)
     to.m_evaluated = from.m_evaluated;
 }
 
+// The first planned level where the genomes differ; last + 1 when none.
+int first_difference(const uint32_t* a, const uint32_t* b, int first, int last)
+{
+    int level = first;
+    while (level <= last && a[level] == b[level])
+        level++;
+    return level;
+}
+
 } // namespace
 
-void Lineage::start(const CGAunit* population, int total)
+void TracePool::reset(int traces, const CGAparam& param)
+{
+    m_levels = size_t(param.m_genom_last - param.m_genom_first + 2);
+    m_states.resize(size_t(traces) * m_levels);
+    m_users.assign(size_t(traces), 0);
+    m_free.resize(size_t(traces));
+    for (int id = 0; id < traces; id++)
+        m_free[size_t(id)] = traces - 1 - id;
+}
+
+int TracePool::acquire()
+{
+    const int id = m_free.back();
+    m_free.pop_back();
+    m_users[size_t(id)] = 1;
+    return id;
+}
+
+int TracePool::share(int id)
+{
+    m_users[size_t(id)]++;
+    return id;
+}
+
+void TracePool::release(int id)
+{
+    if (id >= 0 && --m_users[size_t(id)] == 0)
+        m_free.push_back(id);
+}
+
+// The traces of two generations and that of the last full evaluation.
+void Lineage::start(const CGAunit* population, int total, const CGAparam& param)
 {
     m_bred_from.reset(total);
     m_bred_from.index_all(population, total);
-    m_same.assign(size_t(total), -1);
-    m_next_same.assign(size_t(total), -1);
+    m_origin.assign(size_t(total), Origin{-1, -1, -1});
+    m_next_origin.assign(size_t(total), Origin{-1, -1, -1});
+    m_trace.assign(size_t(total), -1);
+    m_parent_trace.assign(size_t(total), -1);
+    m_next_trace.assign(size_t(total), -1);
+    m_pool.reset(2 * total + 1, param);
+    m_full_trace = -1;
     m_parents = nullptr;
+    m_first = param.m_genom_first;
+    m_last = param.m_genom_last;
     m_trusted = true;
 }
 
+// The generation bred from is done with: its offspring are all evaluated.
 void Lineage::begin_breeding(const CGAunit* population)
 {
+    for (int& id : m_parent_trace) {
+        m_pool.release(id);
+        id = -1;
+    }
     m_breeding = population;
-    m_children.reset(int(m_same.size()));
+    m_children.reset(int(m_origin.size()));
 }
 
-bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child)
+bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, int second)
 {
     const uint64_t hash = genome_hash(child);
     if (!m_children.add_unique(count, next, child, hash))
         return false;
-    m_next_same[size_t(count - 1)] = m_bred_from.find(m_breeding, child, hash);
+    m_next_origin[size_t(count - 1)] = Origin{m_bred_from.find(m_breeding, child, hash), first, second};
     return true;
 }
 
 void Lineage::advance()
 {
     std::swap(m_bred_from, m_children);
-    std::swap(m_same, m_next_same);
+    std::swap(m_origin, m_next_origin);
+    std::swap(m_parent_trace, m_trace);
+    std::swap(m_trace, m_next_trace);
     m_parents = m_breeding;
 }
 
-// Every build of the generation bred from was evaluated, so its results
-// are those of its genome.
 int Lineage::evaluate(CGAunit* current, int i, bool full)
 {
     CGAunit& unit = current[i];
-    const int same = m_same[size_t(i)];
-    if (!full && !unit.m_evaluated && same >= 0 && m_trusted)
-        copy_results(m_parents[same], unit);
-    return unit.eval(full, nullptr);
+    const Origin& origin = m_origin[size_t(i)];
+    int& trace = m_trace[size_t(i)];
+    if (full) {
+        // The backups now trace this build, not the one m_full_trace holds.
+        const int score = unit.eval(true, nullptr);
+        m_pool.release(m_full_trace);
+        m_full_trace = -1;
+        trace = trace_of_full(unit, origin);
+        m_full_trace = m_pool.share(trace);
+        return score;
+    }
+    if (origin.same < 0)
+        return simulate(unit, origin, trace);
+    // Every build of the generation bred from was evaluated, so its results
+    // and its trace are those of its genome.
+    trace = m_pool.share(m_parent_trace[size_t(origin.same)]);
+    if (!unit.m_evaluated && m_trusted)
+        copy_results(m_parents[origin.same], unit);
+    if (unit.m_evaluated)
+        return unit.m_score;
+    LevelState* states = m_pool.states(trace);
+    return unit.eval_resume(states, m_last + 1, states);
+}
+
+// Resumes from whichever of the parents' traces and the last full
+// evaluation's shares the longest genome prefix with the build.  A build
+// already evaluated (one the trial started from) keeps its results and
+// only gets its trace.
+int Lineage::simulate(CGAunit& unit, const Origin& origin, int& trace)
+{
+    int restart = m_first;
+    int from = -1;
+    auto consider = [&](const uint32_t* genom, int id) {
+        const int level = first_difference(unit.m_genom, genom, m_first, m_last);
+        if (id >= 0 && level > restart) {
+            restart = level;
+            from = id;
+        }
+    };
+    if (m_full_trace >= 0)
+        consider(CGAunit::m_backup_genom, m_full_trace);
+    if (origin.first >= 0)
+        consider(m_parents[origin.first].m_genom, m_parent_trace[size_t(origin.first)]);
+    if (origin.second >= 0)
+        consider(m_parents[origin.second].m_genom, m_parent_trace[size_t(origin.second)]);
+    trace = m_pool.acquire();
+    const LevelState* states = from >= 0 ? m_pool.states(from) : nullptr;
+    if (!unit.m_evaluated)
+        return unit.eval_resume(states, restart, m_pool.states(trace));
+    CGAunit copy = unit;
+    copy.eval_resume(states, restart, m_pool.states(trace));
+    return unit.m_score;
+}
+
+// The trace of the build just evaluated in full: its equal's when it has
+// one, else its own, resumed as any other.
+int Lineage::trace_of_full(CGAunit& unit, const Origin& origin)
+{
+    if (origin.same >= 0)
+        return m_pool.share(m_parent_trace[size_t(origin.same)]);
+    int trace = -1;
+    simulate(unit, origin, trace);
+    return trace;
 }

@@ -1,40 +1,83 @@
 // What the builds of a generation descend from, so that an offspring is
 // not simulated again where the generation it was bred from already was.
-// An offspring whose genome equals a build of that generation takes that
-// build's results: they depend only on the genome and the settings.
+// Results depend only on the genome and the settings, and the state after
+// a level only on the genome up to that level, so
+//  - an offspring whose genome equals a build of that generation takes
+//    that build's results;
+//  - any other offspring resumes its simulation from the traced states of
+//    one of its parents or of the last full evaluation, whichever shares
+//    the longest genome prefix with it, and traces its own states for its
+//    own offspring.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "build/GAunit.h"
 #include "engine/GAcore_unique.h"
 
+// The states after each planned level of simulations, shared by the builds
+// whose genomes are equal and released once no build of the two
+// generations in hand and no restart needs them.
+class TracePool {
+public:
+    // Room for `traces` traces of the planned levels of `param`.
+    void reset(int traces, const CGAparam& param);
+    int acquire();
+    int share(int id);
+    void release(int id);
+    LevelState* states(int id) { return &m_states[std::size_t(id) * m_levels]; }
+
+private:
+    std::size_t m_levels = 0;
+    std::vector<LevelState> m_states;
+    std::vector<int> m_users;
+    std::vector<int> m_free;
+};
+
 class Lineage {
 public:
     // A new trial whose first generation is `population`, bred from nothing.
-    void start(const CGAunit* population, int total);
+    void start(const CGAunit* population, int total, const CGAparam& param);
     // The next generation is bred from `population`, the generation just
     // evaluated.
     void begin_breeding(const CGAunit* population);
     // Offers a child to the next generation (next[0..count) so far, count 0
-    // at the first offer) as GenomeIndex::add_unique does.
-    bool offer(int& count, CGAunit* next, const CGAunit& child);
+    // at the first offer) as GenomeIndex::add_unique does; `first` and
+    // `second` are its parents in the generation bred from (-1: none).
+    bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
     // The next generation becomes the one to evaluate.
     void advance();
     // Score of build i of the generation being evaluated, as
-    // current[i].eval(full, nullptr) gives it.
+    // current[i].eval(full, nullptr) gives it; the full evaluation is the
+    // one that rewrites the evaluation backups.
     int evaluate(CGAunit* current, int i, bool full);
     // The targets changed: results stored before are stale, so none is
     // carried over for the rest of the trial.
     void distrust_results() { m_trusted = false; }
 
 private:
-    GenomeIndex m_bred_from;       // genomes of the generation being bred from
-    GenomeIndex m_children;        // genomes of the next generation so far
-    std::vector<int> m_same;       // per build: its equal in m_parents, or -1
-    std::vector<int> m_next_same;  // the same for the next generation
-    const CGAunit* m_parents = nullptr;  // the generation the current one was bred from
-    const CGAunit* m_breeding = nullptr; // the generation being bred from
+    struct Origin {
+        int same;    // the build of the generation bred from with this genome, or -1
+        int first;   // the parents there, or -1
+        int second;
+    };
+    GenomeIndex m_bred_from;          // genomes of the generation being bred from
+    GenomeIndex m_children;           // genomes of the next generation so far
+    std::vector<Origin> m_origin;     // per build of the generation being evaluated
+    std::vector<Origin> m_next_origin;
+    std::vector<int> m_trace;         // per build of that generation: its trace, or -1
+    std::vector<int> m_parent_trace;  // per build of the generation it was bred from
+    std::vector<int> m_next_trace;
+    TracePool m_pool;
+    int m_full_trace = -1;            // trace of the last full evaluation
+    const CGAunit* m_parents = nullptr;   // the generation the current one was bred from
+    const CGAunit* m_breeding = nullptr;  // the generation being bred from
+    int m_first = 0;
+    int m_last = 0;
     bool m_trusted = true;
+
+    int simulate(CGAunit& unit, const Origin& origin, int& trace);
+    int trace_of_full(CGAunit& unit, const Origin& origin);
 };

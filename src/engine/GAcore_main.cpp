@@ -53,7 +53,7 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<int> scores(total);
     std::vector<int> order(total);
     m_ranks.build(m_param->m_rank_table, m_param->m_rank_size, total);
-    m_lineage.start(population, total);
+    m_lineage.start(population, total, *m_param);
     // The generations alternate between the caller's array and this one.
     CGAunit* current = population;
     CGAunit* following = next.data();
@@ -117,26 +117,27 @@ void CGAcore::breed_next_generation(const CGAunit* population, const int* order,
     CGAunit scratch;
     for (int e = 0; e < p.m_ga_unit_elite;) {
         scratch = population[order[e]];
-        if (m_lineage.offer(count, next, scratch))
+        if (m_lineage.offer(count, next, scratch, order[e], -1))
             e++;
     }
     for (int added = 0; added < p.m_ga_unit_twice;) {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
         scratch.genom_twice(population[first], population[second]);
-        if (m_lineage.offer(count, next, scratch))
+        if (m_lineage.offer(count, next, scratch, first, second))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_unif;) {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
         scratch.genom_unif(population[first], population[second]);
-        if (m_lineage.offer(count, next, scratch))
+        if (m_lineage.offer(count, next, scratch, first, second))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_swap;) {
-        scratch.genom_swap(population[order[draw_rank()]]);
-        if (m_lineage.offer(count, next, scratch))
+        const int parent = order[draw_rank()];
+        scratch.genom_swap(population[parent]);
+        if (m_lineage.offer(count, next, scratch, parent, -1))
             added++;
     }
 }
