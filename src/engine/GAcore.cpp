@@ -38,7 +38,7 @@ bool CGAcore::validate(char* message)
 
 int CGAcore::rand_rank()
 {
-    return m_param->m_rank_table[rand_index(m_param->m_rank_size)];
+    return m_param->rank_of_draw(rand_index(m_param->m_rank_size));
 }
 
 bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)

@@ -1,28 +1,27 @@
-// Ranking selection without reading the ranking table itself: the table has
-// about T^2 entries for a population of T builds, so a draw into it misses
-// the caches once the population is large. The lookup keeps, per rank, the
-// first table position holding it, and a guide of every 2^k-th entry, so a
-// draw finds its rank within a few steps of its guide entry.
+// Ranking selection in a few steps per draw: the ranking table keeps where
+// each rank's run of draws ends, and a guide of every 2^k-th draw's rank
+// starts the search for a draw's rank within a few ranks of it, instead of
+// a binary search over all of them.
 #pragma once
 
 #include <vector>
 
 class RankLookup {
 public:
-    // table: `size` entries, the ranks 0..total-1 in ascending order, each
-    // at least once (the ranking table of the settings).
-    void build(const int* table, int size, int total);
-    // The rank stored at position `draw` (0 <= draw < size) of the table.
+    // ends: `total` ascending ends of the ranks' runs of draws (the ranking
+    // table of the settings); the last one is the number of draws.
+    void build(const int* ends, int total);
+    // The rank that draw index `draw` (0 <= draw < number of draws) selects.
     int rank_of(int draw) const
     {
         int rank = m_guide[draw >> m_shift];
-        while (m_start[rank + 1] <= draw)
+        while (m_end[rank] <= draw)
             rank++;
         return rank;
     }
 
 private:
     int m_shift = 0;
-    std::vector<int> m_start;  // first position of each rank; [total] = size
-    std::vector<int> m_guide;  // rank at position b << m_shift
+    std::vector<int> m_end;    // where each rank's draws end
+    std::vector<int> m_guide;  // rank of draw b << m_shift
 };

@@ -22,11 +22,11 @@ void fill_need_point_row(int* row, const int* base)
 
 } // namespace
 
-CGAparam::CGAparam() : m_rank_table(nullptr), m_need_point(nullptr) {}
+CGAparam::CGAparam() : m_rank_end(nullptr), m_need_point(nullptr) {}
 
 CGAparam::~CGAparam()
 {
-    delete[] m_rank_table;
+    delete[] m_rank_end;
     need_point_delete();
 }
 
@@ -90,4 +90,25 @@ void CGAparam::initialize_stat_minmax(const int* min, const int* max)
         m_stat_min_scaled[s] = min[s] * HUNDREDTHS;
         m_stat_max_scaled[s] = max[s] * HUNDREDTHS;
     }
+}
+
+// Kept as the ends of the ranks' runs of draws rather than one entry per
+// draw: linear in the population, where the draws grow with its square.
+void CGAparam::rank_table_new()
+{
+    const int total = m_ga_unit_total;
+    delete[] m_rank_end;
+    m_rank_end = nullptr;
+    m_rank_end = new int[total];
+    int64_t end = 0;
+    for (int rank = 0; rank < total; rank++) {
+        end += std::max<int64_t>(1, total - int64_t(rank) * m_ga_rank_param / 100);
+        m_rank_end[rank] = static_cast<int>(end);
+    }
+    m_rank_size = static_cast<int>(end);
+}
+
+int CGAparam::rank_of_draw(int draw) const
+{
+    return static_cast<int>(std::upper_bound(m_rank_end, m_rank_end + m_ga_unit_total, draw) - m_rank_end);
 }

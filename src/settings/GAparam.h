@@ -43,8 +43,11 @@ public:
     int m_ga_unit_swap;
     int m_ga_unit_total;
     int m_ga_rank_param;
+    // Ranking table: m_rank_size draws, rank r taking max(1, T - floor(r R
+    // / 100)) of them in rank order; entry r of m_rank_end is where the
+    // draws of rank r end (T entries, the last one m_rank_size).
     int m_rank_size;
-    int* m_rank_table;
+    int* m_rank_end;
     double m_ga_mutate_rate;
     int m_mutate_table[256];
     int m_style_xien;
@@ -68,6 +71,11 @@ public:
     void need_point_new();
     void need_point_delete();
     void initialize_stat_minmax(const int* min, const int* max);
+    // Builds the ranking table for the population size and the ranking
+    // strength (part of validation).
+    void rank_table_new();
+    // The rank that draw index `draw` (0 <= draw < m_rank_size) selects.
+    int rank_of_draw(int draw) const;
     // message: a buffer of MESSAGE_SIZE bytes; holds the first failure.
     bool validate(char* message);
 };

@@ -16,8 +16,8 @@ constexpr int HUNDREDTHS = 100;
 // Minimum-format checks accept values up to one below the largest int; the
 // largest int itself is refused with the same message.
 constexpr int LARGEST_COUNT = INT_MAX - 1;
-// The ranking table's size in bytes has to fit an int.
-constexpr int RANK_TABLE_LIMIT = INT_MAX / static_cast<int>(sizeof(int));
+// A selection draws an index into the ranking table's entries, an int.
+constexpr int RANK_TABLE_LIMIT = INT_MAX;
 constexpr int MUTATION_SCALE_BITS = 24;
 constexpr long double MUTATION_SCALE = 16777216.0L;  // 2^24
 // Factors of the score terms (see check_weights).
@@ -131,7 +131,6 @@ private:
     long double unweighted_score_bound() const;
     int64_t most_points() const;
     long double most_gain_x2(int quantity) const;
-    void build_rank_table();
     void build_mutation_table();
 };
 
@@ -175,7 +174,7 @@ bool SettingsCheck::run()
     if (!check_trials() || !check_selectable() || !check_mutate_rate() || !check_sizes()
         || !check_genome_length() || !check_distinct_plans() || !check_time_limit() || !check_weights())
         return false;
-    build_rank_table();
+    p.rank_table_new();
     build_mutation_table();
     return true;
 }
@@ -431,8 +430,7 @@ long double SettingsCheck::most_gain_x2(int quantity) const
 
 // The population, its score arrays and the ranking table are counted and
 // indexed with int: a population beyond the int range cannot be held, and
-// a ranking table whose byte size exceeds it cannot be allocated or drawn
-// from.
+// a selection cannot draw from a ranking table of more entries.
 bool SettingsCheck::check_sizes()
 {
     if (unit_sum > INT_MAX)
@@ -471,23 +469,6 @@ bool SettingsCheck::check_distinct_plans()
         return true;
     return fail("個体数の和(%d)は異なる育成計画の数(%d)以下でなければなりません",
                 p.m_ga_unit_total, static_cast<int>(plans));
-}
-
-// Rank i is stored T - floor(i R / 100) times (at least once), best first,
-// so that one random entry picks a rank with probability by its weight.
-void SettingsCheck::build_rank_table()
-{
-    const int total = p.m_ga_unit_total;
-    const int64_t strength = p.m_ga_rank_param;
-    p.m_rank_size = static_cast<int>(rank_table_entries(total, p.m_ga_rank_param));
-    delete[] p.m_rank_table;
-    p.m_rank_table = nullptr;
-    p.m_rank_table = new int[p.m_rank_size];
-    int* out = p.m_rank_table;
-    for (int rank = 0; rank < total; rank++) {
-        const int64_t weight = std::max<int64_t>(1, total - rank * strength / 100);
-        out = std::fill_n(out, weight, rank);
-    }
 }
 
 // The first term (no mutation) takes the double power of the base rounded

@@ -1,6 +1,6 @@
 // The fast equivalents of the population's quadratic steps give the answers
 // of the plain algorithms they replace: the linear uniqueness scan, the
-// bubble sort of the ranking and a read of the ranking table.
+// bubble sort of the ranking and the ranking table's own lookup.
 #include <climits>
 #include <random>
 #include <utility>
@@ -58,7 +58,7 @@ TEST(Ranking, ExtremeScoresKeepTheirPlaces)
     }
 }
 
-// Every position of the ranking table, for small and large populations and
+// Every draw into the ranking table, for small and large populations and
 // the extreme ranking strengths.
 TEST_F(EngineTest, RankLookupMapsEveryDrawToTheTablesRank)
 {
@@ -72,10 +72,10 @@ TEST_F(EngineTest, RankLookupMapsEveryDrawToTheTablesRank)
             param->m_ga_rank_param = strength;
             validate();
             RankLookup lookup;
-            lookup.build(param->m_rank_table, param->m_rank_size, param->m_ga_unit_total);
+            lookup.build(param->m_rank_end, param->m_ga_unit_total);
             int wrong = 0;
             for (int draw = 0; draw < param->m_rank_size; draw++)
-                wrong += lookup.rank_of(draw) != param->m_rank_table[draw];
+                wrong += lookup.rank_of(draw) != param->rank_of_draw(draw);
             EXPECT_EQ(wrong, 0) << "total " << param->m_ga_unit_total << " strength " << strength;
         }
     }

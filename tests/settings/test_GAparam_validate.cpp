@@ -77,15 +77,15 @@ const Refusal refusals[] = {
     {"population beyond int",
      [](CGAparam& p) { set_counts(p, 1, INT_MAX - 1, INT_MAX - 1, INT_MAX - 1); p.m_ga_try_time = INT_MAX - 1; },
      "個体数の和(6442450939)は2147483647以下でなければなりません"},
-    {"ranking table too large", [](CGAparam& p) { set_counts(p, 1, 40000, 100, 100); },
-     "ランキング選択表の要素数(1212110401)は536870911以下でなければなりません"},
+    {"ranking table too large", [](CGAparam& p) { set_counts(p, 1, 46340, 0, 0); p.m_ga_rank_param = 0; },
+     "ランキング選択表の要素数(2147488281)は2147483647以下でなければなりません"},
     {"linear ranking one build past the limit",
-     [](CGAparam& p) { set_counts(p, 0, 32768, 0, 0); p.m_ga_rank_param = 100; },
-     "ランキング選択表の要素数(536887296)は536870911以下でなければなりません"},
+     [](CGAparam& p) { set_counts(p, 0, 65536, 0, 0); p.m_ga_rank_param = 100; },
+     "ランキング選択表の要素数(2147516416)は2147483647以下でなければなりません"},
     // The largest linear table that fits passes the size check (and is then
     // refused for its one planned level, so nothing is allocated).
     {"linear ranking at the limit",
-     [](CGAparam& p) { set_counts(p, 0, 32767, 0, 0); p.m_ga_rank_param = 100; p.m_level = 2; },
+     [](CGAparam& p) { set_counts(p, 0, 65535, 0, 0); p.m_ga_rank_param = 100; p.m_level = 2; },
      "二点交叉を使う場合の計画レベル数(1)は3以上でなければなりません"},
     {"two-point crossover over two levels", [](CGAparam& p) { p.m_level = 3; },
      "二点交叉を使う場合の計画レベル数(2)は3以上でなければなりません"},
@@ -164,10 +164,11 @@ TEST_F(SettingsValidation, MessagesHaveTheirShiftJisBytes)
     EXPECT_STREQ(message, "\x91\x49\x91\xf0\x89\xc2\x94\x5c\x82\xc8\x8c\x6e\x93\x9d\x90\x94\x28\x30\x29\x82\xcd"
                           "1\x88\xc8\x8f\xe3\x82\xc5\x82\xc8\x82\xaf\x82\xea\x82\xce\x82\xc8\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
     p.initialize();
-    set_counts(p, 1, 40000, 100, 100);
+    set_counts(p, 1, 46340, 0, 0);
+    p.m_ga_rank_param = 0;
     EXPECT_FALSE(p.validate(message));
     EXPECT_STREQ(message, "\x83\x89\x83\x93\x83\x4c\x83\x93\x83\x4f\x91\x49\x91\xf0\x95\x5c\x82\xcc\x97\x76\x91\x66\x90\x94"
-                          "(1212110401)\x82\xcd" "536870911"
+                          "(2147488281)\x82\xcd" "2147483647"
                           "\x88\xc8\x89\xba\x82\xc5\x82\xc8\x82\xaf\x82\xea\x82\xce\x82\xc8\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
 }
 
@@ -271,18 +272,23 @@ TEST_F(SettingsValidation, PenaltiesAreTruncatedInExtendedPrecision)
 
 namespace {
 
+// The rank of every draw index, as the table of one entry per draw holds it.
 std::vector<int> rank_table(const CGAparam& p)
 {
-    return std::vector<int>(p.m_rank_table, p.m_rank_table + p.m_rank_size);
+    std::vector<int> ranks(p.m_rank_size);
+    for (int draw = 0; draw < p.m_rank_size; draw++)
+        ranks[draw] = p.rank_of_draw(draw);
+    return ranks;
 }
 
 // How often each rank occurs, checking that the ranks come in order.
 std::vector<int> rank_weights(const CGAparam& p)
 {
+    const std::vector<int> ranks = rank_table(p);
     std::vector<int> weights(p.m_ga_unit_total, 0);
     for (int i = 0; i < p.m_rank_size; i++) {
-        const int rank = p.m_rank_table[i];
-        if (rank < 0 || rank >= p.m_ga_unit_total || (i > 0 && rank < p.m_rank_table[i - 1])) {
+        const int rank = ranks[i];
+        if (rank < 0 || rank >= p.m_ga_unit_total || (i > 0 && rank < ranks[i - 1])) {
             ADD_FAILURE() << "entry " << i << " holds rank " << rank;
             break;
         }
@@ -317,6 +323,27 @@ TEST_F(SettingsValidation, RankingTableDefaultWeightsAndRebuild)
     ASSERT_TRUE(p.validate(message)) << message;
     EXPECT_EQ(p.m_rank_size, 49);
     EXPECT_EQ(rank_weights(p), std::vector<int>(7, 7));
+}
+
+// Every draw selects the rank of its entry in the table of one entry per
+// draw, expanded here from the weights; the table itself has one entry per
+// rank.
+TEST_F(SettingsValidation, RankingTableSelectsAsTheExpandedTable)
+{
+    const int counts[][4] = {{1, 0, 0, 0}, {0, 2, 1, 1}, {1, 100, 100, 100}, {0, 400, 400, 399}, {1, 37, 0, 5}};
+    for (const auto& c : counts) {
+        for (int strength : {0, 1, 50, 99, 100}) {
+            set_counts(p, c[0], c[1], c[2], c[3]);
+            p.m_ga_rank_param = strength;
+            ASSERT_TRUE(p.validate(message)) << message;
+            const int total = p.m_ga_unit_total;
+            std::vector<int> expanded;
+            for (int rank = 0; rank < total; rank++)
+                expanded.insert(expanded.end(), std::max(1, total - rank * strength / 100), rank);
+            EXPECT_EQ(rank_table(p), expanded) << "total " << total << " strength " << strength;
+            EXPECT_EQ(p.m_rank_end[total - 1], p.m_rank_size);
+        }
+    }
 }
 
 TEST(RankTableEntries, MatchesTheSumOverAllRanks)
