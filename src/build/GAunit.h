@@ -111,6 +111,8 @@ public:
     void eval_score_hmsw();
     void eval_score_penarty();
     void eval_score_check_xien();
+    // eval_score_penarty and eval_score_check_xien in one.
+    void eval_score_switches();
     void calc_hmsw_distribution(int* hmsw, const int* xien_count, const int* stat_count);
     void calc_hmsw_distribution_core(int count, const int* gain_min, const int* gain_max, const int* times,
                                      double percent, int& out_lo, int& out_hi);

@@ -95,15 +95,17 @@ const GainRows& gain_rows(int rate)
     return rows;
 }
 
-// Per stat, what its raises cost: the stat's cost run, kept from level to
-// level with the cost and its reciprocal, so that the raises of a level
-// wait neither for the stat's value nor for a division but only for the
-// points; and the stat's extra cost and HP and MP gains per raise.  The
-// base cost stays the same over runs of 2500 positions, a position being
-// the capped stat value plus the level's offset.
+// Per stat, what its raises cost and gain: the lane of the stat's row its
+// raises go to, the stat's cost run, kept from level to level with the
+// cost and its reciprocal so that the raises of a level wait neither for
+// the stat's value nor for a division but only for the points, the extra
+// cost, and the HP and MP gained per raise.  The base cost stays the same
+// over runs of 2500 positions, a position being the capped stat value plus
+// the level's offset.
 struct StatStep {
+    alignas(16) uint32_t lane[STAT_LANES];  // all ones in the stat's own lane
     uint32_t low;   // first position of the run
-    uint32_t high;  // the bound of the raised position (see raises_bought)
+    uint32_t high;  // the bound of the raised position (see simulate_levels)
     int cost;       // base cost of the run plus the extra cost
     int extra;
     uint64_t reciprocal;
@@ -131,6 +133,7 @@ struct StatSteps {
     StatSteps(const CGAparam& p, const LevelState& start, int level)
     {
         for (int s = 0; s < STAT_NUM; s++) {
+            std::copy(std::begin(RAISE_LANE.of[s]), std::end(RAISE_LANE.of[s]), of[s].lane);
             of[s].extra = p.m_stat_cost[s];
             of[s].raise_hp = p.m_lvup_manual_x2[0][s];
             of[s].raise_mp = p.m_lvup_manual_x2[1][s];
@@ -158,18 +161,25 @@ struct Raises {
     int point;
 };
 
-// Raises that reach into the next cost run: the raises left in the run are
-// bought at its cost and the rest at the next run's, in two divisions, when
-// they all fall into those two runs; else, and for states far from any real
-// build (points or stats near the int limit), one by one.
-Raises raises_across_runs(StatStep& r, int level, uint32_t value, int point)
+// The raises the fast path of simulate_levels leaves: those of a stat that
+// has left its cost run (the run is entered anew), those that reach into
+// the next run (the raises left in the run are bought at its cost and the
+// rest at the next run's, in two divisions, when they all fall into those
+// two runs), and, else or for states far from any real build (points or
+// stats near the int limit), raises one by one.
+Raises raises_beyond_run(StatStep& r, int level, uint32_t value, int point)
 {
     const uint32_t offset = OFFSET.of[level];
+    const uint32_t position = capped_value(int(value)) + offset;
+    if (position - r.low >= COST_RUN)
+        enter_run(r, position);
     if ((uint32_t(point) | value) < FAST_LIMIT && r.low != NO_RUN) {
+        const int count = int((uint64_t(uint32_t(point)) * r.reciprocal) >> 32);
+        if (std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset < r.high)
+            return Raises{count, point - count * r.cost};
         // The first `within` raises start inside the run; the one after
         // them starts in the next run (its value may be capped).
         const uint32_t end = r.low + COST_RUN;
-        const uint32_t position = capped_value(int(value)) + offset;
         const int within = int((end - position + ONE_POINT - 1) / ONE_POINT);
         const uint32_t next = value + ONE_POINT * uint32_t(within);
         const int rest = point - within * r.cost;
@@ -183,26 +193,6 @@ Raises raises_across_runs(StatStep& r, int level, uint32_t value, int point)
     int raised = int(value);
     const int count = raise_one_by_one(level, r.extra, raised, point);
     return Raises{count, point};
-}
-
-// The raises a level buys for a stat of `value` hundredths.  While every
-// raise bought starts in the stat's cost run, they are one division, and
-// they stop where the one-by-one loop would: the points left buy neither
-// another raise in the run nor the dearer first raise of the next one.
-// The raises stay in the run exactly when min(value after them, 25600)
-// plus the offset is below the run's end plus 100: capped at 25500 as the
-// cost column is, the last raise starts below the end.
-inline Raises raises_bought(StatStep& r, int level, uint32_t value, int point)
-{
-    const uint32_t offset = OFFSET.of[level];
-    const uint32_t position = capped_value(int(value)) + offset;
-    if (position - r.low >= COST_RUN)
-        enter_run(r, position);
-    const int count = int((uint64_t(uint32_t(point)) * r.reciprocal) >> 32);
-    const uint32_t raised = value + ONE_POINT * uint32_t(count);
-    if ((uint32_t(point) | value) >= FAST_LIMIT || std::min(raised, RAISED_CAP) + offset >= r.high)
-        return raises_across_runs(r, level, value, point);
-    return Raises{count, point - count * r.cost};
 }
 
 // What is recorded after each level besides the row: nothing, or the
@@ -235,6 +225,14 @@ struct NoShortcut {
 // a row of lanes kept in registers from level to level and stored whole;
 // the chosen stat's value is read back from the row stored last, which
 // only the checks of the raises wait for.
+//
+// While the stat stays in its cost run and every raise bought starts in
+// the run, the raises are one division, and they stop where the one-by-one
+// loop would: the points left buy neither another raise in the run nor the
+// dearer first raise of the next one.  The raises stay in the run exactly
+// when min(value after them, 25600) plus the offset is below the run's end
+// plus 100: capped at 25500 as the cost column is, the last raise starts
+// below the end.
 template <bool Count, class Record, class Shortcut = NoShortcut>
 const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int level, LevelState* row,
                                   Record record, Shortcut shortcut = Shortcut{}, int* xien_count = nullptr,
@@ -247,32 +245,41 @@ const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int 
     int point = row[-1].point;
     int hp = row[-1].hp;
     int mp = row[-1].mp;
-    for (; level <= p.m_genom_last; level++, row++) {
+    const int last = p.m_genom_last;
+    for (; level <= last; level++, row++) {
         const uint32_t element = genom[level];
         const int xien = element_xien_of(element);
         const int stat = element_stat_of(element);
         const uint32_t* gain = gains.of[xien];
         StatStep& step = steps.of[stat];
-        const Raises raises = raises_bought(step, level, uint32_t(row[-1].stat[stat]) + gain[stat],
-                                            wrap_add(point, p.m_lvup_point[level]));
-        point = raises.point;
-        const uint32_t raised = uint32_t(raises.count) * ONE_POINT;
+        const uint32_t value = uint32_t(row[-1].stat[stat]) + gain[stat];
+        const uint32_t offset = OFFSET.of[level];
+        point = wrap_add(point, p.m_lvup_point[level]);
+        int count = int((uint64_t(uint32_t(point)) * step.reciprocal) >> 32);
+        if (capped_value(int(value)) + offset - step.low < COST_RUN && (uint32_t(point) | value) < FAST_LIMIT &&
+            std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset < step.high) {
+            point -= count * step.cost;
+        } else {
+            const Raises r = raises_beyond_run(step, level, value, point);
+            count = r.count;
+            point = r.point;
+        }
+        const uint32_t raised = uint32_t(count) * ONE_POINT;
         const Lanes raise = {raised, raised, raised, raised};
-        const Lanes* lane = lanes_of(RAISE_LANE.of[stat]);
-        low += lanes_of(gain)[0] + (lane[0] & raise);
-        high += lanes_of(gain)[1] + (lane[1] & raise);
+        low += lanes_of(gain)[0] + (lanes_of(step.lane)[0] & raise);
+        high += lanes_of(gain)[1] + (lanes_of(step.lane)[1] & raise);
         Lanes* to = static_cast<Lanes*>(static_cast<void*>(row->stat));
         to[0] = low;
         to[1] = high;
-        hp = wrap_add(hp, wrap_add(p.m_lvup_auto_x2[0][xien], wrap_mul(raises.count, step.raise_hp)));
-        mp = wrap_add(mp, wrap_add(p.m_lvup_auto_x2[1][xien], wrap_mul(raises.count, step.raise_mp)));
+        hp = wrap_add(hp, wrap_add(p.m_lvup_auto_x2[0][xien], wrap_mul(count, step.raise_hp)));
+        mp = wrap_add(mp, wrap_add(p.m_lvup_auto_x2[1][xien], wrap_mul(count, step.raise_mp)));
         row->hp = hp;
         row->mp = mp;
         row->point = point;
         record(level, element, *row);
         if (Count) {
             xien_count[xien]++;
-            stat_count[stat] += raises.count;
+            stat_count[stat] += count;
         }
         if (const LevelState* end = shortcut(level, *row))
             return *end;
@@ -403,8 +410,7 @@ void CGAunit::eval_score()
     eval_score_point();
     eval_score_status();
     eval_score_hmsw();
-    eval_score_penarty();
-    eval_score_check_xien();
+    eval_score_switches();
     m_evaluated = true;
 }
 

@@ -16,8 +16,9 @@ using varnel_build::wrap_add;
 using varnel_build::wrap_mul;
 using varnel_build::wrap_sub;
 using varnel_build::EARLY_ENTRY_PENALTY;
+using varnel_build::SwitchMasks;
 using varnel_build::count_early_entries;
-using varnel_build::count_switches;
+using varnel_build::switch_penalties;
 
 namespace {
 
@@ -114,66 +115,103 @@ void CGAunit::eval_score_hmsw()
 
 void CGAunit::eval_score_penarty()
 {
-    const varnel_build::SwitchCounts counts = count_switches(*m_param, m_genom);
-    m_score = wrap_sub(m_score, wrap_mul(counts.xien_changes, m_param->m_penalty_xien));
-    m_score = wrap_sub(m_score, wrap_mul(counts.stat_changes, m_param->m_penalty_stat));
+    m_score = wrap_sub(m_score, switch_penalties(*m_param, SwitchMasks(*m_param, m_genom)));
 }
 
 void CGAunit::eval_score_check_xien()
 {
-    m_score = wrap_sub(m_score, wrap_mul(count_early_entries(*m_param, m_genom), EARLY_ENTRY_PENALTY));
+    const SwitchMasks masks(*m_param, m_genom);
+    m_score = wrap_sub(m_score, wrap_mul(count_early_entries(*m_param, m_genom, masks), EARLY_ENTRY_PENALTY));
+}
+
+// The last two terms from one pair of masks.
+void CGAunit::eval_score_switches()
+{
+    const SwitchMasks masks(*m_param, m_genom);
+    m_score = wrap_sub(m_score, switch_penalties(*m_param, masks));
+    m_score = wrap_sub(m_score, wrap_mul(count_early_entries(*m_param, m_genom, masks), EARLY_ENTRY_PENALTY));
 }
 
 namespace varnel_build {
 
-// Branch-free counts over the levels, which the compiler turns into vector
-// compares.
-SwitchCounts count_switches(const CGAparam& param, const uint32_t* genom)
-{
-    int xien = 0;
-    int stat = 0;
-    for (int level = param.m_genom_first + 1; level <= param.m_genom_last; level++) {
-        const uint32_t differ = genom[level] ^ genom[level - 1];
-        xien += (differ & ELEMENT_XIEN_MASK) != 0;
-        stat += (differ & ELEMENT_STAT_MASK) != 0;
-    }
-    SwitchCounts counts;
-    counts.xien_changes = xien;
-    counts.stat_changes = stat;
-    return counts;
-}
-
 namespace {
 
-constexpr int MASK_LEVELS = 64;
+constexpr int STEP = 4;  // levels compared at a time
+using Words = uint32_t __attribute__((vector_size(16)));
 
-// Bit k set: the skill line of level `from` + k differs from the one
-// before it (the style's own line before the first planned level).
-uint64_t line_switches(const CGAparam& param, const uint32_t* genom, int from, int count)
+Words words_at(const uint32_t* genom, int level)
 {
-    uint64_t mask = 0;
-    int before = from == param.m_genom_first ? param.m_style_xien : element_xien_of(genom[from - 1]);
-    for (int k = 0; k < count; k++) {
-        const int xien = element_xien_of(genom[from + k]);
-        mask |= uint64_t(xien != before) << k;
-        before = xien;
-    }
-    return mask;
+    Words w;
+    std::memcpy(&w, genom + level, sizeof w);
+    return w;
+}
+
+// Bits 0-3: the lines of the four levels from `level` differ from those of
+// the levels before them; bits 4-7 the same for the stats.  The vector
+// compares are folded into one byte by two shuffles.
+uint32_t switch_bits(const uint32_t* genom, int level)
+{
+    const Words differ = words_at(genom, level) ^ words_at(genom, level - 1);
+    const Words line_bit = {1, 2, 4, 8};
+    const Words stat_bit = {16, 32, 64, 128};
+    const Words xien = Words((differ & ELEMENT_XIEN_MASK) != 0);
+    const Words stat = Words((differ & ELEMENT_STAT_MASK) != 0);
+    Words bits = (xien & line_bit) | (stat & stat_bit);
+    bits |= __builtin_shuffle(bits, Words{2, 3, 0, 1});
+    bits |= __builtin_shuffle(bits, Words{1, 0, 3, 2});
+    return bits[0];
+}
+
+int popcount(uint64_t bits)
+{
+    return __builtin_popcountll(bits);
 }
 
 } // namespace
 
-// Only the levels where the skill line switches matter, so the walk visits
-// those alone, found as bits of a mask.
-int count_early_entries(const CGAparam& param, const uint32_t* genom)
+// Whole steps of four levels, then the levels left one by one (so that no
+// word past the last level is read); the first level's bits are set apart.
+SwitchMasks::SwitchMasks(const CGAparam& param, const uint32_t* genom) : xien{}, stat{}
 {
+    const int first = param.m_genom_first;
+    const int count = param.m_genom_last - first + 1;
+    int k = 0;
+    for (; k + STEP <= count; k += STEP) {
+        const uint32_t bits = switch_bits(genom, first + k);
+        xien[k / MASK_BITS] |= uint64_t(bits & 0xf) << (k % MASK_BITS);
+        stat[k / MASK_BITS] |= uint64_t(bits >> 4) << (k % MASK_BITS);
+    }
+    for (; k < count; k++) {
+        const uint32_t differ = genom[first + k] ^ genom[first + k - 1];
+        xien[k / MASK_BITS] |= uint64_t((differ & ELEMENT_XIEN_MASK) != 0) << (k % MASK_BITS);
+        stat[k / MASK_BITS] |= uint64_t((differ & ELEMENT_STAT_MASK) != 0) << (k % MASK_BITS);
+    }
+    xien[0] = (xien[0] & ~uint64_t(1)) | uint64_t(element_xien_of(genom[first]) != param.m_style_xien);
+    stat[0] &= ~uint64_t(1);
+}
+
+int switch_penalties(const CGAparam& param, const SwitchMasks& masks)
+{
+    int xien = -int(masks.xien[0] & 1);
+    int stat = 0;
+    for (int w = 0; w < MASK_WORDS; w++) {
+        xien += popcount(masks.xien[w]);
+        stat += popcount(masks.stat[w]);
+    }
+    return wrap_add(wrap_mul(xien, param.m_penalty_xien), wrap_mul(stat, param.m_penalty_stat));
+}
+
+// Only the levels where the skill line switches matter, so the walk visits
+// those alone.
+int count_early_entries(const CGAparam& param, const uint32_t* genom, const SwitchMasks& masks)
+{
+    const int first = param.m_genom_first;
     int previous = param.m_style_xien;
     int returns = 0;
     int early = 0;
-    for (int from = param.m_genom_first; from <= param.m_genom_last; from += MASK_LEVELS) {
-        const int count = param.m_genom_last - from + 1 < MASK_LEVELS ? param.m_genom_last - from + 1 : MASK_LEVELS;
-        for (uint64_t mask = line_switches(param, genom, from, count); mask != 0; mask &= mask - 1) {
-            const int level = from + __builtin_ctzll(mask);
+    for (int w = 0; w < MASK_WORDS; w++) {
+        for (uint64_t bits = masks.xien[w]; bits != 0; bits &= bits - 1) {
+            const int level = first + w * MASK_BITS + __builtin_ctzll(bits);
             const int xien = element_xien_of(genom[level]);
             returns += xien < previous;
             if (returns == SKILL_COLUMNS)

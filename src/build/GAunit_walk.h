@@ -1,7 +1,7 @@
-// The genome-only score terms, taken from the genome alone in passes of
-// their own: the switches of skill line and of stat between consecutive
-// levels, and the entries into skill lines earlier than the character's
-// thresholds allow.
+// The genome-only score terms, taken from the genome alone: the switches of
+// skill line and of stat between consecutive levels, and the entries into
+// skill lines earlier than the character's thresholds allow.  Both come
+// from masks of the levels where the line or the stat switches.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +11,27 @@
 namespace varnel_build {
 
 constexpr int EARLY_ENTRY_PENALTY = 10000;
+constexpr int MASK_BITS = 64;
+constexpr int MASK_WORDS = LEVEL_NUM / MASK_BITS;
 
-struct SwitchCounts {
-    int xien_changes = 0;
-    int stat_changes = 0;
+// Bit L - first of the planned level L (first = m_genom_first), in words of
+// 64 levels: the level's skill line, or its stat, differs from the one of
+// the level before.  Before the first planned level the skill line is the
+// style's own line and the stat is that of the first level itself.
+struct SwitchMasks {
+    uint64_t xien[MASK_WORDS];
+    uint64_t stat[MASK_WORDS];
+
+    SwitchMasks(const CGAparam& param, const uint32_t* genom);
 };
 
-// Switches between consecutive planned levels; the first planned level is
-// compared with nothing.
-SwitchCounts count_switches(const CGAparam& param, const uint32_t* genom);
+// The switch penalties: every switch of line and of stat after the first
+// planned level.
+int switch_penalties(const CGAparam& param, const SwitchMasks& masks);
 
 // Entries into a skill line no later than its threshold for the number of
 // returns to a lower-numbered line so far; the walk starts from the style's
 // own line and ends at the tenth return.
-int count_early_entries(const CGAparam& param, const uint32_t* genom);
+int count_early_entries(const CGAparam& param, const uint32_t* genom, const SwitchMasks& masks);
 
 } // namespace varnel_build

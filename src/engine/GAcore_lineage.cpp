@@ -2,6 +2,7 @@
 #include "engine/GAcore_lineage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -17,12 +18,19 @@ void copy_results(const CGAunit& from, CGAunit& to)
 }
 
 // The first planned level where the genomes differ; last + 1 when none.
+// Two levels are compared at a time.
 int first_difference(const uint32_t* a, const uint32_t* b, int first, int last)
 {
     int level = first;
-    while (level <= last && a[level] == b[level])
-        level++;
-    return level;
+    for (; level < last; level += 2) {
+        uint64_t pair_a;
+        uint64_t pair_b;
+        std::memcpy(&pair_a, a + level, sizeof pair_a);
+        std::memcpy(&pair_b, b + level, sizeof pair_b);
+        if (pair_a != pair_b)
+            return a[level] == b[level] ? level + 1 : level;
+    }
+    return level == last && a[level] == b[level] ? level + 1 : level;
 }
 
 } // namespace

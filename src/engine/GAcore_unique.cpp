@@ -5,11 +5,29 @@
 
 namespace {
 
-constexpr int LANES = 4;
-constexpr int WORDS64 = LEVEL_NUM / 2;
-constexpr uint64_t LANE_SEED[LANES] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
-                                       0x27d4eb2f165667c5ull};
-constexpr uint64_t MULTIPLIER = 0xff51afd7ed558ccdull;
+constexpr int PAIRS = LEVEL_NUM / 2;  // the genome as 64-bit pairs of words
+constexpr int BLOCK = 8;              // pairs per block
+
+// Odd multipliers of the pairs, from a fixed 64-bit generator.
+struct PairWeights {
+    uint64_t of[PAIRS];
+    constexpr PairWeights() : of{}
+    {
+        uint64_t state = 0x9e3779b97f4a7c15ull;
+        for (int k = 0; k < PAIRS; k++) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            of[k] = (state ^ (state >> 29)) | 1u;
+        }
+    }
+};
+constexpr PairWeights WEIGHT;
+
+uint64_t pair_at(const CGAunit& unit, int k)
+{
+    uint64_t pair;
+    std::memcpy(&pair, unit.m_genom + 2 * k, sizeof pair);
+    return pair;
+}
 
 uint64_t mix(uint64_t h)
 {
@@ -21,19 +39,25 @@ uint64_t mix(uint64_t h)
 
 } // namespace
 
-// Four independent multiply chains over the words as 64-bit pairs, so that
-// the multiplications overlap; their sum is mixed once at the end.
+// The weighted sum of the pairs, mixed.  A pair of zero words adds nothing,
+// so blocks of zero words (those outside the genome range, in most builds)
+// are recognised and skipped rather than multiplied.
 uint64_t genome_hash(const CGAunit& unit)
 {
-    uint64_t words[WORDS64];
-    std::memcpy(words, unit.m_genom, sizeof words);
-    uint64_t lane[LANES] = {LANE_SEED[0], LANE_SEED[1], LANE_SEED[2], LANE_SEED[3]};
-    for (int k = 0; k < WORDS64; k += LANES) {
-        for (int j = 0; j < LANES; j++)
-            lane[j] = (lane[j] ^ words[k + j]) * MULTIPLIER;
+    uint64_t sum = 0;
+    for (int block = 0; block < PAIRS; block += BLOCK) {
+        uint64_t pair[BLOCK];
+        uint64_t any = 0;
+        for (int k = 0; k < BLOCK; k++) {
+            pair[k] = pair_at(unit, block + k);
+            any |= pair[k];
+        }
+        if (any == 0)
+            continue;
+        for (int k = 0; k < BLOCK; k++)
+            sum += pair[k] * WEIGHT.of[block + k];
     }
-    return mix(lane[0] + (lane[1] << 1 | lane[1] >> 63) + (lane[2] << 2 | lane[2] >> 62) +
-               (lane[3] << 3 | lane[3] >> 61));
+    return mix(sum);
 }
 
 // At most half the slots are ever used, so a probe meets an empty slot soon.
