@@ -118,12 +118,12 @@ int Lineage::evaluate(CGAunit* current, int i, bool full)
     const Origin& origin = m_origin[size_t(i)];
     int& trace = m_trace[size_t(i)];
     if (full) {
-        // The backups now trace this build, not the one m_full_trace holds.
         const int score = unit.eval(true, nullptr);
         m_pool.release(m_full_trace);
         m_full_trace = -1;
         trace = trace_of_full(unit, origin);
         m_full_trace = m_pool.share(trace);
+        std::copy(unit.m_genom + m_first, unit.m_genom + m_last + 1, m_full_genom + m_first);
         return score;
     }
     if (origin.same < 0)
@@ -155,7 +155,7 @@ int Lineage::simulate(CGAunit& unit, const Origin& origin, int& trace)
         }
     };
     if (m_full_trace >= 0)
-        consider(CGAunit::m_backup_genom, m_full_trace);
+        consider(m_full_genom, m_full_trace);
     if (origin.first >= 0)
         consider(m_parents[origin.first].m_genom, m_parent_trace[size_t(origin.first)]);
     if (origin.second >= 0)

@@ -72,6 +72,7 @@ private:
     std::vector<int> m_next_trace;
     TracePool m_pool;
     int m_full_trace = -1;            // trace of the last full evaluation
+    uint32_t m_full_genom[LEVEL_NUM] = {};  // its genome over the planned levels
     const CGAunit* m_parents = nullptr;   // the generation the current one was bred from
     const CGAunit* m_breeding = nullptr;  // the generation being bred from
     int m_first = 0;

@@ -191,3 +191,141 @@ TEST_F(BuildTest, RestartFromATraceEqualsAFullEvaluation)
     unchanged.eval_from(*trace);
     EXPECT_EQ(std::memcmp(backup, CGAunit::m_backup_genom, sizeof backup), 0);
 }
+
+namespace {
+
+// The genome-only terms as the rules walk them, level by level.
+struct WalkedTerms {
+    int penalties;
+    int early;
+};
+
+WalkedTerms walk_levels(const CGAparam& p, const uint32_t* genom)
+{
+    WalkedTerms t{0, 0};
+    for (int level = p.m_genom_first + 1; level <= p.m_genom_last; level++) {
+        if (element_xien_of(genom[level]) != element_xien_of(genom[level - 1]))
+            t.penalties += p.m_penalty_xien;
+        if (element_stat_of(genom[level]) != element_stat_of(genom[level - 1]))
+            t.penalties += p.m_penalty_stat;
+    }
+    int previous = p.m_style_xien;
+    int returns = 0;
+    for (int level = p.m_genom_first; level <= p.m_genom_last; level++) {
+        const int xien = element_xien_of(genom[level]);
+        if (xien == previous)
+            continue;
+        if (xien < previous)
+            returns++;
+        if (returns == SKILL_COLUMNS)
+            break;
+        previous = xien;
+        if (p.m_skill_level[xien][returns] >= level)
+            t.early++;
+    }
+    return t;
+}
+
+// A build of few distinct elements, so that its lines switch back and
+// forth and the walk meets its tenth return on long plans.
+void draw_switching_build(CGAunit& unit, int first, int last)
+{
+    const uint32_t elements[] = {make_element(1, 0), make_element(9, 2), make_element(5, 2), make_element(3, 6)};
+    uint32_t element = elements[0];
+    for (int level = first; level <= last; level++) {
+        if (gen_rand32() % 3 == 0)
+            element = elements[gen_rand32() % 4];
+        unit.m_genom[level] = element;
+    }
+}
+
+} // namespace
+
+// The switch masks are built four levels at a time in 64-level words; plans
+// of every length and start (initial states) meet every tail and every word
+// boundary.
+TEST_F(BuildTest, SwitchMasksGiveTheTermsOfTheLevelWalk)
+{
+    reseed(77);
+    int mismatches = 0;
+    for (int round = 0; round < 600; round++) {
+        param->initialize();
+        param->m_level = 4 + int(gen_rand32() % 252);
+        if (round % 3 == 0) {
+            param->m_init_use = true;
+            param->m_init_level = 1 + int(gen_rand32() % uint32_t(param->m_level - 3));
+        }
+        param->m_opt_penalty_xien = 0.37;
+        param->m_opt_penalty_stat = 0.11;
+        validate();
+        CGAunit unit;
+        if (round % 2 == 0)
+            unit.genom_init();
+        else
+            draw_switching_build(unit, param->m_genom_first, param->m_genom_last);
+        unit.m_genom[param->m_genom_first - 1] = make_element(20, 4);  // never compared
+        const WalkedTerms expected = walk_levels(*param, unit.m_genom);
+        CGAunit penalties = unit;
+        penalties.m_score = 0;
+        penalties.eval_score_penarty();
+        CGAunit early = unit;
+        early.m_score = 0;
+        early.eval_score_check_xien();
+        CGAunit both = unit;
+        both.m_score = 0;
+        both.eval_score_switches();
+        const bool same = penalties.m_score == -expected.penalties && early.m_score == -10000 * expected.early &&
+                          both.m_score == penalties.m_score + early.m_score;
+        if (!same && mismatches++ < 5)
+            ADD_FAILURE() << "levels " << param->m_genom_first << ".." << param->m_genom_last;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// A build resumed from the trace of another build that shares its genome
+// up to the restart gets the results of a full evaluation and a trace equal
+// to its own from the start; a resume at the end only scores the traced
+// final state.
+TEST_F(BuildTest, ResumeFromAnotherBuildsTraceEqualsAFullEvaluation)
+{
+    param->m_level = 150;
+    validate();
+    reseed(31);
+    const int first = param->m_genom_first;
+    const int last = param->m_genom_last;
+    const size_t rows = size_t(last - first + 2);
+    std::vector<LevelState> parent(rows), child(rows), alone(rows);
+    for (int round = 0; round < 300; round++) {
+        CGAunit source;
+        source.genom_init();
+        source.eval_resume(nullptr, first, parent.data());
+        CGAunit unit = source;
+        const int level = first + int(gen_rand32() % uint32_t(last - first + 1));
+        unit.m_genom[level] = unit.element_mutate(unit.m_genom[level]);
+        if (round % 2 == 1)
+            unit.m_genom[last] = unit.element_mutate(unit.m_genom[last]);
+        unit.m_evaluated = false;
+        int restart = first;
+        while (restart <= last && unit.m_genom[restart] == source.m_genom[restart])
+            restart++;
+        CGAunit full = unit;
+        const int score = full.eval(true, nullptr);
+        CGAunit fresh = unit;
+        fresh.eval_resume(nullptr, first, alone.data());
+        ASSERT_EQ(unit.eval_resume(parent.data(), restart, child.data()), score) << round;
+        EXPECT_EQ(std::memcmp(unit.m_stat, full.m_stat, sizeof unit.m_stat), 0) << round;
+        EXPECT_EQ(unit.m_hp, full.m_hp) << round;
+        EXPECT_EQ(unit.m_mp, full.m_mp) << round;
+        EXPECT_EQ(unit.m_point, full.m_point) << round;
+        EXPECT_TRUE(unit.m_evaluated);
+        for (size_t r = 0; r < rows; r++) {
+            ASSERT_EQ(std::memcmp(child[r].stat, alone[r].stat, sizeof child[r].stat), 0) << round << " row " << r;
+            ASSERT_EQ(child[r].hp, alone[r].hp) << round << " row " << r;
+            ASSERT_EQ(child[r].mp, alone[r].mp) << round << " row " << r;
+            ASSERT_EQ(child[r].point, alone[r].point) << round << " row " << r;
+        }
+        CGAunit again = unit;
+        again.m_evaluated = false;
+        EXPECT_EQ(again.eval_resume(child.data(), last + 1, child.data()), score) << round;
+    }
+}

@@ -1,0 +1,105 @@
+// Results and traces carried from one generation to the next: an offspring
+// equal to a build it was bred from takes that build's results, any other
+// one is simulated from a parent's trace or the last full evaluation's, and
+// either way its score is the one a full evaluation gives.
+#include <vector>
+
+#include "engine_fixture.h"
+#include "random/SFMT.h"
+
+namespace {
+
+class LineageTest : public EngineTest {
+protected:
+    std::vector<CGAunit> generation[2];
+    Lineage lineage;
+
+    // A search of `levels` planned levels and its first generation, evaluated
+    // as the generation loop evaluates it (index 0 in full).
+    void first_generation(int levels)
+    {
+        small_search(levels + 1, 2);
+        init_gen_rand(17);
+        rand_bool(true);
+        const int total = param->m_ga_unit_total;
+        generation[0].assign(total, CGAunit());
+        generation[1].assign(total, CGAunit());
+        int count = 0;
+        core.genetic_init_list(count, generation[0].data(), CGAunit(), false);
+        lineage.start(generation[0].data(), total, *param);
+        for (int i = 0; i < total; i++)
+            lineage.evaluate(generation[0].data(), i, i == 0);
+    }
+
+    // Offspring of random parents of generation `from` into the other one:
+    // an elite copy of build 0, then crossovers and relocations.
+    void breed(int from)
+    {
+        const int total = param->m_ga_unit_total;
+        std::vector<CGAunit>& parents = generation[from];
+        std::vector<CGAunit>& children = generation[1 - from];
+        lineage.begin_breeding(parents.data());
+        int count = 0;
+        lineage.offer(count, children.data(), parents[0], 0, -1);
+        CGAunit scratch;
+        while (count < total) {
+            const int a = rand_index(total);
+            const int b = rand_index(total);
+            const int kind = rand_index(3);
+            if (kind == 0)
+                scratch.genom_twice(parents[a], parents[b]);
+            else if (kind == 1)
+                scratch.genom_unif(parents[a], parents[b]);
+            else
+                scratch.genom_swap(parents[a]);
+            lineage.offer(count, children.data(), scratch, a, kind == 2 ? -1 : b);
+        }
+        lineage.advance();
+    }
+};
+
+} // namespace
+
+TEST_F(LineageTest, OffspringScoresEqualFullEvaluationsOverManyGenerations)
+{
+    first_generation(60);
+    const int total = param->m_ga_unit_total;
+    int current = 0;
+    int mismatches = 0;
+    for (int g = 1; g <= 40; g++) {
+        breed(current);
+        current = 1 - current;
+        for (int i = 0; i < total; i++) {
+            CGAunit& unit = generation[current][i];
+            CGAunit reference = unit;
+            reference.m_evaluated = false;
+            const int expected = reference.eval(true, nullptr);
+            const int score = lineage.evaluate(generation[current].data(), i, i == 0 && g % 3 == 0);
+            mismatches += score != expected || unit.m_hp != reference.m_hp || unit.m_point != reference.m_point;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// A stored score that no evaluation gives shows where results were carried
+// from; once the targets change, an offspring is evaluated again instead.
+TEST_F(LineageTest, CarriedResultsComeFromTheEqualBuildUntilTheTargetsChange)
+{
+    for (bool targets_changed : {false, true}) {
+        first_generation(30);
+        const int marker = 123456789;
+        generation[0][3].m_score = marker;
+        lineage.begin_breeding(generation[0].data());
+        int count = 0;
+        CGAunit copy = generation[0][3];
+        copy.m_evaluated = false;
+        ASSERT_TRUE(lineage.offer(count, generation[1].data(), copy, 3, -1));
+        lineage.advance();
+        if (targets_changed)
+            lineage.distrust_results();
+        CGAunit reference = copy;
+        const int expected = targets_changed ? reference.eval(true, nullptr) : marker;
+        EXPECT_EQ(lineage.evaluate(generation[1].data(), 0, false), expected) << targets_changed;
+        EXPECT_TRUE(generation[1][0].m_evaluated);
+    }
+}
