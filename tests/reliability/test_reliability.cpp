@@ -165,3 +165,26 @@ TEST(ReportRanges, DISABLED_StartPointsFarBeyondTheGameKeepTheRangesInTheirLimit
         }
     }
 }
+
+// Found by fuzzing the search: at level 255 an incremental evaluation of the
+// genome the last full evaluation recorded restarts after the last level,
+// at 256, where no per-level table has an entry.  The result is right, but
+// the restart reads past a table of the build's code; a sanitizer build
+// reports it until the evaluation stops before reading it.
+TEST(WholeRangeRestart, RecordedGenomeAtLevel255)
+{
+    static CGAparam param;
+    CGAcore core;
+    core.initialize(param);
+    param.m_level = 255;
+    char message[MESSAGE_SIZE] = "";
+    ASSERT_TRUE(core.validate(message)) << message;
+    CGAunit recorded;
+    for (int level = param.m_genom_first; level <= param.m_genom_last; level++)
+        recorded.m_genom[level] = make_element(level % 3 == 0 ? 9 : 10, level % 7);
+    const int full = recorded.eval(true, nullptr);
+    CGAunit again = recorded;
+    again.m_evaluated = false;
+    EXPECT_EQ(again.eval(false, nullptr), full);
+    EXPECT_EQ(again.m_point, recorded.m_point);
+}
