@@ -52,17 +52,22 @@ prepare_seeds() {
   cp "$tree/corpus/$target"/* "$dir/" 2>/dev/null || true
 }
 
-# Keeps what the run found for the next one (AFL++ names are unique per
-# instance, so the instance goes into the name).
+# Keeps what the run found for the next one: the main instance's queue
+# (which holds the finds of the other instances as well), reduced by
+# afl-cmin to the inputs that cover it, under short names.
 save_corpus() {
-  local target=$1 queue
-  mkdir -p "$tree/corpus/$target"
-  for queue in "$tree/findings/$target"/*/queue; do
-    [ -d "$queue" ] || continue
-    local instance; instance=$(basename "$(dirname "$queue")")
-    for input in "$queue"/id:*; do
-      [ -f "$input" ] && cp "$input" "$tree/corpus/$target/$instance-$(basename "$input" | cut -d, -f1 | tr : _)"
-    done
+  local target=$1 work=$tree/work/$1 input name
+  local corpus=$tree/corpus/$target
+  rm -rf "$corpus"
+  if ! ( cd "$work" && TMPDIR=$work/tmp afl-cmin -i "$tree/findings/$target/default/queue" -o "$corpus" \
+           -m none -t 5000 -- "$tree/fuzz/fuzz_$target" @@ > "$work/cmin.log" 2>&1 ); then
+    echo "$target: corpus not kept, see $work/cmin.log" >&2
+    return
+  fi
+  for input in "$corpus"/*; do
+    name=${input##*/}
+    name=${name%%,*}
+    mv "$input" "$corpus/${name/:/_}"
   done
 }
 
@@ -90,9 +95,11 @@ done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 
+for target in $targets; do save_corpus "$target" & done
+wait
+
 found=0
 for target in $targets; do
-  save_corpus "$target"
   for stats in "$tree/findings/$target"/*/fuzzer_stats; do
     [ -f "$stats" ] || { echo "$target: afl-fuzz did not start, see $tree/work/$target/afl-*.log"; status=1; continue; }
     value() { awk -F' *: *' -v k="$1" '$1 == k { print $2 }' "$stats"; }
