@@ -1,7 +1,9 @@
 // Speed of build evaluation, the innermost loop of the search, per simulated
-// level: a full evaluation and incremental ones that restart at the first,
-// the middle and the last planned level of a level-100 build (default
-// settings, character 0, style 0, a random genome from a fixed seed).
+// level: a full evaluation, offspring resumed from their parents' traces as
+// the search evaluates them, and incremental evaluations that restart at
+// the first, the middle and the last planned level of a level-100 build
+// (default settings, character 0, style 0, a random genome from a fixed
+// seed).
 //
 // The second group compares ways to find the cost of one raise on a
 // population of different builds: the 64 MiB lookup of the settings,
@@ -11,6 +13,7 @@
 // cost lookup swapped; their results are checked against eval at start-up.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -229,9 +232,45 @@ void BM_EvalFullPopulation(benchmark::State& state)
     report_levels(state, planned_levels());
 }
 
+// The search's own path: offspring of the builds above, one element changed
+// at a random level, each resumed from its parent's trace and writing its
+// own, as the generation loop evaluates them.
+void BM_ResumeFromParent(benchmark::State& state)
+{
+    const CGAparam& p = settings();
+    const std::vector<CGAunit>& parents = population();
+    const size_t rows = size_t(p.m_genom_last - p.m_genom_first + 2);
+    std::vector<LevelState> traces(rows * parents.size());
+    std::vector<CGAunit> children;
+    std::vector<int> restarts;
+    init_gen_rand(GENOME_SEED + 2);
+    rand_bool(true);
+    for (size_t i = 0; i < parents.size(); i++) {
+        CGAunit parent = parents[i];
+        parent.eval_resume(nullptr, p.m_genom_first, &traces[i * rows]);
+        CGAunit child = parent;
+        const int level = rand_between(p.m_genom_first, p.m_genom_last);
+        child.m_genom[level] = child.element_mutate(child.m_genom[level]);
+        children.push_back(child);
+        restarts.push_back(level);
+    }
+    std::vector<LevelState> own(rows);
+    size_t next = 0;
+    long long levels = 0;
+    for (auto _ : state) {
+        CGAunit& child = children[next];
+        child.m_evaluated = false;
+        benchmark::DoNotOptimize(child.eval_resume(&traces[next * rows], restarts[next], own.data()));
+        levels += p.m_genom_last - restarts[next] + 1;
+        next = next + 1 == children.size() ? 0 : next + 1;
+    }
+    report_levels(state, int(levels / std::max<long long>(1, state.iterations())));
+}
+
 } // namespace
 
 BENCHMARK(BM_EvalFull);
+BENCHMARK(BM_ResumeFromParent);
 BENCHMARK(BM_EvalIncremental)->Arg(0)->Arg(1)->Arg(2)->ArgName("restart_first_middle_last");
 BENCHMARK(BM_EvalFullPopulation);
 BENCHMARK_TEMPLATE(BM_CostLookup, TableCost);

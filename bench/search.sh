@@ -3,8 +3,10 @@
 #  - the default run (an empty settings file): median over RUNS runs of the
 #    wall time and of the report's "avg time [ns]";
 #  - cost per unit per generation at about 300, 1,200 and 4,800 units with
-#    SCALE_GENERATIONS generations each, and the peak memory of each run.
-# Runs one program at a time; the figures are only as quiet as the machine.
+#    SCALE_GENERATIONS generations each, and the peak memory of each run;
+#  - with CALLGRIND=1 (and valgrind installed), the instructions of the
+#    default run, which do not depend on the machine's load (slow: minutes).
+# Runs one program at a time; the timings are only as quiet as the machine.
 set -euo pipefail
 
 bin=${1:?usage: search.sh VARNEL_BINARY}
@@ -45,3 +47,9 @@ for third in 100 400 1600; do
     per=$(awk -v s="$search" -v g="$generations" -v u="$units" 'BEGIN { print s * 1e9 / (g * u) }')
     printf '  %6d %9.3f %9.3f %22.1f %11s KiB\n' "$units" "$wall" "$search" "$per" "$peak"
 done
+
+if [ "${CALLGRIND:-0}" = 1 ] && command -v valgrind > /dev/null; then
+    valgrind --tool=callgrind --callgrind-out-file="$work/callgrind" "$bin" -c "$work/empty.cfg" \
+        > /dev/null 2> "$work/callgrind.log"
+    echo "default run under callgrind: $(grep -o 'refs: *[0-9,]*' "$work/callgrind.log" | tr -s ' ') instructions"
+fi

@@ -136,7 +136,7 @@ namespace varnel_build {
 
 namespace {
 
-constexpr int STEP = 4;  // levels compared at a time
+constexpr int STEP = 8;  // levels compared at a time
 using Words = uint32_t __attribute__((vector_size(16)));
 
 Words words_at(const uint32_t* genom, int level)
@@ -146,59 +146,66 @@ Words words_at(const uint32_t* genom, int level)
     return w;
 }
 
-// Bits 0-3: the lines of the four levels from `level` differ from those of
-// the levels before them; bits 4-7 the same for the stats.  The vector
-// compares are folded into one byte by two shuffles.
+// Bit k (k < 8): the line of level `level` + k differs from the one of the
+// level before it; bit 8 + k the same for the stat.  The vector compares
+// of the eight levels are folded into one word by two shuffles.
 uint32_t switch_bits(const uint32_t* genom, int level)
 {
-    const Words differ = words_at(genom, level) ^ words_at(genom, level - 1);
-    const Words line_bit = {1, 2, 4, 8};
-    const Words stat_bit = {16, 32, 64, 128};
-    const Words xien = Words((differ & ELEMENT_XIEN_MASK) != 0);
-    const Words stat = Words((differ & ELEMENT_STAT_MASK) != 0);
-    Words bits = (xien & line_bit) | (stat & stat_bit);
+    const Words low = words_at(genom, level) ^ words_at(genom, level - 1);
+    const Words high = words_at(genom, level + 4) ^ words_at(genom, level + 3);
+    const Words low_bit = {1, 2, 4, 8};
+    const Words high_bit = {16, 32, 64, 128};
+    const Words xien = (Words((low & ELEMENT_XIEN_MASK) != 0) & low_bit) | (Words((high & ELEMENT_XIEN_MASK) != 0) & high_bit);
+    const Words stat = (Words((low & ELEMENT_STAT_MASK) != 0) & low_bit) | (Words((high & ELEMENT_STAT_MASK) != 0) & high_bit);
+    Words bits = xien | (stat << 8);
     bits |= __builtin_shuffle(bits, Words{2, 3, 0, 1});
     bits |= __builtin_shuffle(bits, Words{1, 0, 3, 2});
     return bits[0];
 }
 
-int popcount(uint64_t bits)
-{
-    return __builtin_popcountll(bits);
-}
+// Bits set in each byte value.
+struct ByteBits {
+    uint8_t of[256];
+    constexpr ByteBits() : of{}
+    {
+        for (int b = 1; b < 256; b++)
+            of[b] = uint8_t(of[b / 2] + (b & 1));
+    }
+};
+constexpr ByteBits BYTE_BITS;
 
 } // namespace
 
-// Whole steps of four levels, then the levels left one by one (so that no
+// Whole steps of eight levels, then the levels left one by one (so that no
 // word past the last level is read); the first level's bits are set apart.
-SwitchMasks::SwitchMasks(const CGAparam& param, const uint32_t* genom) : xien{}, stat{}
+SwitchMasks::SwitchMasks(const CGAparam& param, const uint32_t* genom) : xien{}, xien_changes(0), stat_changes(0)
 {
     const int first = param.m_genom_first;
     const int count = param.m_genom_last - first + 1;
     int k = 0;
     for (; k + STEP <= count; k += STEP) {
         const uint32_t bits = switch_bits(genom, first + k);
-        xien[k / MASK_BITS] |= uint64_t(bits & 0xf) << (k % MASK_BITS);
-        stat[k / MASK_BITS] |= uint64_t(bits >> 4) << (k % MASK_BITS);
+        xien[k / MASK_BITS] |= uint64_t(bits & 0xff) << (k % MASK_BITS);
+        xien_changes += BYTE_BITS.of[bits & 0xff];
+        stat_changes += BYTE_BITS.of[bits >> 8];
     }
     for (; k < count; k++) {
         const uint32_t differ = genom[first + k] ^ genom[first + k - 1];
-        xien[k / MASK_BITS] |= uint64_t((differ & ELEMENT_XIEN_MASK) != 0) << (k % MASK_BITS);
-        stat[k / MASK_BITS] |= uint64_t((differ & ELEMENT_STAT_MASK) != 0) << (k % MASK_BITS);
+        const bool line = (differ & ELEMENT_XIEN_MASK) != 0;
+        xien[k / MASK_BITS] |= uint64_t(line) << (k % MASK_BITS);
+        xien_changes += line;
+        stat_changes += (differ & ELEMENT_STAT_MASK) != 0;
     }
+    // The first level was compared with the level before the plan.
+    const uint32_t differ = genom[first] ^ genom[first - 1];
+    xien_changes -= (differ & ELEMENT_XIEN_MASK) != 0;
+    stat_changes -= (differ & ELEMENT_STAT_MASK) != 0;
     xien[0] = (xien[0] & ~uint64_t(1)) | uint64_t(element_xien_of(genom[first]) != param.m_style_xien);
-    stat[0] &= ~uint64_t(1);
 }
 
 int switch_penalties(const CGAparam& param, const SwitchMasks& masks)
 {
-    int xien = -int(masks.xien[0] & 1);
-    int stat = 0;
-    for (int w = 0; w < MASK_WORDS; w++) {
-        xien += popcount(masks.xien[w]);
-        stat += popcount(masks.stat[w]);
-    }
-    return wrap_add(wrap_mul(xien, param.m_penalty_xien), wrap_mul(stat, param.m_penalty_stat));
+    return wrap_add(wrap_mul(masks.xien_changes, param.m_penalty_xien), wrap_mul(masks.stat_changes, param.m_penalty_stat));
 }
 
 // Only the levels where the skill line switches matter, so the walk visits

@@ -15,12 +15,13 @@ constexpr int MASK_BITS = 64;
 constexpr int MASK_WORDS = LEVEL_NUM / MASK_BITS;
 
 // Bit L - first of the planned level L (first = m_genom_first), in words of
-// 64 levels: the level's skill line, or its stat, differs from the one of
-// the level before.  Before the first planned level the skill line is the
-// style's own line and the stat is that of the first level itself.
+// 64 levels: the level's skill line differs from the one of the level
+// before, the style's own line before the first planned level; and the
+// numbers of switches of line and of stat after the first planned level.
 struct SwitchMasks {
     uint64_t xien[MASK_WORDS];
-    uint64_t stat[MASK_WORDS];
+    int xien_changes;
+    int stat_changes;
 
     SwitchMasks(const CGAparam& param, const uint32_t* genom);
 };
