@@ -147,7 +147,11 @@ int Lineage::simulate(CGAunit& unit, const Origin& origin, int& trace)
 {
     int restart = m_first;
     int from = -1;
+    // A trace can only resume later if its genome also agrees at the
+    // restart found so far.
     auto consider = [&](const uint32_t* genom, int id) {
+        if (restart > m_last || genom[restart] != unit.m_genom[restart])
+            return;
         const int level = first_difference(unit.m_genom, genom, m_first, m_last);
         if (id >= 0 && level > restart) {
             restart = level;

@@ -29,6 +29,22 @@ uint64_t pair_at(const CGAunit& unit, int k)
     return pair;
 }
 
+// Whether the BLOCK pairs from pair `block` on are all zero, tested four
+// words at a time.
+bool zero_block(const CGAunit& unit, int block)
+{
+    using Words = uint32_t __attribute__((vector_size(16)));
+    Words any = {0, 0, 0, 0};
+    for (int k = 0; k < 2 * BLOCK; k += 4) {
+        Words w;
+        std::memcpy(&w, unit.m_genom + 2 * block + k, sizeof w);
+        any |= w;
+    }
+    any |= __builtin_shuffle(any, Words{2, 3, 0, 1});
+    any |= __builtin_shuffle(any, Words{1, 0, 3, 2});
+    return any[0] == 0;
+}
+
 uint64_t mix(uint64_t h)
 {
     h ^= h >> 33;
@@ -46,16 +62,10 @@ uint64_t genome_hash(const CGAunit& unit)
 {
     uint64_t sum = 0;
     for (int block = 0; block < PAIRS; block += BLOCK) {
-        uint64_t pair[BLOCK];
-        uint64_t any = 0;
-        for (int k = 0; k < BLOCK; k++) {
-            pair[k] = pair_at(unit, block + k);
-            any |= pair[k];
-        }
-        if (any == 0)
+        if (zero_block(unit, block))
             continue;
         for (int k = 0; k < BLOCK; k++)
-            sum += pair[k] * WEIGHT.of[block + k];
+            sum += pair_at(unit, block + k) * WEIGHT.of[block + k];
     }
     return mix(sum);
 }
