@@ -54,15 +54,16 @@ prepare_seeds() {
 
 # Keeps what the run found for the next one: the main instance's queue
 # (which holds the finds of the other instances as well), reduced by
-# afl-cmin to the inputs that cover it, under short names.
+# afl-cmin to the inputs that cover it, under short names.  afl-cmin
+# refuses to work below /tmp; the queue is then kept as it is.
 save_corpus() {
   local target=$1 work=$tree/work/$1 input name
-  local corpus=$tree/corpus/$target
+  local corpus=$tree/corpus/$target queue=$tree/findings/$target/default/queue
   rm -rf "$corpus"
-  if ! ( cd "$work" && TMPDIR=$work/tmp afl-cmin -i "$tree/findings/$target/default/queue" -o "$corpus" \
+  if ! ( cd "$work" && TMPDIR=$work/tmp afl-cmin -i "$queue" -o "$corpus" \
            -m none -t 5000 -- "$tree/fuzz/fuzz_$target" @@ > "$work/cmin.log" 2>&1 ); then
-    echo "$target: corpus not kept, see $work/cmin.log" >&2
-    return
+    echo "$target: corpus kept without afl-cmin, see $work/cmin.log" >&2
+    rm -rf "$corpus" && mkdir -p "$corpus" && cp "$queue"/id:* "$corpus/"
   fi
   for input in "$corpus"/*; do
     name=${input##*/}
