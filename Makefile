@@ -22,7 +22,8 @@ clean:
 	rm -rf $(BUILD_DIR)
 
 # Benchmarks in a tree of their own (build-bench/): evaluation, then whole
-# searches (the default run and the scaling in the population).
+# searches (the default run and the scaling in the population); with
+# CALLGRIND=1 also the default run's instruction count (takes minutes).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
 	cmake --build build-bench --target bench_eval varnel -j $(JOBS)

@@ -219,7 +219,9 @@ struct NoShortcut {
 };
 
 // Levels `level`..last into row[0], row[1], ..., from the state row[-1]
-// (the state before `level`); returns the state after the last level.
+// (the state before `level`); returns the state after the last level (the
+// state before `level` when `level` is past the last one: the tables of
+// levels end at level 255).
 // Each level-up adds the level's points and the skill line's automatic
 // gains, then raises the chosen stat while the points last.  The stats are
 // a row of lanes kept in registers from level to level and stored whole;
@@ -238,6 +240,8 @@ const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int 
                                   Record record, Shortcut shortcut = Shortcut{}, int* xien_count = nullptr,
                                   int* stat_count = nullptr)
 {
+    if (level > p.m_genom_last)
+        return row[-1];
     const GainRows& gains = gain_rows(p.m_opt_random_rate);
     StatSteps steps(p, row[-1], level);
     Lanes low = lanes_of(row[-1].stat)[0];
