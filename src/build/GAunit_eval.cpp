@@ -1,7 +1,9 @@
 // Simulation of a build level by level.  A full evaluation records the state
-// after every level; an incremental one resumes from that record at the
-// first level where the genome differs from the recorded one.  This loop is
-// the innermost one of the search, so it runs on a local copy of the state
+// after every level in the evaluation backups; an incremental one resumes
+// from that record at the first level where the genome differs from the
+// recorded one, and a resume from a caller's trace (the search's offspring)
+// resumes from another build's states and traces its own.  The level loop
+// is the innermost one of the search, so it keeps the state in registers
 // and finds the raises of a level in closed form wherever it can.
 #include "build/GAunit.h"
 

@@ -1,7 +1,8 @@
 // The genome-only score terms, taken from the genome alone: the switches of
 // skill line and of stat between consecutive levels, and the entries into
 // skill lines earlier than the character's thresholds allow.  Both come
-// from masks of the levels where the line or the stat switches.
+// from one pass over the genome: the numbers of switches and a mask of the
+// levels where the line switches.
 #pragma once
 
 #include <cstdint>
