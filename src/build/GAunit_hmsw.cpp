@@ -5,6 +5,7 @@
 #include "build/GAunit.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -50,7 +51,18 @@ int style_base(int quantity, int style)
     return values[quantity];
 }
 
-void add_to_all(HmswRange& range, int amount)
+// One range while it is summed: in 64 bits, since an initial state with
+// millions of points buys millions of raises, whose gains leave the int
+// range before the limits bring them back.
+struct WideRange {
+    int64_t min = 0;
+    int64_t max = 0;
+    int64_t prob_min = 0;
+    int64_t prob_max = 0;
+    int64_t mean = 0;
+};
+
+void add_to_all(WideRange& range, int64_t amount)
 {
     range.min += amount;
     range.max += amount;
@@ -58,13 +70,13 @@ void add_to_all(HmswRange& range, int amount)
     range.prob_max += amount;
 }
 
-int capped(int value, int limit)
+int capped(int64_t value, int limit)
 {
-    return value > limit ? limit : value;
+    return value > limit ? limit : int(value);
 }
 
 // The five fields in their order: min, max, prob_min, prob_max, mean.
-void store_capped(int* fields, const HmswRange& range, int limit)
+void store_capped(int* fields, const WideRange& range, int limit)
 {
     fields[0] = capped(range.min, limit);
     fields[1] = capped(range.max, limit);
@@ -102,16 +114,20 @@ void accumulate_and_normalise(std::vector<double>& w, int from, int to)
 void CGAunit::calc_hmsw_distribution(int* hmsw, const int* xien_count, const int* stat_count)
 {
     for (int r = 0; r < QUANTITY_NUM; r++) {
-        HmswRange range = {0, 0, 0, 0, 0};
+        WideRange range;
         const QuantityColumns columns = auto_gain_columns(r);
         for (int x = 0; x < XIEN_NUM; x++) {
             range.min += columns.gain_min[x] * xien_count[x];
             range.max += columns.gain_max[x] * xien_count[x];
         }
+        int prob_min = 0;
+        int prob_max = 0;
         calc_hmsw_distribution_core(XIEN_NUM, columns.gain_min, columns.gain_max, xien_count, CENTRAL_PERCENT,
-                                    range.prob_min, range.prob_max);
+                                    prob_min, prob_max);
+        range.prob_min = prob_min;
+        range.prob_max = prob_max;
         for (int s = 0; s < STAT_NUM; s++)
-            add_to_all(range, manual_gain(r, s) * stat_count[s]);
+            add_to_all(range, int64_t(manual_gain(r, s)) * stat_count[s]);
         if (!m_param->m_init_use)
             add_to_all(range, style_base(r, m_param->m_style));
         range.mean = (range.min + range.max) / 2;

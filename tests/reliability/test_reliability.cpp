@@ -132,11 +132,9 @@ TEST_F(HandWritten, OversizedLogStillRuns)
 
 // Found by fuzzing: an initial state with start points far beyond a game's
 // makes one level buy millions of raises, and the HP range of the report
-// (the sum of the minimum and the maximum) leaves the int range.  The
-// distribution is in the build's code; until its sums are widened this case
-// stays disabled (a sanitizer build reports the overflow, a plain build
-// prints a negative mean).
-TEST(ReportRanges, DISABLED_StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
+// (the sum of the minimum and the maximum) leaves the int range; the sums
+// are 64-bit, and the limits bring them back.
+TEST(ReportRanges, StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
 {
     static CGAparam param;
     CGAcore core;
