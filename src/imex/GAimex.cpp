@@ -84,6 +84,22 @@ void GAimex::_strcat(char* text, const char* format, ...)
     text[used] = '\0';
 }
 
+std::string GAimex::_final_stats(bool lettered) const
+{
+    std::string joined;
+    char group[32];
+    for (int s = 0; s < STAT_NUM; ++s) {
+        const TWlvupManual& stat = g_tw_lvup_manual[s];
+        const int whole = m_unit->m_stat[s] / 100;
+        if (lettered)
+            std::snprintf(group, sizeof group, ",%s%d", stat.abbr, whole);
+        else
+            std::snprintf(group, sizeof group, " %s %d", stat.name, whole);
+        joined += group;
+    }
+    return joined;
+}
+
 static bool is_line_end(char c)
 {
     return c == '\r' || c == '\n' || c == '\0';

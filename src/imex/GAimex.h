@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "build/GAunit.h"
 
@@ -38,6 +39,9 @@ public:
     void _fix_stat();
     void _strcat(char* text, const char* format, ...) __attribute__((format(printf, 3, 4)));
     int _sgets(char*& cursor, char* line);
+    // The build's final stats in whole points as the writers end their logs:
+    // " STAB 40 HACK 3 ..." or, lettered, ",S40,H3,...".
+    std::string _final_stats(bool lettered) const;
 
     // Reads the next non-empty line into line.line, turns its commas into
     // blanks and splits it into line.w / line.n; false at the end of the text.

@@ -81,12 +81,7 @@ void GAimex_oresim::imex_vec2log(int& band_count, int* band_first, int* band_las
     int levels = param.m_level - 1;
     _strcat(text, "%s/%s Bonus: %d / %d Point: %d", param.idx2str_chara(param.m_chara, false), style,
             param.m_opt_random_rate * levels / 100, levels, m_unit->m_point);
-    char stats[LINE_SIZE] = "";
-    for (int s = 0; s < STAT_NUM; ++s) {
-        size_t used = std::strlen(stats);
-        std::snprintf(stats + used, sizeof stats - used, " %s %d", g_tw_lvup_manual[s].name, m_unit->m_stat[s] / 100);
-    }
-    _strcat(text, "LV:%d%s", param.m_level, stats);
+    _strcat(text, "LV:%d%s", param.m_level, _final_stats(false).c_str());
 }
 
 void GAimex_oresim::imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,

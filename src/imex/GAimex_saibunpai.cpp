@@ -9,7 +9,6 @@ namespace {
 // saibunpai starts its raise lines with these three bytes; they are compared
 // as bytes, never as text (the four bytes of 能力 are no raise word).
 const char RAISE_WORD[] = "\x94\x97\xCD";
-const char STAT_LETTERS[] = "SHIFMXA";
 
 void read_style(CGAparam& param, LogLine& line)
 {
@@ -54,17 +53,12 @@ void GAimex_saibunpai::imex_vec2log(int& band_count, int* band_first, int* band_
                     param.m_opt_random_rate, band_first[i] - 1, band_first[i]);
         }
         int stat = element_stat_of(band_element[i]);
-        _strcat(text, "%s %c を値 %d (Lv%d)まで上げ", RAISE_WORD, STAT_LETTERS[stat],
+        _strcat(text, "%s %s を値 %d (Lv%d)まで上げ", RAISE_WORD, g_tw_lvup_manual[stat].abbr,
                 CGAunit::m_backup_stat[band_last[i]][stat] / 100, band_last[i]);
     }
-    char stats[LINE_SIZE] = "";
-    for (int s = 0; s < STAT_NUM; ++s) {
-        size_t used = std::strlen(stats);
-        std::snprintf(stats + used, sizeof stats - used, ",%c%d", STAT_LETTERS[s], m_unit->m_stat[s] / 100);
-    }
     int levels = param.m_level - 1;
-    _strcat(text, "L%d%s,P%d,R%d/%d", param.m_level, stats, m_unit->m_point, param.m_opt_random_rate * levels / 100,
-            levels);
+    _strcat(text, "L%d%s,P%d,R%d/%d", param.m_level, _final_stats(true).c_str(), m_unit->m_point,
+            param.m_opt_random_rate * levels / 100, levels);
 }
 
 void GAimex_saibunpai::imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,

@@ -105,12 +105,7 @@ void GAimex_talessimu::imex_vec2log(int& band_count, int*, int* band_last, uint3
                 stat_name, CGAunit::m_backup_stat[band_last[i]][stat] / 100, band_last[i], stat_name);
     }
     _strcat(text, "残りPoint %d", m_unit->m_point);
-    char stats[LINE_SIZE] = "";
-    for (int s = 0; s < STAT_NUM; ++s) {
-        size_t used = std::strlen(stats);
-        std::snprintf(stats + used, sizeof stats - used, " %s %d", g_tw_lvup_manual[s].name, m_unit->m_stat[s] / 100);
-    }
-    _strcat(text, "LV %d%s", param.m_level, stats);
+    _strcat(text, "LV %d%s", param.m_level, _final_stats(false).c_str());
 }
 
 void GAimex_talessimu::imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
