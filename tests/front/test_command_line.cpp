@@ -2,13 +2,12 @@
 // settings file, exit statuses.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -17,28 +16,14 @@ namespace {
 const std::string BANNER = "Varnel for TalesWeaver\nVersion 1.17\n";
 const std::string DASHES70(70, '-');
 
-struct Result {
-    std::string out;
-    int status;
-};
+using Result = varnel_test::ProgramResult;
 
 class CommandLine : public ::testing::Test {
 protected:
-    fs::path dir;
+    varnel_test::ScratchDirectory scratch{"varnel-cli"};
+    const fs::path& dir = scratch.path();
 
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("varnel-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
+    void write(const std::string& name, const std::string& text) { varnel_test::write_file(dir / name, text); }
 
     // Runs the program in the test's own directory with the given arguments.
     Result run(const std::vector<std::string>& args)
@@ -46,14 +31,7 @@ protected:
         std::string cmd = "cd '" + dir.string() + "' && '" VARNEL_BINARY "'";
         for (const std::string& a : args)
             cmd += " '" + a + "'";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        const int status = pclose(p);
-        return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1000};
+        return varnel_test::run_command(cmd);
     }
 
     static std::string rejected(const std::string& message)

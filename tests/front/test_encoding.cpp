@@ -1,9 +1,7 @@
 // UTF-8 settings, logs and output alongside Shift_JIS.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -14,42 +12,20 @@
 #include "front/VarnelC.h"
 #include "front/VarnelC_outputs.h"
 #include "imex/GAimex.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
+using varnel_test::output_of;
+using varnel_test::read_file;
+using varnel_test::write_file;
 
 namespace {
 
 const fs::path RUNS = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures" / "runs";
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string as_utf8(const char* text)
 {
     return reinterpret_cast<const char*>(text);
-}
-
-// Runs a command and returns what it printed.
-std::string output_of(const std::string& cmd)
-{
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 } // namespace
@@ -114,19 +90,12 @@ class EncodingFiles : public ::testing::Test {
 protected:
     static std::unique_ptr<CGAparam> param;
     CGAcore core;
-    fs::path dir;
+    varnel_test::ScratchDirectory scratch{"varnel-encoding"};
+    const fs::path& dir = scratch.path();
 
     static void SetUpTestSuite() { param = std::make_unique<CGAparam>(); }
     static void TearDownTestSuite() { param.reset(); }
-    void SetUp() override
-    {
-        core.initialize(*param);
-        dir = fs::temp_directory_path() /
-              ("varnel-encoding-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { core.initialize(*param); }
 
     // The settings and genome a settings file gives.
     std::string settings_from(const std::string& bytes, CGAunit& unit)
@@ -219,7 +188,8 @@ TEST(EncodingRun, Utf8OutputIsTheConversionOfTheShiftJisOutput)
 
 TEST(EncodingRun, WarningsNameTheFileAndLine)
 {
-    const fs::path cfg = fs::temp_directory_path() / "varnel-encoding-warning.cfg";
+    varnel_test::ScratchDirectory scratch("varnel-encoding");
+    const fs::path cfg = scratch.path() / "warning.cfg";
     write_file(cfg, as_utf8(u8"level 300\n# ok\nstyle 😀\n"));
     const std::string out = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' output_encoding utf8");
     EXPECT_EQ(out, as_utf8(u8"Varnel for TalesWeaver\nVersion 1.17\nwarning : Shift_JISにない文字を?に置き換えます : ") +
@@ -228,17 +198,15 @@ TEST(EncodingRun, WarningsNameTheFileAndLine)
     const std::string bad = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' level 50 output_encoding utf-8");
     EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-8)はsjisかutf8でなければなりません\n"),
               std::string::npos);
-    fs::remove(cfg);
 }
 
 TEST(EncodingRun, CommandLineValuesInUtf8)
 {
-    const fs::path dir = fs::temp_directory_path() / "varnel-encoding-args";
-    fs::create_directories(dir);
+    varnel_test::ScratchDirectory scratch("varnel-encoding");
+    const fs::path& dir = scratch.path();
     write_file(dir / "VarnelC.cfg", "level 300\n");
     const std::string out =
         output_of("cd '" + dir.string() + "' && '" VARNEL_BINARY "' ignored_xien '" + as_utf8(u8"白魔法") +
                   "' ignored_stat '" + as_utf8(u8"😀") + "'");
     EXPECT_NE(out.find("warning : Shift_JISにない文字を?に置き換えます : 4番目の引数\n"), std::string::npos) << out;
-    fs::remove_all(dir);
 }

@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -22,25 +21,9 @@ namespace {
 
 const fs::path RUNS = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures" / "runs";
 
-std::string read_file(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string run_case(const std::string& name)
 {
-    const std::string cmd = "cd '" + RUNS.string() + "' && '" VARNEL_BINARY "' -c '" + name + ".cfg'";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
+    return varnel_test::output_of("cd '" + RUNS.string() + "' && '" VARNEL_BINARY "' -c '" + name + ".cfg'");
 }
 
 std::string mask_times(const std::string& out)
@@ -69,11 +52,11 @@ TEST_P(RecordedRun, OutputIsUnchanged)
     const std::string out = mask_times(run_case(GetParam()));
     const fs::path expected = RUNS / (GetParam() + ".out");
     if (std::getenv("VARNEL_RECORD_FIXTURES")) {
-        std::ofstream(expected, std::ios::binary) << out;
+        varnel_test::write_file(expected, out);
         GTEST_SKIP() << "recorded " << expected;
     }
     ASSERT_TRUE(fs::exists(expected)) << expected;
-    EXPECT_EQ(out, read_file(expected));
+    EXPECT_EQ(out, varnel_test::read_file(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RecordedRun, ::testing::ValuesIn(case_names()),

@@ -4,15 +4,12 @@
 // that are no files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/GAcore.h"
+#include "support/program.h"
 
 namespace fs = std::filesystem;
 
@@ -22,42 +19,20 @@ const std::string BANNER = "Varnel for TalesWeaver\nVersion 1.17\n";
 const std::string DASHES70(70, '-');
 const std::string TINY_SEARCH = "ga_generation 2\nga_unit_twice 3\nga_unit_unif 3\nga_unit_swap 3\n";
 
-struct Result {
-    std::string out;
-    int status;
-};
+using Result = varnel_test::ProgramResult;
 
 class HandWritten : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() /
-                   ("varnel-reliability-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    varnel_test::ScratchDirectory scratch{"varnel-reliability"};
+    const fs::path& dir = scratch.path();
 
-    void SetUp() override
-    {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void write(const std::string& name, const std::string& text)
-    {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
+    void write(const std::string& name, const std::string& text) { varnel_test::write_file(dir / name, text); }
 
     // Runs the program in the test's directory on the settings file VarnelC.cfg.
     Result run_settings(const std::string& settings)
     {
         write("VarnelC.cfg", settings);
-        const std::string cmd = "cd '" + dir.string() + "' && '" VARNEL_BINARY "'";
-        FILE* p = popen(cmd.c_str(), "r");
-        std::string out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        const int status = pclose(p);
-        return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1000};
+        return varnel_test::run_command("cd '" + dir.string() + "' && '" VARNEL_BINARY "'");
     }
 
     static std::string refused(const std::string& before, const std::string& message)
