@@ -1,6 +1,5 @@
 // The settings file reader and the key table.
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,17 +12,12 @@
 
 namespace {
 
-// Reads an integer the way atoi does (leading blanks, sign, digits up to the
-// first other byte, 0 without digits), but with a defined result beyond the
-// int range: the nearest int.
+// Read the way atoi does (leading blanks, sign, digits up to the first other
+// byte, 0 without digits), but with a defined result beyond the int range:
+// the nearest int, as in the build logs.
 int parse_int(const char* value)
 {
-    const long long v = std::strtoll(value, nullptr, 10);
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(v);
+    return log_int(value);
 }
 
 double parse_double(const char* value)
