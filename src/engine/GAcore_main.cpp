@@ -52,7 +52,7 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<CGAunit> next(total);
     std::vector<int> scores(total);
     std::vector<int> order(total);
-    m_ranks.build(m_param->m_rank_end, total);
+    m_ranks.build(m_param->m_rank_table, total);
     m_lineage.start(population, total, *m_param);
     // The generations alternate between the caller's array and this one.
     CGAunit* current = population;

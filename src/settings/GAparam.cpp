@@ -22,11 +22,11 @@ void fill_need_point_row(int* row, const int* base)
 
 } // namespace
 
-CGAparam::CGAparam() : m_rank_end(nullptr), m_need_point(nullptr) {}
+CGAparam::CGAparam() : m_rank_table(nullptr), m_need_point(nullptr) {}
 
 CGAparam::~CGAparam()
 {
-    delete[] m_rank_end;
+    delete[] m_rank_table;
     need_point_delete();
 }
 
@@ -97,18 +97,18 @@ void CGAparam::initialize_stat_minmax(const int* min, const int* max)
 void CGAparam::rank_table_new()
 {
     const int total = m_ga_unit_total;
-    delete[] m_rank_end;
-    m_rank_end = nullptr;
-    m_rank_end = new int[total];
+    delete[] m_rank_table;
+    m_rank_table = nullptr;
+    m_rank_table = new int[total];
     int64_t end = 0;
     for (int rank = 0; rank < total; rank++) {
         end += std::max<int64_t>(1, total - int64_t(rank) * m_ga_rank_param / 100);
-        m_rank_end[rank] = static_cast<int>(end);
+        m_rank_table[rank] = static_cast<int>(end);
     }
     m_rank_size = static_cast<int>(end);
 }
 
 int CGAparam::rank_of_draw(int draw) const
 {
-    return static_cast<int>(std::upper_bound(m_rank_end, m_rank_end + m_ga_unit_total, draw) - m_rank_end);
+    return static_cast<int>(std::upper_bound(m_rank_table, m_rank_table + m_ga_unit_total, draw) - m_rank_table);
 }

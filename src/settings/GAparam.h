@@ -44,10 +44,11 @@ public:
     int m_ga_unit_total;
     int m_ga_rank_param;
     // Ranking table: m_rank_size draws, rank r taking max(1, T - floor(r R
-    // / 100)) of them in rank order; entry r of m_rank_end is where the
-    // draws of rank r end (T entries, the last one m_rank_size).
+    // / 100)) of them in rank order.  Rather than every draw's rank (about
+    // 0.75 T^2 ints), entry r of m_rank_table is where the draws of rank r
+    // end (T entries, the last one m_rank_size); rank_of_draw reads it.
     int m_rank_size;
-    int* m_rank_end;
+    int* m_rank_table;
     double m_ga_mutate_rate;
     int m_mutate_table[256];
     int m_style_xien;

@@ -72,7 +72,7 @@ TEST_F(EngineTest, RankLookupMapsEveryDrawToTheTablesRank)
             param->m_ga_rank_param = strength;
             validate();
             RankLookup lookup;
-            lookup.build(param->m_rank_end, param->m_ga_unit_total);
+            lookup.build(param->m_rank_table, param->m_ga_unit_total);
             int wrong = 0;
             for (int draw = 0; draw < param->m_rank_size; draw++)
                 wrong += lookup.rank_of(draw) != param->rank_of_draw(draw);

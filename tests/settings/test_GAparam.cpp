@@ -82,7 +82,7 @@ TEST(SettingsRecordLifetime, ConstructionOwnsNothing)
 {
     CGAparam fresh;
     EXPECT_EQ(fresh.m_need_point, nullptr);
-    EXPECT_EQ(fresh.m_rank_end, nullptr);
+    EXPECT_EQ(fresh.m_rank_table, nullptr);
 }
 
 TEST_F(SettingsRecord, NeedPointDeleteTwiceLeavesNoTableAndNewRebuildsIt)

@@ -341,7 +341,7 @@ TEST_F(SettingsValidation, RankingTableSelectsAsTheExpandedTable)
             for (int rank = 0; rank < total; rank++)
                 expanded.insert(expanded.end(), std::max(1, total - rank * strength / 100), rank);
             EXPECT_EQ(rank_table(p), expanded) << "total " << total << " strength " << strength;
-            EXPECT_EQ(p.m_rank_end[total - 1], p.m_rank_size);
+            EXPECT_EQ(p.m_rank_table[total - 1], p.m_rank_size);
         }
     }
 }
