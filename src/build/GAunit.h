@@ -101,8 +101,10 @@ public:
     int eval_resume(const LevelState* from, int restart, LevelState* into);
     void eval_init();
     void eval_backup_load(int& level);
+    void eval_status_auto(int& level, int* xien_count);
+    void eval_status_manual(int& level, int* stat_count);
+    void eval_backup_save(int& level);
     void eval_check_overflow();
-    int eval_start(bool full, LevelState& st);
     void eval_finish(const LevelState& st);
     // The five score terms in their order; marks the build evaluated.
     void eval_score();

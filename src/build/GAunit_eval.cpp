@@ -1,10 +1,11 @@
-// Simulation of a build level by level.  A full evaluation records the state
-// after every level in the evaluation backups; an incremental one resumes
-// from that record at the first level where the genome differs from the
-// recorded one, and a resume from a caller's trace (the search's offspring)
-// resumes from another build's states and traces its own.  The level loop
-// is the innermost one of the search, so it keeps the state in registers
-// and finds the raises of a level in closed form wherever it can.
+// Simulation of a build level by level.  eval is the simulation in its
+// plain steps: a full evaluation records the state after every level in the
+// evaluation backups, an incremental one resumes from that record at the
+// first level where the genome differs from the recorded one.  The search's
+// offspring and the polish go through the fast level loop below instead
+// (eval_resume, eval_from, record_trace), which resumes from another
+// build's traced states, keeps the state in registers and finds the raises
+// of a level in closed form wherever it can; both give the same results.
 #include "build/GAunit.h"
 
 #include <algorithm>
@@ -197,23 +198,6 @@ Raises raises_beyond_run(StatStep& r, int level, uint32_t value, int point)
     return Raises{count, point};
 }
 
-// What is recorded after each level besides the row: nothing, or the
-// evaluation backups.
-struct NoRecord {
-    void operator()(int, uint32_t, const LevelState&) {}
-};
-
-struct BackupRecord {
-    void operator()(int level, uint32_t element, const LevelState& st)
-    {
-        CGAunit::m_backup_genom[level] = element;
-        std::copy(st.stat, st.stat + STAT_NUM, CGAunit::m_backup_stat[level]);
-        CGAunit::m_backup_hpmp[level][0] = st.hp;
-        CGAunit::m_backup_hpmp[level][1] = st.mp;
-        CGAunit::m_backup_point[level] = st.point;
-    }
-};
-
 // Whether a simulation may end early: never, or (see eval_from) with the
 // final state of a trace it has met.
 struct NoShortcut {
@@ -237,10 +221,9 @@ struct NoShortcut {
 // when min(value after them, 25600) plus the offset is below the run's end
 // plus 100: capped at 25500 as the cost column is, the last raise starts
 // below the end.
-template <bool Count, class Record, class Shortcut = NoShortcut>
+template <class Shortcut = NoShortcut>
 const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int level, LevelState* row,
-                                  Record record, Shortcut shortcut = Shortcut{}, int* xien_count = nullptr,
-                                  int* stat_count = nullptr)
+                                  Shortcut shortcut = Shortcut{})
 {
     if (level > p.m_genom_last)
         return row[-1];
@@ -282,11 +265,6 @@ const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int 
         row->hp = hp;
         row->mp = mp;
         row->point = point;
-        record(level, element, *row);
-        if (Count) {
-            xien_count[xien]++;
-            stat_count[stat] += count;
-        }
         if (const LevelState* end = shortcut(level, *row))
             return *end;
     }
@@ -317,24 +295,78 @@ int CGAunit::eval(bool full, int* hmsw)
 {
     if (m_evaluated && !full)
         return m_score;
-    const CGAparam& p = *m_param;
-    LocalRows local;
-    LevelState st;
-    const int level = eval_start(full, st);
-    local.at[level - 1] = st;
-    LevelState* row = &local.at[level];
+    int level = m_param->m_genom_first;
+    eval_init();
+    if (!full)
+        eval_backup_load(level);
+    // The counts cover the levels simulated here; the report asks for the
+    // distribution after a full evaluation, which simulates them all.
     int xien_count[XIEN_NUM] = {};
     int stat_count[STAT_NUM] = {};
-    if (hmsw)
-        eval_finish(simulate_levels<true>(p, m_genom, level, row, BackupRecord{}, NoShortcut{}, xien_count, stat_count));
-    else if (full)
-        eval_finish(simulate_levels<false>(p, m_genom, level, row, BackupRecord{}));
-    else
-        eval_finish(simulate_levels<false>(p, m_genom, level, row, NoRecord{}));
+    int* const xien_counter = hmsw ? xien_count : nullptr;
+    int* const stat_counter = hmsw ? stat_count : nullptr;
+    for (; level <= m_param->m_genom_last; level++) {
+        m_point = wrap_add(m_point, m_param->m_lvup_point[level]);
+        eval_status_auto(level, xien_counter);
+        eval_status_manual(level, stat_counter);
+        if (full)
+            eval_backup_save(level);
+    }
+    eval_check_overflow();
     if (hmsw)
         calc_hmsw_distribution(hmsw, xien_count, stat_count);
-    eval_score();
+    m_score = 0;
+    eval_score_point();
+    eval_score_status();
+    eval_score_hmsw();
+    eval_score_penarty();
+    eval_score_check_xien();
+    m_evaluated = true;
     return m_score;
+}
+
+void CGAunit::eval_status_auto(int& level, int* xien_count)
+{
+    const int xien = element_xien_of(m_genom[level]);
+    const TWlvupAuto& gain = g_tw_lvup_auto[xien];
+    m_stat[gain.stat_main] = wrap_add(m_stat[gain.stat_main], ONE_POINT);
+    m_stat[gain.stat_sub] = wrap_add(m_stat[gain.stat_sub], m_param->m_opt_random_rate);
+    m_hp = wrap_add(m_hp, m_param->m_lvup_auto_x2[0][xien]);
+    m_mp = wrap_add(m_mp, m_param->m_lvup_auto_x2[1][xien]);
+    if (xien_count)
+        xien_count[xien]++;
+}
+
+// Raises of the level's stat, one point at a time, while the points buy
+// them; a raise costs the cost table's entry for the stat's current value
+// (column 255 for values beyond the table) plus the style's extra cost.
+void CGAunit::eval_status_manual(int& level, int* stat_count)
+{
+    const int stat = element_stat_of(m_genom[level]);
+    const int* costs = m_param->m_need_point + level * NEED_POINT_COLUMNS;
+    const int beyond_table = m_param->m_need_point_base[level][255];
+    for (;;) {
+        const int value = m_stat[stat];
+        const int base = uint32_t(value) < uint32_t(NEED_POINT_COLUMNS) ? costs[value] : beyond_table;
+        const int cost = base + m_param->m_stat_cost[stat];
+        if (m_point < cost)
+            return;
+        m_point -= cost;
+        m_stat[stat] = wrap_add(value, ONE_POINT);
+        m_hp = wrap_add(m_hp, m_param->m_lvup_manual_x2[0][stat]);
+        m_mp = wrap_add(m_mp, m_param->m_lvup_manual_x2[1][stat]);
+        if (stat_count)
+            stat_count[stat]++;
+    }
+}
+
+void CGAunit::eval_backup_save(int& level)
+{
+    m_backup_genom[level] = m_genom[level];
+    std::copy(std::begin(m_stat), std::end(m_stat), m_backup_stat[level]);
+    m_backup_hpmp[level][0] = m_hp;
+    m_backup_hpmp[level][1] = m_mp;
+    m_backup_point[level] = m_point;
 }
 
 void CGAunit::record_trace(EvalTrace& trace) const
@@ -342,7 +374,7 @@ void CGAunit::record_trace(EvalTrace& trace) const
     const CGAparam& p = *m_param;
     const int first = p.m_genom_first;
     start_state(p, trace.after[first - 1]);
-    simulate_levels<false>(p, m_genom, first, &trace.after[first], NoRecord{});
+    simulate_levels(p, m_genom, first, &trace.after[first]);
     std::copy(m_genom + first, m_genom + p.m_genom_last + 1, trace.genom + first);
 }
 
@@ -368,7 +400,7 @@ int CGAunit::eval_from(const EvalTrace& trace)
     auto meets_trace = [&](int at, const LevelState& after) {
         return at >= differs_last && same_state(after, trace.after[at]) ? &trace.after[last] : nullptr;
     };
-    eval_finish(simulate_levels<false>(p, m_genom, level, &local.at[level], NoRecord{}, meets_trace));
+    eval_finish(simulate_levels(p, m_genom, level, &local.at[level], meets_trace));
     eval_score();
     return m_score;
 }
@@ -381,24 +413,9 @@ int CGAunit::eval_resume(const LevelState* from, int restart, LevelState* into)
         start_state(p, into[0]);
     else if (into != from)
         std::copy(from, from + (restart - first + 1), into);
-    eval_finish(simulate_levels<false>(p, m_genom, restart, into + (restart - first + 1), NoRecord{}));
+    eval_finish(simulate_levels(p, m_genom, restart, into + (restart - first + 1)));
     eval_score();
     return m_score;
-}
-
-// The start state of an evaluation; returns the first level to simulate.
-int CGAunit::eval_start(bool full, LevelState& st)
-{
-    int level = m_param->m_genom_first;
-    eval_init();
-    if (!full)
-        eval_backup_load(level);
-    st = LevelState{};
-    std::copy(std::begin(m_stat), std::end(m_stat), st.stat);
-    st.hp = m_hp;
-    st.mp = m_mp;
-    st.point = m_point;
-    return level;
 }
 
 void CGAunit::eval_finish(const LevelState& st)

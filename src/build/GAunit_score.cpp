@@ -113,18 +113,43 @@ void CGAunit::eval_score_hmsw()
     m_score = wrap_add(m_score, weighted(wrap_mul(m_mp, HPMP_SCALE), m_param->m_stat_wei_mp));
 }
 
+// Every change of skill line, and of stat, between consecutive planned
+// levels; the first level is compared with nothing.
 void CGAunit::eval_score_penarty()
 {
-    m_score = wrap_sub(m_score, switch_penalties(*m_param, SwitchMasks(*m_param, m_genom)));
+    for (int level = m_param->m_genom_first + 1; level <= m_param->m_genom_last; level++) {
+        const uint32_t differ = m_genom[level] ^ m_genom[level - 1];
+        if (differ & ELEMENT_XIEN_MASK)
+            m_score = wrap_sub(m_score, m_param->m_penalty_xien);
+        if (differ & ELEMENT_STAT_MASK)
+            m_score = wrap_sub(m_score, m_param->m_penalty_stat);
+    }
 }
 
+// Walks the switches of skill line in level order, counting the returns to
+// a lower-numbered line; entering line x at level L as the switch that
+// brings the count to j is early unless L is above threshold [x][j].
 void CGAunit::eval_score_check_xien()
 {
-    const SwitchMasks masks(*m_param, m_genom);
-    m_score = wrap_sub(m_score, wrap_mul(count_early_entries(*m_param, m_genom, masks), EARLY_ENTRY_PENALTY));
+    int previous = m_param->m_style_xien;
+    int returns = 0;
+    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++) {
+        const int xien = element_xien_of(m_genom[level]);
+        if (xien == previous)
+            continue;
+        if (xien < previous)
+            returns++;
+        if (returns == SKILL_COLUMNS)
+            return;
+        previous = xien;
+        if (m_param->m_skill_level[xien][returns] >= level)
+            m_score = wrap_sub(m_score, EARLY_ENTRY_PENALTY);
+    }
 }
 
-// The last two terms from one pair of masks.
+// The last two terms as eval_score_penarty and eval_score_check_xien give
+// them, from masks of the switching levels: the search's evaluations take
+// this way.
 void CGAunit::eval_score_switches()
 {
     const SwitchMasks masks(*m_param, m_genom);
