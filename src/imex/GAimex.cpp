@@ -175,7 +175,7 @@ void GAimex::_append_next_band(int& band_count, int* band_first, int* band_last,
     }
 }
 
-static std::unique_ptr<GAimex> make_imex(int format)
+std::unique_ptr<GAimex> make_imex(int format)
 {
     switch (format) {
     case 0:

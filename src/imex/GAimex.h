@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "build/GAunit.h"
@@ -108,6 +109,9 @@ extern bool is_imported;
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
 // format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
 void import_log(CGAparam& param, CGAunit& unit, const char* path, int format);
+
+// The format object of a format number (0..3); null for any other number.
+std::unique_ptr<GAimex> make_imex(int format);
 
 // Writes the build as a log of format 1 oresim, 2 saibunpai or 3 talessimu
 // to the file at path.  Those formats print the per-level trace of the last

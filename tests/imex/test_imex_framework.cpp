@@ -72,20 +72,6 @@ TEST(LineLoop, CutsLongLinesAndSkipsTheirRest)
 // same, in every format.
 class LineEnds : public testing::TestWithParam<int> {};
 
-std::unique_ptr<GAimex> make_format(int format)
-{
-    switch (format) {
-    case 0:
-        return std::make_unique<GAimex_varnel>();
-    case 1:
-        return std::make_unique<GAimex_oresim>();
-    case 2:
-        return std::make_unique<GAimex_saibunpai>();
-    default:
-        return std::make_unique<GAimex_talessimu>();
-    }
-}
-
 const char* const SAMPLE_LOG[] = {
     "ルシアン/突き型\nLv     = 30\nRandom = 40%\nLv  2 - Lv 10 | 火炎系 STAB | 1\nLv 11 - Lv 30 | 剣系   HACK | 1\n"
     "STAB   =  40.00\n",
@@ -115,7 +101,7 @@ ReadResult read_all(int format, const std::string& text)
 {
     CGAparam& param = shared_param();
     preset_read_fields(param);
-    auto imex = make_format(format);
+    auto imex = make_imex(format);
     ReadResult result{read_bands(*imex, param, text), {param.m_style, param.m_chara, param.m_level,
                                                        param.m_opt_random_rate}};
     result.fields.insert(result.fields.end(), param.m_stat_min, param.m_stat_min + STAT_NUM);
