@@ -109,17 +109,19 @@ bool apply_settings(CGAparam& param, CGAunit& input, const SettingsInput& settin
 void write_all_logs(CGAparam& param, CGAunit& unit)
 {
     std::vector<char> text(LOG_SIZE);
-    GAimex_varnel native;
-    native.export_log(param, unit, text.data());
-    std::fputs(text.data(), stdout);
-    GAimex_oresim oresim;
-    GAimex_saibunpai saibunpai;
-    GAimex_talessimu talessimu;
-    for (GAimex* writer : {static_cast<GAimex*>(&oresim), static_cast<GAimex*>(&saibunpai),
-                           static_cast<GAimex*>(&talessimu)}) {
-        writer->export_log(param, unit, text.data());
+    for (int format = 0; format < 4; format++) {
+        make_imex(format)->export_log(param, unit, text.data());
         std::fputs(text.data(), stdout);
     }
+}
+
+void validate_then_write_logs(CGAcore& core, CGAparam& param, CGAunit& unit)
+{
+    char message[MESSAGE_SIZE] = "";
+    if (core.validate(message))
+        write_all_logs(param, unit);
+    else
+        std::puts(message);
 }
 
 void arm_watchdog(unsigned seconds)

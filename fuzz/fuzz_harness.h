@@ -40,6 +40,10 @@ bool apply_settings(CGAparam& param, CGAunit& input, const SettingsInput& settin
 // export keys would.
 void write_all_logs(CGAparam& param, CGAunit& unit);
 
+// Validates the settings; writes the build in all four formats when they
+// pass, prints the refusal when they do not.
+void validate_then_write_logs(CGAcore& core, CGAparam& param, CGAunit& unit);
+
 // Kills the process (a finding) when a run takes longer than this.
 void arm_watchdog(unsigned seconds);
 void disarm_watchdog();

@@ -25,10 +25,6 @@ void fuzz_one(const uint8_t* data, size_t size)
     arm_watchdog(WATCHDOG_SECONDS);
     write_file(LOG_FILE, data + 1, size - 1);
     import_log(param, input, LOG_FILE, data[0] % FORMATS);
-    char message[MESSAGE_SIZE] = "";
-    if (core.validate(message))
-        write_all_logs(param, input);
-    else
-        std::puts(message);
+    validate_then_write_logs(core, param, input);
     disarm_watchdog();
 }

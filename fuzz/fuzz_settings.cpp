@@ -17,12 +17,7 @@ void fuzz_one(const uint8_t* data, size_t size)
     CGAparam& param = fresh_run(core);
     CGAunit input;
     arm_watchdog(WATCHDOG_SECONDS);
-    if (apply_settings(param, input, split_settings_input(data, size))) {
-        char message[MESSAGE_SIZE] = "";
-        if (core.validate(message))
-            write_all_logs(param, input);
-        else
-            std::puts(message);
-    }
+    if (apply_settings(param, input, split_settings_input(data, size)))
+        validate_then_write_logs(core, param, input);
     disarm_watchdog();
 }
