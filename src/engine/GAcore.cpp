@@ -10,7 +10,6 @@
 void CGAcore::initialize(CGAparam& param)
 {
     m_param = &param;
-    CGAunit::m_param = &param;
     param.initialize();
     initialize();
 }
@@ -21,24 +20,18 @@ void CGAcore::initialize()
     m_generation = 0;
     m_best_score = 0;
     m_elapsed_ms = 0;
-    for (int s = 0; s < STAT_NUM; s++) {
-        m_best_stat[s] = 0;
-        m_request_stat_min[s] = m_param->m_stat_min[s];
-        m_request_stat_max[s] = m_param->m_stat_max[s];
-    }
-    m_finished = false;
-    m_restart_request = false;
     m_stop_request = STOP_NONE;
+}
+
+void CGAcore::attach(const CGAevaluator& evaluator, SearchMonitor& monitor)
+{
+    m_eval = &evaluator;
+    m_monitor = &monitor;
 }
 
 bool CGAcore::validate(char* message)
 {
     return m_param->validate(message);
-}
-
-int CGAcore::rand_rank()
-{
-    return m_param->rank_of_draw(rand_index(m_param->m_rank_size));
 }
 
 bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)
@@ -60,8 +53,8 @@ void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, 
         m_unique.add_unique(count, list, unit);
     while (count < m_param->m_ga_unit_total) {
         CGAunit scratch;
-        scratch.genom_init();
-        scratch.eval(true, nullptr);
+        scratch.genom_init(*m_param);
+        m_eval->eval(scratch);
         m_unique.add_unique(count, list, scratch);
     }
 }
@@ -96,4 +89,20 @@ void CGAcore::poll_time_limit()
 {
     if (m_deadline_ms != 0 && m_stop_request == STOP_NONE && wall_clock_ms() >= m_deadline_ms)
         m_stop_request = STOP_TIME_LIMIT;
+}
+
+// The first reason given to stop is kept for the rest of the run.
+int CGAcore::stop_request()
+{
+    if (m_stop_request == STOP_NONE)
+        m_stop_request = m_monitor->stop_request();
+    return m_stop_request;
+}
+
+// A stop asked for while polishing ends the climb at the build reached so
+// far, which is never worse than the one it started from.
+bool CGAcore::stop_requested()
+{
+    poll_time_limit();
+    return stop_request() != STOP_NONE;
 }

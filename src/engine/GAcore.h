@@ -3,18 +3,13 @@
 // trials of a run.
 #pragma once
 
-#include <csignal>
 #include <cstdint>
 
-#include "build/GAunit.h"
 #include "engine/GAcore_lineage.h"
 #include "engine/GAcore_rank.h"
 #include "engine/GAcore_unique.h"
-
-// Why a search was asked to stop; the stop request holds one of these.
-constexpr std::sig_atomic_t STOP_NONE = 0;
-constexpr std::sig_atomic_t STOP_INTERRUPT = 1;   // the player pressed Ctrl-C
-constexpr std::sig_atomic_t STOP_TIME_LIMIT = 2;  // ga_time_limit ran out
+#include "engine/GAmonitor.h"
+#include "unit/GAevaluator.h"
 
 // Sorts the scores descending, moving the population indices along; equal
 // scores keep their order, so among equal scores the lower index ranks first.
@@ -26,19 +21,15 @@ public:
     int m_try_index = 0;
     int m_generation = 0;
     int m_best_score = 0;
-    int m_elapsed_ms = 0;
-    int m_best_stat[STAT_NUM] = {};
-    int m_request_stat_min[STAT_NUM] = {};
-    int m_request_stat_max[STAT_NUM] = {};
-    bool m_finished = false;
-    bool m_restart_request = false;
-    // Written by the interrupt handler, so a signal-safe type.
-    volatile std::sig_atomic_t m_stop_request = STOP_NONE;
+    int m_elapsed_ms = 0;  // spent in the generation loops of the run so far
+    int m_stop_request = STOP_NONE;
 
     void initialize(CGAparam& param);
     void initialize();
     bool validate(char* message);
-    int rand_rank();
+    // The evaluator of the validated settings and the monitor of the
+    // search; both outlive the search.
+    void attach(const CGAevaluator& evaluator, SearchMonitor& monitor);
     bool genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit);
     void genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, bool add_first);
     void rand_init();
@@ -47,6 +38,8 @@ public:
     void genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported);
 
 private:
+    const CGAevaluator* m_eval = nullptr;
+    SearchMonitor* m_monitor = nullptr;
     int64_t m_deadline_ms = 0;  // wall clock at which the search stops; 0 = none
     RankLookup m_ranks;         // the ranking table's draws, built per trial
     GenomeIndex m_unique;       // genomes of the population being filled
@@ -54,6 +47,7 @@ private:
 
     void start_time_limit();
     void poll_time_limit();
+    int stop_request();
     bool stop_requested();
     int best_index(CGAunit* population);
     int draw_rank();

@@ -66,8 +66,10 @@ void TracePool::release(int id)
 }
 
 // The traces of two generations and that of the last full evaluation.
-void Lineage::start(const CGAunit* population, int total, const CGAparam& param)
+void Lineage::start(const CGAunit* population, int total, const CGAevaluator& evaluator)
 {
+    const CGAparam& param = evaluator.param();
+    m_eval = &evaluator;
     m_bred_from.reset(total);
     m_bred_from.index_all(population, total);
     m_origin.assign(size_t(total), Origin{-1, -1, -1});
@@ -80,7 +82,6 @@ void Lineage::start(const CGAunit* population, int total, const CGAparam& param)
     m_parents = nullptr;
     m_first = param.m_genom_first;
     m_last = param.m_genom_last;
-    m_trusted = true;
 }
 
 // The generation bred from is done with: its offspring are all evaluated.
@@ -117,26 +118,23 @@ int Lineage::evaluate(CGAunit* current, int i, bool full)
     CGAunit& unit = current[i];
     const Origin& origin = m_origin[size_t(i)];
     int& trace = m_trace[size_t(i)];
+    const int score = origin.same < 0 ? simulate(unit, origin, trace) : take_equal(unit, origin, trace);
     if (full) {
-        const int score = unit.eval(true, nullptr);
         m_pool.release(m_full_trace);
-        m_full_trace = -1;
-        trace = trace_of_full(unit, origin);
         m_full_trace = m_pool.share(trace);
         std::copy(unit.m_genom + m_first, unit.m_genom + m_last + 1, m_full_genom + m_first);
-        return score;
     }
-    if (origin.same < 0)
-        return simulate(unit, origin, trace);
-    // Every build of the generation bred from was evaluated, so its results
-    // and its trace are those of its genome.
+    return score;
+}
+
+// Every build of the generation bred from was evaluated, so its results
+// and its trace are those of its genome.
+int Lineage::take_equal(CGAunit& unit, const Origin& origin, int& trace)
+{
     trace = m_pool.share(m_parent_trace[size_t(origin.same)]);
-    if (!unit.m_evaluated && m_trusted)
+    if (!unit.m_evaluated)
         copy_results(m_parents[origin.same], unit);
-    if (unit.m_evaluated)
-        return unit.m_score;
-    LevelState* states = m_pool.states(trace);
-    return unit.eval_resume(states, m_last + 1, states);
+    return unit.m_score;
 }
 
 // Resumes from whichever of the parents' traces and the last full
@@ -167,19 +165,8 @@ int Lineage::simulate(CGAunit& unit, const Origin& origin, int& trace)
     trace = m_pool.acquire();
     const LevelState* states = from >= 0 ? m_pool.states(from) : nullptr;
     if (!unit.m_evaluated)
-        return unit.eval_resume(states, restart, m_pool.states(trace));
+        return m_eval->eval_resume(unit, states, restart, m_pool.states(trace));
     CGAunit copy = unit;
-    copy.eval_resume(states, restart, m_pool.states(trace));
+    m_eval->eval_resume(copy, states, restart, m_pool.states(trace));
     return unit.m_score;
-}
-
-// The trace of the build just evaluated in full: its equal's when it has
-// one, else its own, resumed as any other.
-int Lineage::trace_of_full(CGAunit& unit, const Origin& origin)
-{
-    if (origin.same >= 0)
-        return m_pool.share(m_parent_trace[size_t(origin.same)]);
-    int trace = -1;
-    simulate(unit, origin, trace);
-    return trace;
 }

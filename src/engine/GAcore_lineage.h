@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "build/GAunit.h"
 #include "engine/GAcore_unique.h"
+#include "unit/GAevaluator.h"
 
 // The states after each planned level of simulations, shared by the builds
 // whose genomes are equal and released once no build of the two
@@ -39,7 +39,7 @@ private:
 class Lineage {
 public:
     // A new trial whose first generation is `population`, bred from nothing.
-    void start(const CGAunit* population, int total, const CGAparam& param);
+    void start(const CGAunit* population, int total, const CGAevaluator& evaluator);
     // The next generation is bred from `population`, the generation just
     // evaluated.
     void begin_breeding(const CGAunit* population);
@@ -49,13 +49,10 @@ public:
     bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
     // The next generation becomes the one to evaluate.
     void advance();
-    // Score of build i of the generation being evaluated, as
-    // current[i].eval(full, nullptr) gives it; the full evaluation is the
-    // one that rewrites the evaluation backups.
+    // Score of build i of the generation being evaluated, as the
+    // evaluator gives it; with `full` its trace also becomes the one every
+    // later offspring may resume from.
     int evaluate(CGAunit* current, int i, bool full);
-    // The targets changed: results stored before are stale, so none is
-    // carried over for the rest of the trial.
-    void distrust_results() { m_trusted = false; }
 
 private:
     struct Origin {
@@ -77,8 +74,8 @@ private:
     const CGAunit* m_breeding = nullptr;  // the generation being bred from
     int m_first = 0;
     int m_last = 0;
-    bool m_trusted = true;
+    const CGAevaluator* m_eval = nullptr;
 
     int simulate(CGAunit& unit, const Origin& origin, int& trace);
-    int trace_of_full(CGAunit& unit, const Origin& origin);
+    int take_equal(CGAunit& unit, const Origin& origin, int& trace);
 };

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/GAcore.h"
-#include "front/Console.h"
 #include "random/SFMT.h"
 
 namespace {
@@ -45,7 +44,7 @@ void rank_by_score(int* scores, int* order, int total)
 
 void CGAcore::genetic_main(CGAunit* population)
 {
-    if (m_stop_request)
+    if (stop_request() != STOP_NONE)
         return;
     const int total = m_param->m_ga_unit_total;
     CGAunit best = population[0];
@@ -53,7 +52,7 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<int> scores(total);
     std::vector<int> order(total);
     m_ranks.build(m_param->m_rank_table, total);
-    m_lineage.start(population, total, *m_param);
+    m_lineage.start(population, total, *m_eval);
     // The generations alternate between the caller's array and this one.
     CGAunit* current = population;
     CGAunit* following = next.data();
@@ -63,14 +62,7 @@ void CGAcore::genetic_main(CGAunit* population)
     bool improved = true;
     m_generation = 0;
     while (m_generation < m_param->m_ga_generation) {
-        if (m_restart_request) {
-            m_restart_request = false;
-            m_best_score = INT_MIN;
-            m_param->initialize_stat_minmax(m_request_stat_min, m_request_stat_max);
-            m_lineage.distrust_results();
-        }
-        poll_time_limit();
-        if (m_stop_request)
+        if (stop_requested())
             break;
         for (int i = 0; i < total; i++) {
             scores[i] = m_lineage.evaluate(current, i, improved && i == 0);
@@ -79,18 +71,13 @@ void CGAcore::genetic_main(CGAunit* population)
         rank_by_score(scores.data(), order.data(), total);
 
         const int pct = percent_of(m_generation, m_param->m_ga_generation);
-        if (pct != static_cast<int>((int64_t(m_generation) * 100 - 100) / m_param->m_ga_generation)) {
-            console_printf("[%2d%%]\r", pct);
-            console_flush();
-        }
+        if (pct != static_cast<int>((int64_t(m_generation) * 100 - 100) / m_param->m_ga_generation))
+            m_monitor->progress(pct);
         improved = m_best_score < scores[0];
         if (improved) {
             m_best_score = scores[0];
             best = current[order[0]];
-            for (int s = 0; s < STAT_NUM; s++)
-                m_best_stat[s] = best.m_stat[s] / 100;
-            console_printf("[%2d%%] loop = %6d update score = %d\n", pct, m_generation, m_best_score);
-            console_flush();
+            m_monitor->improved(pct, m_generation, m_best_score);
         }
         breed_next_generation(current, order.data(), following);
         m_lineage.advance();
@@ -103,7 +90,8 @@ void CGAcore::genetic_main(CGAunit* population)
     genetic_sort(best, population[0]);
 }
 
-// The same draw as rand_rank, through the lookup built for this trial.
+// A rank drawn with the weights of the ranking table, through the lookup
+// built for this trial.
 int CGAcore::draw_rank()
 {
     return m_ranks.rank_of(rand_index(m_param->m_rank_size));
@@ -123,20 +111,20 @@ void CGAcore::breed_next_generation(const CGAunit* population, const int* order,
     for (int added = 0; added < p.m_ga_unit_twice;) {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
-        scratch.genom_twice(population[first], population[second]);
+        scratch.genom_twice(p, population[first], population[second]);
         if (m_lineage.offer(count, next, scratch, first, second))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_unif;) {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
-        scratch.genom_unif(population[first], population[second]);
+        scratch.genom_unif(p, population[first], population[second]);
         if (m_lineage.offer(count, next, scratch, first, second))
             added++;
     }
     for (int added = 0; added < p.m_ga_unit_swap;) {
         const int parent = order[draw_rank()];
-        scratch.genom_swap(population[parent]);
+        scratch.genom_swap(p, population[parent]);
         if (m_lineage.offer(count, next, scratch, parent, -1))
             added++;
     }

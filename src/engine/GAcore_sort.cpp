@@ -5,17 +5,16 @@
 #include <memory>
 
 #include "engine/GAcore.h"
-#include "front/Console.h"
 
 void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
 {
-    if (m_stop_request) {
+    if (stop_request() != STOP_NONE) {
         output = input;
         return;
     }
     CGAunit current = input;
     std::unique_ptr<EvalTrace> trace(new EvalTrace);
-    current.record_trace(*trace);
+    m_eval->eval(current, *trace);
     bool accepted;
     do {
         accepted = false;
@@ -25,14 +24,6 @@ void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
             accepted = true;
     } while (accepted);
     output = current;
-}
-
-// A stop asked for while polishing ends the climb at the build reached so
-// far, which is never worse than the one it started from.
-bool CGAcore::stop_requested()
-{
-    poll_time_limit();
-    return m_stop_request != STOP_NONE;
 }
 
 namespace {
@@ -73,15 +64,15 @@ struct Results {
 template <class Exchange>
 bool CGAcore::try_exchange(CGAunit& current, EvalTrace& trace, int from, int to, Exchange exchange)
 {
-    const int s1 = current.eval(false, nullptr);
+    const int s1 = m_eval->eval_from(current, trace);
     const Results kept(current);
     uint32_t words[LEVEL_NUM];
     std::copy(current.m_genom + from, current.m_genom + to + 1, words);
     exchange(current);
-    const int s2 = current.eval_from(trace);
+    const int s2 = m_eval->eval_from(current, trace);
     if (s1 < s2) {
         m_best_score = s2;
-        current.record_trace(trace);
+        m_eval->eval(current, trace);
         return true;
     }
     std::copy(words, words + (to - from + 1), current.m_genom + from);
@@ -101,8 +92,7 @@ bool CGAcore::sort_level_exchange(CGAunit& current, EvalTrace& trace)
         for (int j = i + 1; j <= last; j++) {
             auto exchange = [i, j](CGAunit& unit) { unit.genom_modify_swap_element(i, j); };
             if (try_exchange(current, trace, i, j, exchange)) {
-                console_printf("[---] sort1 %3d-%3d     update score = %d\n", i, j, m_best_score);
-                console_flush();
+                m_monitor->polished_levels(i, j, m_best_score);
                 return true;
             }
         }
@@ -117,7 +107,7 @@ bool CGAcore::sort_band_exchange(CGAunit& current, EvalTrace& trace)
     int band_first[BAND_MAX];
     int band_last[BAND_MAX];
     uint32_t band_element[BAND_MAX];
-    current.genomband_export(count, band_first, band_last, band_element);
+    current.genomband_export(*m_param, count, band_first, band_last, band_element);
     for (int a = 0; a < count - 1; a++) {
         if (stop_requested())
             return false;
@@ -126,8 +116,7 @@ bool CGAcore::sort_band_exchange(CGAunit& current, EvalTrace& trace)
                 unit.genom_modify_swap_band(band_first[a], band_last[a], band_first[b], band_last[b]);
             };
             if (try_exchange(current, trace, band_first[a], band_last[b], exchange)) {
-                console_printf("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, m_best_score);
-                console_flush();
+                m_monitor->polished_bands(a, b, count, m_best_score);
                 return true;
             }
         }

@@ -8,7 +8,7 @@ void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
     rand_init();
     start_time_limit();
     if (imported)
-        input.eval(true, nullptr);
+        m_eval->eval(input);
     const int total = m_param->m_ga_unit_total;
     std::vector<CGAunit> final_population(total);
     std::vector<CGAunit> trial_population(total);
@@ -29,13 +29,10 @@ void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
     }
     // Stopped before the last trial could run: the best build found so far is
     // the best one its population starts from.
-    const bool stopped_early = m_stop_request != STOP_NONE;
+    const bool stopped_early = stop_request() != STOP_NONE;
     genetic_main(final_population.data());
     result = final_population[stopped_early ? best_index(final_population.data()) : 0];
-    result.eval(true, nullptr);
-
-    m_finished = true;
-    m_param->m_elapsed_ms = m_elapsed_ms;
+    m_eval->eval(result);
 }
 
 // The highest stored score of a filled population (every build in it has
@@ -44,7 +41,7 @@ int CGAcore::best_index(CGAunit* population)
 {
     int best = 0;
     for (int i = 1; i < m_param->m_ga_unit_total; i++) {
-        if (population[i].eval(false, nullptr) > population[best].eval(false, nullptr))
+        if (m_eval->eval(population[i]) > m_eval->eval(population[best]))
             best = i;
     }
     return best;

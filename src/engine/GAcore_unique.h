@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "build/GAunit.h"
+#include "unit/GAunit.h"
 
 // Hash of all 256 genome words: words outside the genome range count for
 // equality too.

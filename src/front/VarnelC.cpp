@@ -1,9 +1,6 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
-#include <signal.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -11,9 +8,9 @@
 #include <vector>
 
 #include "engine/GAcore.h"
-#include "front/Console.h"
-#include "front/VarnelC_outputs.h"
+#include "front/ConsoleMonitor.h"
 #include "imex/GAimex.h"
+#include "text/Console.h"
 
 namespace {
 
@@ -52,31 +49,6 @@ const char USAGE[] =
     "Ctrl-C stops the search and prints the best plan found so far.\n"
     "Every key is described in README.md.\n";
 
-// The engine's stop request, for the interrupt handler.
-volatile std::sig_atomic_t* g_stop_request = nullptr;
-
-extern "C" void request_stop(int)
-{
-    *g_stop_request = STOP_INTERRUPT;
-}
-
-// Ctrl-C during the search asks the engine to stop at its next check; the
-// handler is reset on delivery, so a second Ctrl-C ends the program at once.
-void catch_interrupt(CGAcore& core)
-{
-    g_stop_request = &core.m_stop_request;
-    struct sigaction action = {};
-    action.sa_handler = request_stop;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-}
-
-void release_interrupt()
-{
-    std::signal(SIGINT, SIG_DFL);
-}
-
 // --help and --version, given as the only argument.
 bool print_information(int argc, char** argv)
 {
@@ -109,7 +81,7 @@ bool has_config_switch(int argc, char** argv)
 
 // A value typed in a UTF-8 shell is read as its Shift_JIS form; a file name
 // is used as the file system spells it.
-void apply_argument_pair(CGAparam& param, CGAunit& input, const char* key, const char* value, int position)
+void apply_argument_pair(RunSettings& run, const char* key, const char* value, int position)
 {
     std::string text = value;
     if (!is_file_key(key)) {
@@ -117,21 +89,21 @@ void apply_argument_pair(CGAparam& param, CGAunit& input, const char* key, const
         for (size_t k = 0; k < conversion.replaced_lines.size(); k++)
             console_printf("warning : Shift_JISにない文字を?に置き換えます : %d番目の引数\n", position);
     }
-    set_param(param, input, key, text.c_str());
+    set_param(run, key, text.c_str());
 }
 
 // Applies the pairs in order.  A last argument without a partner has no
 // value: "-c" without a file name is a settings file that cannot be opened,
 // a key without a value is reported and ignored.
-bool apply_arguments(CGAparam& param, CGAunit& input, int argc, char** argv)
+bool apply_arguments(RunSettings& run, int argc, char** argv)
 {
     for (int j = 1; j < argc; j += 2) {
         const bool has_value = j + 1 < argc;
         if (is_config_switch(argv[j])) {
-            if (!read_config(param, input, has_value ? argv[j + 1] : ""))
+            if (!read_config(run, has_value ? argv[j + 1] : ""))
                 return false;
         } else if (has_value) {
-            apply_argument_pair(param, input, argv[j], argv[j + 1], j + 1);
+            apply_argument_pair(run, argv[j], argv[j + 1], j + 1);
         } else {
             console_printf("warning : 値のない引数を無視します : %s\n", argv[j]);
         }
@@ -139,57 +111,62 @@ bool apply_arguments(CGAparam& param, CGAunit& input, int argc, char** argv)
     return true;
 }
 
-void export_other_formats(CGAparam& param, CGAunit& result)
+void export_other_formats(const RunOutputs& outputs, const LogSource& source)
 {
     for (int k = 0; k < 3; k++) {
-        const std::string& path = run_outputs().export_path[k];
+        const std::string& path = outputs.export_path[k];
         if (!path.empty())
-            export_log_file(param, result, path.c_str(), k + 1);
+            export_log_file(source, path.c_str(), k + 1);
     }
 }
 
-void print_report(CGAparam& param, CGAunit& result)
+void print_report(const LogSource& source)
 {
     std::vector<char> log(LOG_SIZE);
     GAimex_varnel writer;
-    writer.export_log(param, result, log.data());
+    writer.export_log(source, log.data());
     console_printf("---------------------------------------------\n\n");
     console_printf("%s\n", log.data());
     console_flush();
 }
 
 // The settings of what is printed and written, checked after all others.
-bool check_outputs(char* message)
+bool check_outputs(const RunOutputs& outputs, char* message)
 {
-    const std::string& bad = run_outputs().bad_encoding;
+    const std::string& bad = outputs.bad_encoding;
     if (bad.empty())
         return true;
     std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません", bad.c_str());
     return false;
 }
 
-void run(CGAcore& core, CGAparam& param, CGAunit& input, CGAunit& result)
+// Validates the settings, searches and reports; returns how the search
+// was stopped.
+int run(CGAcore& core, RunSettings& settings, CGAunit& result)
 {
     char message[MESSAGE_SIZE] = "";
-    if (!core.validate(message) || !check_outputs(message)) {
+    if (!core.validate(message) || !check_outputs(settings.outputs, message)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
-        return;
+        return STOP_NONE;
     }
-    catch_interrupt(core);
-    core.genetic_entrypoint(input, result, is_imported);
+    const CGAevaluator evaluator(settings.param);
+    ConsoleMonitor monitor;
+    core.attach(evaluator, monitor);
+    catch_interrupt();
+    core.genetic_entrypoint(settings.input, result, settings.imported);
     release_interrupt();
-    print_report(param, result);
-    export_other_formats(param, result);
+    auto plan = std::make_unique<EvaluatedPlan>();
+    evaluator.evaluate_plan(result, *plan);
+    SearchSummary search;
+    search.elapsed_ms = core.m_elapsed_ms;
+    const LogSource source{settings.param, *plan, search};
+    print_report(source);
+    export_other_formats(settings.outputs, source);
+    return core.m_stop_request;
 }
 
 } // namespace
-
-RunOutputs& run_outputs()
-{
-    static RunOutputs outputs;
-    return outputs;
-}
 
 int varnel_main(int argc, char** argv)
 {
@@ -205,17 +182,16 @@ int varnel_main(int argc, char** argv)
     auto result = std::make_unique<CGAunit>();
     CGAcore core;
     core.initialize(*param);
-    is_imported = false;
-    run_outputs() = RunOutputs();
+    RunSettings settings(*param, *input);
 
-    const bool read = (has_config_switch(argc, argv) || read_config(*param, *input, DEFAULT_CONFIG)) &&
-                      apply_arguments(*param, *input, argc, argv);
-    console_release(run_outputs().encoding);
+    const bool read = (has_config_switch(argc, argv) || read_config(settings, DEFAULT_CONFIG)) &&
+                      apply_arguments(settings, argc, argv);
+    console_release(settings.outputs.encoding);
     if (!read) {
         console_flush();
         return -1;
     }
-    run(core, *param, *input, *result);
+    const int stopped = run(core, settings, *result);
     console_flush();
-    return core.m_stop_request == STOP_INTERRUPT ? EXIT_INTERRUPTED : 0;
+    return stopped == STOP_INTERRUPT ? EXIT_INTERRUPTED : 0;
 }

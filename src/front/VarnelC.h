@@ -2,14 +2,14 @@
 // key table.
 #pragma once
 
-#include "build/GAunit.h"
+#include "front/RunSettings.h"
 
 // Reads one settings file and applies its pairs in file order.  Prints the
 // error line and returns false when the file cannot be opened.
-bool read_config(CGAparam& param, CGAunit& unit, const char* file);
+bool read_config(RunSettings& run, const char* file);
 
 // Applies one key/value pair; keys not in the key table are ignored.
-void set_param(CGAparam& param, CGAunit& unit, const char* key, const char* value);
+void set_param(RunSettings& run, const char* key, const char* value);
 
 // Keys whose value names a file; such values are used as they are spelled.
 bool is_file_key(const char* key);

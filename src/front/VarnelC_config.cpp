@@ -5,19 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "front/Console.h"
 #include "front/VarnelC.h"
-#include "front/VarnelC_outputs.h"
 #include "imex/GAimex.h"
+#include "text/Console.h"
+#include "text/Number.h"
 
 namespace {
 
-// Read the way atoi does (leading blanks, sign, digits up to the first other
-// byte, 0 without digits), but with a defined result beyond the int range:
-// the nearest int, as in the build logs.
 int parse_int(const char* value)
 {
-    return log_int(value);
+    return clamped_atoi(value);
 }
 
 double parse_double(const char* value)
@@ -149,35 +146,35 @@ bool set_ignore_key(CGAparam& p, const char* key, const char* value)
     return false;
 }
 
-bool set_import_key(CGAparam& p, CGAunit& unit, const char* key, const char* value)
+bool set_import_key(RunSettings& run, const char* key, const char* value)
 {
     static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
     for (int format = 0; format < 4; format++) {
         if (std::strcmp(key, keys[format]) == 0) {
-            import_log(p, unit, value, format);
+            if (import_log(run.param, run.input, value, format))
+                run.imported = true;
             return true;
         }
     }
     return false;
 }
 
-bool set_export_key(const char* key, const char* value)
+bool set_export_key(RunOutputs& outputs, const char* key, const char* value)
 {
     static const char* const keys[] = {"export_oresim", "export_saibunpai", "export_talessimu"};
     for (int k = 0; k < 3; k++) {
         if (std::strcmp(key, keys[k]) == 0) {
-            run_outputs().export_path[k] = value;
+            outputs.export_path[k] = value;
             return true;
         }
     }
     return false;
 }
 
-bool set_output_key(const char* key, const char* value)
+bool set_output_key(RunOutputs& outputs, const char* key, const char* value)
 {
     if (std::strcmp(key, "output_encoding") != 0)
         return false;
-    RunOutputs& outputs = run_outputs();
     if (std::strcmp(value, "sjis") == 0) {
         outputs.encoding = OutputEncoding::sjis;
         outputs.bad_encoding.clear();
@@ -238,18 +235,19 @@ bool is_file_key(const char* key)
     return false;
 }
 
-void set_param(CGAparam& param, CGAunit& unit, const char* key, const char* value)
+void set_param(RunSettings& run, const char* key, const char* value)
 {
+    CGAparam& param = run.param;
     if (set_int_key(param, key, value) || set_double_key(param, key, value) || set_flag_key(param, key, value))
         return;
     if (set_stat_key(param, key, value) || set_ignore_key(param, key, value))
         return;
-    if (set_import_key(param, unit, key, value) || set_export_key(key, value))
+    if (set_import_key(run, key, value) || set_export_key(run.outputs, key, value))
         return;
-    set_output_key(key, value);
+    set_output_key(run.outputs, key, value);
 }
 
-bool read_config(CGAparam& param, CGAunit& unit, const char* file)
+bool read_config(RunSettings& run, const char* file)
 {
     std::string text;
     if (!read_whole_file(file, text)) {
@@ -269,9 +267,9 @@ bool read_config(CGAparam& param, CGAunit& unit, const char* file)
             continue;
         // A file name keeps the spelling of the file system the file came from.
         if (conversion.converted && is_file_key(key))
-            set_param(param, unit, key, sjis_to_utf8(value).c_str());
+            set_param(run, key, sjis_to_utf8(value).c_str());
         else
-            set_param(param, unit, key, value);
+            set_param(run, key, value);
     }
     return true;
 }

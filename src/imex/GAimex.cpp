@@ -7,52 +7,43 @@
 #include <string>
 #include <vector>
 
-#include "front/Console.h"
-
-bool is_imported = false;
-
-void GAimex::init(CGAparam& param, CGAunit& unit)
-{
-    m_param = &param;
-    m_unit = &unit;
-}
+#include "text/Console.h"
+#include "text/Encoding.h"
 
 void GAimex::import_log(CGAparam& param, CGAunit& unit, char* text)
 {
-    init(param, unit);
     int band_count = 0;
     int band_first[BAND_MAX];
     int band_last[BAND_MAX];
     uint32_t band_element[BAND_MAX];
-    imex_log2vec(band_count, band_first, band_last, band_element, text);
-    _fix_stat();
-    m_unit->genomband_import(band_count, band_first, band_last, band_element);
+    imex_log2vec(param, band_count, band_first, band_last, band_element, text);
+    _fix_stat(param);
+    unit.genomband_import(band_count, band_first, band_last, band_element);
 }
 
-void GAimex::export_log(CGAparam& param, CGAunit& unit, char* text)
+void GAimex::export_log(const LogSource& source, char* text)
 {
-    init(param, unit);
     int band_count = 0;
     int band_first[BAND_MAX];
     int band_last[BAND_MAX];
     uint32_t band_element[BAND_MAX];
-    m_unit->genomband_export(band_count, band_first, band_last, band_element);
+    source.plan.unit.genomband_export(source.param, band_count, band_first, band_last, band_element);
     text[0] = '\0';
-    imex_vec2log(band_count, band_first, band_last, band_element, text);
+    imex_vec2log(source, band_count, band_first, band_last, band_element, text);
 }
 
 // A stat a log reports above 5 becomes a target; anything lower would only
 // pull the search towards a stat the plan never cared about.
-void GAimex::_fix_stat()
+void GAimex::_fix_stat(CGAparam& param)
 {
     for (int s = 0; s < STAT_NUM; ++s) {
-        if (m_param->m_stat_min[s] > 5) {
-            m_param->m_stat_max[s] = 255;
-            m_param->m_stat_wei[s] = 1;
+        if (param.m_stat_min[s] > 5) {
+            param.m_stat_max[s] = 255;
+            param.m_stat_wei[s] = 1;
         } else {
-            m_param->m_stat_min[s] = 0;
-            m_param->m_stat_max[s] = 0;
-            m_param->m_stat_wei[s] = 0;
+            param.m_stat_min[s] = 0;
+            param.m_stat_max[s] = 0;
+            param.m_stat_wei[s] = 0;
         }
     }
 }
@@ -84,13 +75,13 @@ void GAimex::_strcat(char* text, const char* format, ...)
     text[used] = '\0';
 }
 
-std::string GAimex::_final_stats(bool lettered) const
+std::string GAimex::_final_stats(const CGAunit& unit, bool lettered)
 {
     std::string joined;
     char group[32];
     for (int s = 0; s < STAT_NUM; ++s) {
         const TWlvupManual& stat = g_tw_lvup_manual[s];
-        const int whole = m_unit->m_stat[s] / 100;
+        const int whole = unit.m_stat[s] / 100;
         if (lettered)
             std::snprintf(group, sizeof group, ",%s%d", stat.abbr, whole);
         else
@@ -211,16 +202,16 @@ static std::FILE* open_log_file(const char* path)
     return file;
 }
 
-void import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
+bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
 {
     std::unique_ptr<GAimex> imex = make_imex(format);
     if (!imex) {
-        return;
+        return false;
     }
     std::FILE* file = open_log_file(path);
     if (file == nullptr) {
         console_printf("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
-        return;
+        return false;
     }
     std::vector<char> bytes(LOG_SIZE + 1, '\0');
     size_t length = std::fread(bytes.data(), 1, LOG_SIZE, file);
@@ -231,19 +222,16 @@ void import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
     std::string text(bytes.data());
     warn_replaced_characters(utf8_input_to_sjis(text, length == LOG_SIZE), path);
     imex->import_log(param, unit, &text[0]);
-    is_imported = true;
+    return true;
 }
 
-// The writers of the other formats print the per-level trace of the last
-// full evaluation, so the caller exports the native report first: its writer
-// evaluates the build fully and leaves that build's own trace behind.
-bool export_log_file(CGAparam& param, CGAunit& unit, const char* path, int format)
+bool export_log_file(const LogSource& source, const char* path, int format)
 {
     if (format < 1 || format > 3) {
         return false;
     }
     std::vector<char> text(LOG_SIZE, '\0');
-    make_imex(format)->export_log(param, unit, text.data());
+    make_imex(format)->export_log(source, text.data());
     std::FILE* file = std::fopen(path, "wb");
     bool written = file != nullptr;
     if (written) {

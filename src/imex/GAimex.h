@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "build/GAunit.h"
+#include "unit/GAevaluator.h"
 
 constexpr int LOG_SIZE = 65536;   // a whole log, read or written
 constexpr int LINE_SIZE = 1024;   // one line or one word, with its zero byte
@@ -21,100 +21,103 @@ struct LogLine {
     int n;
 };
 
+// What a report says of the search that found its plan.
+struct SearchSummary {
+    int elapsed_ms = 0;  // spent in the generation loops
+};
+
+// Everything a writer prints: the settings, the plan with its per-level
+// trace and ranges, and the search.  A writer reads nothing else, so the
+// same plan gives the same log whatever was evaluated before.
+struct LogSource {
+    const CGAparam& param;
+    const EvaluatedPlan& plan;
+    const SearchSummary& search;
+};
+
 class GAimex {
 public:
-    CGAparam* m_param = nullptr;
-    CGAunit* m_unit = nullptr;
-
     virtual ~GAimex() = default;
-    virtual void init(CGAparam& param, CGAunit& unit);
-    virtual void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                              char* text) = 0;
-    virtual void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                              char* text) = 0;
-    // text: the zero-terminated log.
-    virtual void import_log(CGAparam& param, CGAunit& unit, char* text);
+    virtual void imex_vec2log(const LogSource& source, int band_count, const int* band_first,
+                              const int* band_last, const uint32_t* band_element, char* text) = 0;
+    virtual void imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last,
+                              uint32_t* band_element, char* text) = 0;
+    // text: the zero-terminated log; sets the settings it names and writes
+    // its plan into the build.
+    void import_log(CGAparam& param, CGAunit& unit, char* text);
     // text: a buffer of LOG_SIZE bytes that receives the log.
-    virtual void export_log(CGAparam& param, CGAunit& unit, char* text);
+    void export_log(const LogSource& source, char* text);
 
-    void _fix_stat();
-    void _strcat(char* text, const char* format, ...) __attribute__((format(printf, 3, 4)));
-    int _sgets(char*& cursor, char* line);
+    static void _fix_stat(CGAparam& param);
+    static void _strcat(char* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    static int _sgets(char*& cursor, char* line);
     // The build's final stats in whole points as the writers end their logs:
     // " STAB 40 HACK 3 ..." or, lettered, ",S40,H3,...".
-    std::string _final_stats(bool lettered) const;
+    static std::string _final_stats(const CGAunit& unit, bool lettered);
 
     // Reads the next non-empty line into line.line, turns its commas into
     // blanks and splits it into line.w / line.n; false at the end of the text.
-    bool _read_line(char*& cursor, LogLine& line);
+    static bool _read_line(char*& cursor, LogLine& line);
     // Appends the band (first, last, xien, stat) unless the list is full or
     // a value lies outside what a genome element and a level can hold.
-    void _append_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element, int first,
-                      int last, int xien, int stat);
+    static void _append_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element, int first,
+                             int last, int xien, int stat);
     // Appends the band that carries the plan on up to level last: from
     // level 2 for the first band, else from the level after the previous
     // band.  A level not above the previous band's end adds nothing.
-    void _append_next_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element, int last,
-                           int xien, int stat);
+    static void _append_next_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+                                  int last, int xien, int stat);
 };
 
 class GAimex_varnel : public GAimex {
 public:
-    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                      char* text) override;
-    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+    void imex_vec2log(const LogSource& source, int band_count, const int* band_first, const int* band_last,
+                      const uint32_t* band_element, char* text) override;
+    void imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last, uint32_t* band_element,
                       char* text) override;
 };
 
 class GAimex_oresim : public GAimex {
 public:
-    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                      char* text) override;
-    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+    void imex_vec2log(const LogSource& source, int band_count, const int* band_first, const int* band_last,
+                      const uint32_t* band_element, char* text) override;
+    void imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last, uint32_t* band_element,
                       char* text) override;
 };
 
 class GAimex_saibunpai : public GAimex {
 public:
-    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                      char* text) override;
-    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+    void imex_vec2log(const LogSource& source, int band_count, const int* band_first, const int* band_last,
+                      const uint32_t* band_element, char* text) override;
+    void imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last, uint32_t* band_element,
                       char* text) override;
 };
 
 class GAimex_talessimu : public GAimex {
 public:
-    void imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                      char* text) override;
-    void imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
+    void imex_vec2log(const LogSource& source, int band_count, const int* band_first, const int* band_last,
+                      const uint32_t* band_element, char* text) override;
+    void imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last, uint32_t* band_element,
                       char* text) override;
 };
 
-// A number field of a log, read as atoi reads it (leading blanks, a sign,
-// the digits up to the first other byte, 0 without digits), but beyond the
-// int range the nearest int instead of an undefined result.  end, when
-// given, receives where the digits stop (text itself without digits).
-int log_int(const char* text, const char** end = nullptr);
-
-// sscanf for the patterns of the log formats, with %d read by log_int:
+// sscanf for the patterns of the log formats, with %d read by clamped_atoi:
 // blanks in the pattern match any run of blanks, %s stores the next word
 // (into a buffer of LINE_SIZE bytes), %d the next number, %% and every
 // other byte match themselves.  Returns the number of fields stored before
 // the first mismatch; the fields after it keep their values.
 int scan_log(const char* text, const char* pattern, ...);
 
-// Set by every import whose file could be opened.
-extern bool is_imported;
-
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
 // format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
-void import_log(CGAparam& param, CGAunit& unit, const char* path, int format);
+// False, after a warning, when the file cannot be opened (nothing is
+// imported then).
+bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format);
 
 // The format object of a format number (0..3); null for any other number.
 std::unique_ptr<GAimex> make_imex(int format);
 
-// Writes the build as a log of format 1 oresim, 2 saibunpai or 3 talessimu
-// to the file at path.  Those formats print the per-level trace of the last
-// full evaluation, so call it after the native report has been exported.
-// Prints a warning and returns false when the file cannot be written.
-bool export_log_file(CGAparam& param, CGAunit& unit, const char* path, int format);
+// Writes the plan as a log of format 1 oresim, 2 saibunpai or 3 talessimu
+// to the file at path.  Prints a warning and returns false when the file
+// cannot be written.
+bool export_log_file(const LogSource& source, const char* path, int format);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imex/GAimex.h"
+#include "text/Number.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ void read_final_state(CGAparam& param, const char* line)
 bool scan_band_line(LogLine& line, int& first, int& last, const char*& stat)
 {
     if (std::sscanf(line.line, "LV %s : %s", line.w[0], line.w[1]) == 2) {
-        first = last = log_int(line.w[0]);
+        first = last = clamped_atoi(line.w[0]);
         stat = line.w[1];
         return true;
     }
     if (std::sscanf(line.line, "LV %s - %s : %s", line.w[0], line.w[1], line.w[2]) == 3) {
-        first = log_int(line.w[0]);
-        last = log_int(line.w[1]);
+        first = clamped_atoi(line.w[0]);
+        last = clamped_atoi(line.w[1]);
         stat = line.w[2];
         return true;
     }
@@ -56,10 +57,11 @@ bool scan_band_line(LogLine& line, int& first, int& last, const char*& stat)
 
 } // namespace
 
-void GAimex_oresim::imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                                 char* text)
+void GAimex_oresim::imex_vec2log(const LogSource& source, int band_count, const int* band_first,
+                                 const int* band_last, const uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
+    const CGAparam& param = source.param;
+    const CGAunit& unit = source.plan.unit;
     _strcat(text, "LV   1       :");
     _strcat(text, "Bonus        : %d%%", param.m_opt_random_rate);
     for (int i = 0; i < band_count; ++i) {
@@ -80,21 +82,20 @@ void GAimex_oresim::imex_vec2log(int& band_count, int* band_first, int* band_las
     copy_style_name(style, sizeof style, g_tw_style[param.m_style].name);
     int levels = param.m_level - 1;
     _strcat(text, "%s/%s Bonus: %d / %d Point: %d", param.idx2str_chara(param.m_chara, false), style,
-            param.m_opt_random_rate * levels / 100, levels, m_unit->m_point);
-    _strcat(text, "LV:%d%s", param.m_level, _final_stats(false).c_str());
+            param.m_opt_random_rate * levels / 100, levels, unit.m_point);
+    _strcat(text, "LV:%d%s", param.m_level, _final_stats(unit, false).c_str());
 }
 
-void GAimex_oresim::imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                                 char* text)
+void GAimex_oresim::imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last,
+                                 uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
     int xien = 0;
     LogLine line{};
     char* cursor = text;
     while (_read_line(cursor, line)) {
         if (line.n == 3) {
             if (std::strcmp(line.w[0], "Bonus") == 0) {
-                param.m_opt_random_rate = log_int(line.w[2]);
+                param.m_opt_random_rate = clamped_atoi(line.w[2]);
             }
             continue;
         }

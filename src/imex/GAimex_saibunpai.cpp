@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imex/GAimex.h"
+#include "text/Number.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void read_xien_section(CGAparam& param, LogLine& line, int& xien)
 {
     std::sscanf(line.line, "[ 系統: %s /ランダム: %s %% ]", line.w[0], line.w[1]);
     xien = param.str2idx(line.w[0]);
-    param.m_opt_random_rate = log_int(line.w[1]);
+    param.m_opt_random_rate = clamped_atoi(line.w[1]);
 }
 
 // A raise line without a level names no band at all.
@@ -41,10 +42,11 @@ bool scan_raise_line(LogLine& line, int& level)
 
 } // namespace
 
-void GAimex_saibunpai::imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                                    char* text)
+void GAimex_saibunpai::imex_vec2log(const LogSource& source, int band_count, const int* band_first,
+                                    const int* band_last, const uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
+    const CGAparam& param = source.param;
+    const CGAunit& unit = source.plan.unit;
     _strcat(text, "[ %s / %s ]", param.idx2str_chara(param.m_chara, false), g_tw_style[param.m_style].name);
     for (int i = 0; i < band_count; ++i) {
         int xien = element_xien_of(band_element[i]);
@@ -54,17 +56,16 @@ void GAimex_saibunpai::imex_vec2log(int& band_count, int* band_first, int* band_
         }
         int stat = element_stat_of(band_element[i]);
         _strcat(text, "%s %s を値 %d (Lv%d)まで上げ", RAISE_WORD, g_tw_lvup_manual[stat].abbr,
-                CGAunit::m_backup_stat[band_last[i]][stat] / 100, band_last[i]);
+                source.plan.trace.after[band_last[i]].stat[stat] / 100, band_last[i]);
     }
     int levels = param.m_level - 1;
-    _strcat(text, "L%d%s,P%d,R%d/%d", param.m_level, _final_stats(true).c_str(), m_unit->m_point,
+    _strcat(text, "L%d%s,P%d,R%d/%d", param.m_level, _final_stats(unit, true).c_str(), unit.m_point,
             param.m_opt_random_rate * levels / 100, levels);
 }
 
-void GAimex_saibunpai::imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                                    char* text)
+void GAimex_saibunpai::imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last,
+                                    uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
     int xien = 0;
     LogLine line{};
     char* cursor = text;

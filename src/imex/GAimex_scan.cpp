@@ -1,15 +1,11 @@
-// Number fields of build logs.  Logs are written by hand or by other
-// programs, so a field may hold any number of digits; reading one with the
-// C library's atoi or %d is undefined once the number leaves the int range.
-// These helpers give the same result for every number inside the range and
-// the nearest int beyond it.
+// The patterns of the log formats, scanned as sscanf would but with number
+// fields read as clamped_atoi reads them: the same result for every number
+// inside the int range and the nearest int beyond it.
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdarg>
-#include <cstdlib>
 
 #include "imex/GAimex.h"
+#include "text/Number.h"
 
 namespace {
 
@@ -44,7 +40,7 @@ const char* scan_word(const char* p, char* word)
 const char* scan_number(const char* p, int* value)
 {
     const char* end = nullptr;
-    const int number = log_int(p, &end);
+    const int number = clamped_atoi(p, &end);
     if (end == p)
         return nullptr;
     *value = number;
@@ -52,21 +48,6 @@ const char* scan_number(const char* p, int* value)
 }
 
 } // namespace
-
-int log_int(const char* text, const char** end)
-{
-    char* stop = nullptr;
-    const int saved_errno = errno;
-    const long long value = std::strtoll(text, &stop, 10);
-    errno = saved_errno;
-    if (end != nullptr)
-        *end = stop;
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 int scan_log(const char* text, const char* pattern, ...)
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "imex/GAimex.h"
+#include "text/Number.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void update_level(const char* sentence, int& level)
 {
     const char* mark = std::strstr(sentence, LEVEL_MARK);
     if (mark != nullptr && std::strstr(sentence, KEPT_LEVEL_MARK) == nullptr) {
-        level = log_int(mark + LEVEL_MARK_LENGTH);
+        level = clamped_atoi(mark + LEVEL_MARK_LENGTH);
     }
 }
 
@@ -92,26 +93,26 @@ void read_final_state(CGAparam& param, const char* line)
 
 } // namespace
 
-void GAimex_talessimu::imex_vec2log(int& band_count, int*, int* band_last, uint32_t* band_element,
-                                    char* text)
+void GAimex_talessimu::imex_vec2log(const LogSource& source, int band_count, const int*, const int* band_last,
+                                    const uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
+    const CGAparam& param = source.param;
+    const CGAunit& unit = source.plan.unit;
     _strcat(text, "%s／%s", param.idx2str_chara(param.m_chara, false), g_tw_style[param.m_style].name);
     _strcat(text, "Lv2からランダム%d%%", param.m_opt_random_rate);
     for (int i = 0; i < band_count; ++i) {
         int stat = element_stat_of(band_element[i]);
         const char* stat_name = g_tw_lvup_manual[stat].name;
         _strcat(text, "%s先行 %s%d(Lv%d)になるまで%s上げ", g_tw_lvup_auto[element_xien_of(band_element[i])].name,
-                stat_name, CGAunit::m_backup_stat[band_last[i]][stat] / 100, band_last[i], stat_name);
+                stat_name, source.plan.trace.after[band_last[i]].stat[stat] / 100, band_last[i], stat_name);
     }
-    _strcat(text, "残りPoint %d", m_unit->m_point);
-    _strcat(text, "LV %d%s", param.m_level, _final_stats(false).c_str());
+    _strcat(text, "残りPoint %d", unit.m_point);
+    _strcat(text, "LV %d%s", param.m_level, _final_stats(unit, false).c_str());
 }
 
-void GAimex_talessimu::imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                                    char* text)
+void GAimex_talessimu::imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last,
+                                    uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
     int level = 0;
     LogLine line{};
     char* cursor = text;

@@ -3,40 +3,41 @@
 #include <cstring>
 
 #include "imex/GAimex.h"
+#include "text/Number.h"
 
 namespace {
 
 const char RULE[] = "------------------------------------------------------------";
 const char* const QUANTITY_NAME[QUANTITY_NUM] = {"HP", "MP", "SP", "Weight"};
-constexpr int HMSW_FIELDS = 5;
 
-void write_band_rows(GAimex& imex, int band_count, const int* band_first, const int* band_last,
+void write_band_rows(const EvalTrace& trace, int band_count, const int* band_first, const int* band_last,
                      const uint32_t* band_element, char* text)
 {
     for (int i = 0; i < band_count; ++i) {
-        const int* stat = CGAunit::m_backup_stat[band_last[i]];
-        imex._strcat(text, "Lv%3d - Lv%3d | %-6s %-4s | %3d %3d %3d %3d %3d %3d %3d %2d", band_first[i],
+        const LevelState& after = trace.after[band_last[i]];
+        const int* stat = after.stat;
+        GAimex::_strcat(text, "Lv%3d - Lv%3d | %-6s %-4s | %3d %3d %3d %3d %3d %3d %3d %2d", band_first[i],
                      band_last[i], g_tw_lvup_auto[element_xien_of(band_element[i])].name,
                      g_tw_lvup_manual[element_stat_of(band_element[i])].name, stat[0] / 100, stat[1] / 100,
                      stat[2] / 100, stat[3] / 100, stat[4] / 100, stat[5] / 100, stat[6] / 100,
-                     CGAunit::m_backup_point[band_last[i]]);
+                     after.point);
     }
 }
 
-void write_ranges(GAimex& imex, const int* hmsw, char* text)
+void write_ranges(const HmswRange* ranges, char* text)
 {
     for (int q = 0; q < QUANTITY_NUM; ++q) {
-        const int* range = hmsw + q * HMSW_FIELDS;
-        imex._strcat(text, "%-6s = %5d-%5d (99.99%%の確率で%5d-%5d) 平均 %5d", QUANTITY_NAME[q], range[0], range[1],
-                     range[2], range[3], range[4]);
+        const HmswRange& r = ranges[q];
+        GAimex::_strcat(text, "%-6s = %5d-%5d (99.99%%の確率で%5d-%5d) 平均 %5d", QUANTITY_NAME[q], r.min, r.max,
+                        r.prob_min, r.prob_max, r.mean);
     }
 }
 
 // Nanoseconds per build, generation, trial and planned level.
-double average_ns(const CGAparam& param)
+double average_ns(const CGAparam& param, const SearchSummary& search)
 {
     double units = (double)param.m_ga_generation * param.m_ga_try_time * param.m_ga_unit_total;
-    return param.m_elapsed_ms / (units * (param.m_genom_last - param.m_genom_first + 1)) * 1000000;
+    return search.elapsed_ms / (units * (param.m_genom_last - param.m_genom_first + 1)) * 1000000;
 }
 
 bool is_full_stat_name(const char* word)
@@ -70,20 +71,18 @@ void scan_band_row(LogLine& line)
 
 } // namespace
 
-void GAimex_varnel::imex_vec2log(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                                 char* text)
+void GAimex_varnel::imex_vec2log(const LogSource& source, int band_count, const int* band_first,
+                                 const int* band_last, const uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
-    CGAunit& unit = *m_unit;
-    int hmsw[QUANTITY_NUM * HMSW_FIELDS];
-    int score = unit.eval(true, hmsw);
+    const CGAparam& param = source.param;
+    const CGAunit& unit = source.plan.unit;
 
-    _strcat(text, "%s", param.idx2str_style(param.m_style, false));
+    _strcat(text, "%s", param.idx2str_style(param.m_style, false).c_str());
     _strcat(text, "Lv     = %d", param.m_level);
     _strcat(text, "Random = %d%%", param.m_opt_random_rate);
     _strcat(text, "%s", RULE);
     _strcat(text, "              |             |   S   H   I   F   M   X   A  P");
-    write_band_rows(*this, band_count, band_first, band_last, band_element, text);
+    write_band_rows(source.plan.trace, band_count, band_first, band_last, band_element, text);
     _strcat(text, "%s", RULE);
     for (int s = 0; s < STAT_NUM; ++s) {
         _strcat(text, "%-6s = %6.2f", g_tw_lvup_manual[s].name, unit.m_stat[s] / 100.0);
@@ -91,16 +90,15 @@ void GAimex_varnel::imex_vec2log(int& band_count, int* band_first, int* band_las
     _strcat(text, "%s", RULE);
     _strcat(text, "Point  = %3d", unit.m_point);
     _strcat(text, "%s", RULE);
-    write_ranges(*this, hmsw, text);
+    write_ranges(source.plan.ranges, text);
     _strcat(text, "%s", RULE);
-    _strcat(text, "total time %.3f[s] avg time %.3f[ns] score = %d", param.m_elapsed_ms / 1000.0,
-            average_ns(param), score);
+    _strcat(text, "total time %.3f[s] avg time %.3f[ns] score = %d", source.search.elapsed_ms / 1000.0,
+            average_ns(param, source.search), unit.m_score);
 }
 
-void GAimex_varnel::imex_log2vec(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
-                                 char* text)
+void GAimex_varnel::imex_log2vec(CGAparam& param, int& band_count, int* band_first, int* band_last,
+                                 uint32_t* band_element, char* text)
 {
-    CGAparam& param = *m_param;
     LogLine line{};
     char* cursor = text;
     while (_read_line(cursor, line)) {
@@ -110,16 +108,16 @@ void GAimex_varnel::imex_log2vec(int& band_count, int* band_first, int* band_las
             param.m_chara = param.m_style / 3;
         } else if (line.n == 3) {
             if (std::strcmp(w1, "Lv") == 0) {
-                param.m_level = log_int(line.w[2]);
+                param.m_level = clamped_atoi(line.w[2]);
             } else if (std::strcmp(w1, "Random") == 0) {
-                param.m_opt_random_rate = log_int(line.w[2]);
+                param.m_opt_random_rate = clamped_atoi(line.w[2]);
             } else if (is_full_stat_name(w1)) {
-                param.m_stat_min[param.str2idx(w1)] = log_int(line.w[2]);
+                param.m_stat_min[param.str2idx(w1)] = clamped_atoi(line.w[2]);
             }
         } else if (line.n == 4 && std::strncmp(w1, "Lv", 2) == 0) {
             scan_band_row(line);
-            _append_band(band_count, band_first, band_last, band_element, log_int(line.w[0]),
-                         log_int(line.w[1]), param.str2idx(line.w[2]), param.str2idx(line.w[3]));
+            _append_band(band_count, band_first, band_last, band_element, clamped_atoi(line.w[0]),
+                         clamped_atoi(line.w[1]), param.str2idx(line.w[2]), param.str2idx(line.w[3]));
         }
     }
 }

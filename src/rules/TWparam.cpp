@@ -102,8 +102,6 @@ void format_style(char* out, int style)
     std::snprintf(out, STYLE_NAME_SIZE, "%s/%s", chara_name(style / 3), g_tw_style[style].name);
 }
 
-// Composites are formatted into a local buffer so that a lookup never
-// overwrites a name idx2str_style handed out earlier.
 int find_style(const char* name)
 {
     char composite[STYLE_NAME_SIZE];
@@ -203,15 +201,15 @@ const char* CTWparam::idx2str_chara(int chara, bool alias) const
     return chara_name(chara);
 }
 
-const char* CTWparam::idx2str_style(int style, bool alias) const
+std::string CTWparam::idx2str_style(int style, bool alias) const
 {
     const int alias_slot = style - ALIAS_FIRST_STYLE;
     if (alias && alias_slot >= 0 && alias_slot < ALIAS_STYLE_COUNT) {
         return k_alias[1 + alias_slot].alias;
     }
-    static char buf[STYLE_NAME_SIZE];
-    format_style(buf, style);
-    return buf;
+    char composite[STYLE_NAME_SIZE];
+    format_style(composite, style);
+    return composite;
 }
 
 int CTWparam::skill_level_find(int chara_idx, int xien_idx, int index) const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int STAT_NUM = 7;     // STAB HACK INT DEF MR DEX AGI
 constexpr int XIEN_NUM = 26;    // skill lines
@@ -78,7 +79,8 @@ public:
     // Index of a name in whichever name space matches first; 0 on a miss.
     int str2idx(const char* name) const;
     const char* idx2str_chara(int chara, bool alias) const;
-    // Returns a buffer shared by all calls; valid until the next call.
-    const char* idx2str_style(int style, bool alias) const;
+    // The composite name "character/style"; a value of its own, so that
+    // names looked up one after another never overwrite each other.
+    std::string idx2str_style(int style, bool alias) const;
     int skill_level_find(int chara_idx, int xien_idx, int index) const;
 };

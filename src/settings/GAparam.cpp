@@ -1,33 +1,13 @@
-// The settings record: defaults, the cost lookup table and the owned arrays.
+// The settings record: defaults and the ranking table it owns.
 #include "settings/GAparam.h"
 
 #include <algorithm>
 
-namespace {
-
-constexpr int NEED_POINT_ROWS = LEVEL_NUM;
-constexpr int NEED_POINT_SIZE = NEED_POINT_ROWS * NEED_POINT_COLUMNS;
-constexpr int HUNDREDTHS = 100;  // stat values in the search are whole points x 100
-constexpr int LAST_BASE_COLUMN = 255;
-
-// One row of the cost lookup table: each whole stat value covers a run of
-// 100 hundredths, and everything from 255 whole points up shares column 255.
-void fill_need_point_row(int* row, const int* base)
-{
-    for (int s = 0; s < LAST_BASE_COLUMN; s++)
-        std::fill(row + s * HUNDREDTHS, row + (s + 1) * HUNDREDTHS, base[s]);
-    std::fill(row + LAST_BASE_COLUMN * HUNDREDTHS, row + NEED_POINT_COLUMNS,
-              base[LAST_BASE_COLUMN]);
-}
-
-} // namespace
-
-CGAparam::CGAparam() : m_rank_table(nullptr), m_need_point(nullptr) {}
+CGAparam::CGAparam() : m_rank_table(nullptr) {}
 
 CGAparam::~CGAparam()
 {
     delete[] m_rank_table;
-    need_point_delete();
 }
 
 void CGAparam::initialize()
@@ -61,35 +41,6 @@ void CGAparam::initialize()
     m_ga_rank_param = 50;
     m_ga_mutate_rate = 0.1;
     m_ga_time_limit = 0;
-    need_point_new();
-    m_elapsed_ms = 0;
-}
-
-// Rows 0 and 1 are never read (the first planned level is 2 or higher), and
-// the rule tables leave those rows undefined, so they are zero here rather
-// than copies of undefined values.
-void CGAparam::need_point_new()
-{
-    if (m_need_point)
-        return;
-    m_need_point = new int[NEED_POINT_SIZE];
-    std::fill(m_need_point, m_need_point + 2 * NEED_POINT_COLUMNS, 0);
-    for (int level = 2; level < NEED_POINT_ROWS; level++)
-        fill_need_point_row(m_need_point + level * NEED_POINT_COLUMNS, m_need_point_base[level]);
-}
-
-void CGAparam::need_point_delete()
-{
-    delete[] m_need_point;
-    m_need_point = nullptr;
-}
-
-void CGAparam::initialize_stat_minmax(const int* min, const int* max)
-{
-    for (int s = 0; s < STAT_NUM; s++) {
-        m_stat_min_scaled[s] = min[s] * HUNDREDTHS;
-        m_stat_max_scaled[s] = max[s] * HUNDREDTHS;
-    }
 }
 
 // Kept as the ends of the ranks' runs of draws rather than one entry per
@@ -106,9 +57,4 @@ void CGAparam::rank_table_new()
         m_rank_table[rank] = static_cast<int>(end);
     }
     m_rank_size = static_cast<int>(end);
-}
-
-int CGAparam::rank_of_draw(int draw) const
-{
-    return static_cast<int>(std::upper_bound(m_rank_table, m_rank_table + m_ga_unit_total, draw) - m_rank_table);
 }

@@ -6,8 +6,7 @@
 
 #include "rules/TWparam.h"
 
-constexpr int MESSAGE_SIZE = 256;          // validation message buffer
-constexpr int NEED_POINT_COLUMNS = 65536;  // stat values in hundredths
+constexpr int MESSAGE_SIZE = 256;  // validation message buffer
 
 class CGAparam : public CTWparam {
 public:
@@ -46,7 +45,7 @@ public:
     // Ranking table: m_rank_size draws, rank r taking max(1, T - floor(r R
     // / 100)) of them in rank order.  Rather than every draw's rank (about
     // 0.75 T^2 ints), entry r of m_rank_table is where the draws of rank r
-    // end (T entries, the last one m_rank_size); rank_of_draw reads it.
+    // end (T entries, the last one m_rank_size).
     int m_rank_size;
     int* m_rank_table;
     double m_ga_mutate_rate;
@@ -58,9 +57,6 @@ public:
     int m_start_point;
     int m_start_stat[STAT_NUM];
     int m_stat_cost[STAT_NUM];
-    int m_elapsed_ms;
-    // Cost lookup: entry [L * 65536 + v] = m_need_point_base[L][min(v / 100, 255)].
-    int* m_need_point;
     double m_ga_time_limit;  // seconds the search may run; 0 = no limit
 
     CGAparam();
@@ -69,14 +65,9 @@ public:
     CGAparam& operator=(const CGAparam&) = delete;
 
     void initialize();
-    void need_point_new();
-    void need_point_delete();
-    void initialize_stat_minmax(const int* min, const int* max);
     // Builds the ranking table for the population size and the ranking
     // strength (part of validation).
     void rank_table_new();
-    // The rank that draw index `draw` (0 <= draw < m_rank_size) selects.
-    int rank_of_draw(int draw) const;
     // message: a buffer of MESSAGE_SIZE bytes; holds the first failure.
     bool validate(char* message);
 };

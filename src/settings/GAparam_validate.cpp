@@ -1,6 +1,7 @@
 // Validation of the run settings: the checks in the order the user meets
 // them, and the derived tables the search reads instead of the settings.
 #include "settings/GAparam.h"
+#include "settings/GAscore.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,12 +21,6 @@ constexpr int LARGEST_COUNT = INT_MAX - 1;
 constexpr int RANK_TABLE_LIMIT = INT_MAX;
 constexpr int MUTATION_SCALE_BITS = 24;
 constexpr long double MUTATION_SCALE = 16777216.0L;  // 2^24
-// Factors of the score terms (see check_weights).
-constexpr int POINT_SCORE = 10;           // per unspent point
-constexpr int SHORTFALL_SCORE = 10;       // per hundredth below a target
-constexpr int EARLY_ENTRY_PENALTY = 10000;
-constexpr int HPMP_SCORE_SCALE = 50;      // the HP/MP term weighs m_hp x 50
-constexpr int PENALTY_SCALE = 100;        // a penalty setting counts x 100
 constexpr int QUANTITY_HP = 0;
 constexpr int QUANTITY_MP = 1;
 
@@ -38,19 +33,6 @@ int count_bits(uint32_t bits)
     for (; bits; bits &= bits - 1)
         n++;
     return n;
-}
-
-// Cut toward zero to an int; a product beyond the int range gives the
-// nearer end of the range and NaN gives 0, instead of an undefined conversion.
-int truncate_to_int(long double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0L)
-        return INT_MAX;
-    if (value <= -2147483649.0L)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 // The label of a stat setting: the stat's name followed by what is set.
@@ -257,8 +239,8 @@ void SettingsCheck::derive_masks()
 // a setting just below a whole hundredth (0.29) gives one less (28).
 void SettingsCheck::derive_penalties()
 {
-    p.m_penalty_xien = truncate_to_int(static_cast<long double>(p.m_opt_penalty_xien) * 100.0L);
-    p.m_penalty_stat = truncate_to_int(static_cast<long double>(p.m_opt_penalty_stat) * 100.0L);
+    p.m_penalty_xien = truncate_to_int(static_cast<long double>(p.m_opt_penalty_xien) * PENALTY_SCALE);
+    p.m_penalty_stat = truncate_to_int(static_cast<long double>(p.m_opt_penalty_stat) * PENALTY_SCALE);
 }
 
 bool SettingsCheck::check_search_counts()
@@ -355,7 +337,7 @@ bool SettingsCheck::check_weights()
     const long double room = INT_MAX - unweighted_score_bound();
     if (room < 0)
         return fail("%s(%d)は%d以下でなければなりません", "初期状態ステータスポイント", p.m_init_point,
-                    static_cast<int>(p.m_init_point + room / POINT_SCORE));
+                    static_cast<int>(p.m_init_point + room / SCORE_PER_POINT));
     return check_score_room(terms, room);
 }
 
@@ -405,9 +387,9 @@ bool SettingsCheck::refuse_weight(const ScoreTerm& term, long double room)
 
 long double SettingsCheck::unweighted_score_bound() const
 {
-    long double bound = static_cast<long double>(POINT_SCORE) * most_points();
+    long double bound = static_cast<long double>(SCORE_PER_POINT) * most_points();
     for (int s = 0; s < STAT_NUM; s++)
-        bound += static_cast<long double>(SHORTFALL_SCORE) * p.m_stat_min_scaled[s];
+        bound += static_cast<long double>(SCORE_PER_SHORTFALL) * p.m_stat_min_scaled[s];
     return bound + static_cast<long double>(EARLY_ENTRY_PENALTY) * genome_levels(p);
 }
 

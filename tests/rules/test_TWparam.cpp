@@ -62,8 +62,8 @@ TEST(Str2idx, RoundTripsEveryName)
         EXPECT_EQ(param().str2idx(param().idx2str_chara(c, true)), c);
     }
     for (int style = 0; style < STYLE_NUM; ++style) {
-        EXPECT_EQ(param().str2idx(param().idx2str_style(style, false)), style);
-        EXPECT_EQ(param().str2idx(param().idx2str_style(style, true)), style);
+        EXPECT_EQ(param().str2idx(param().idx2str_style(style, false).c_str()), style);
+        EXPECT_EQ(param().str2idx(param().idx2str_style(style, true).c_str()), style);
     }
 }
 
@@ -85,24 +85,20 @@ TEST(Idx2str, StyleWithAndWithoutAlias)
     EXPECT_EQ(std::string(param().idx2str_style(19, false)), "イサック/気功型");
 }
 
-TEST(Idx2str, StyleSharesOneBuffer)
+TEST(Idx2str, StyleNamesLookedUpInTurnStayApart)
 {
-    const char* first = param().idx2str_style(0, false);
-    const char* second = param().idx2str_style(35, false);
-    EXPECT_EQ(first, second);
-    EXPECT_STREQ(first, "クロエ/雷術型");
-
-    const char* alias = param().idx2str_style(12, true);
-    param().idx2str_style(5, false);
-    EXPECT_STREQ(alias, "ヨシュア/強化型");
+    const std::string first = param().idx2str_style(0, false);
+    const std::string second = param().idx2str_style(35, false);
+    EXPECT_EQ(first, "ルシアン/物理複合");
+    EXPECT_EQ(second, "クロエ/雷術型");
 }
 
-TEST(Idx2str, LookupsLeaveTheStyleBufferAlone)
+TEST(Idx2str, LookupsLeaveTheStyleNameAlone)
 {
-    const char* name = param().idx2str_style(5, false);
+    const std::string name = param().idx2str_style(5, false);
     EXPECT_EQ(param().str2idx("クロエ/雷術型"), 35);
     EXPECT_EQ(param().skill_level_find(11, 3, 5), 999);
-    EXPECT_STREQ(name, "ボリス/魔剣士型");
+    EXPECT_EQ(name, "ボリス/魔剣士型");
 }
 
 TEST(SkillLevelFind, MissingLineAndSpotValues)

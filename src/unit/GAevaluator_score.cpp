@@ -2,29 +2,24 @@
 // targets, expected HP and MP, switches between consecutive levels and
 // entries into skill lines earlier than the character's thresholds allow.
 // Terms are added in 32-bit arithmetic that wraps rather than overflows.
-#include "build/GAunit.h"
+#include "unit/GAevaluator.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
-#include "build/GAunit_arith.h"
-#include "build/GAunit_walk.h"
+#include "settings/GAscore.h"
+#include "unit/GAevaluator_arith.h"
+#include "unit/GAevaluator_walk.h"
 
-using varnel_build::truncate_to_int;
-using varnel_build::wrap_add;
-using varnel_build::wrap_mul;
-using varnel_build::wrap_sub;
-using varnel_build::EARLY_ENTRY_PENALTY;
-using varnel_build::SwitchMasks;
-using varnel_build::count_early_entries;
-using varnel_build::switch_penalties;
+using varnel_unit::wrap_add;
+using varnel_unit::wrap_mul;
+using varnel_unit::wrap_sub;
+using varnel_unit::SwitchMasks;
+using varnel_unit::count_early_entries;
+using varnel_unit::switch_penalties;
 
 namespace {
-
-constexpr int POINT_SCORE = 10;        // per unspent point
-constexpr int SHORTFALL_SCORE = 10;    // per hundredth below a target
-constexpr int HPMP_SCALE = 50;         // m_hp is twice the HP: 100 per HP
 
 constexpr int SIGNIFICAND_BITS = 64;  // of the extended-precision product
 constexpr int DOUBLE_FRACTION_BITS = 52;
@@ -82,82 +77,69 @@ int weighted(int value, double weight)
 
 } // namespace
 
-void CGAunit::eval_score_point()
+int CGAevaluator::eval_score_point(const CGAunit& unit) const
 {
-    m_score = wrap_add(m_score, wrap_mul(POINT_SCORE, m_point));
+    return wrap_mul(SCORE_PER_POINT, unit.m_point);
 }
 
-void CGAunit::eval_score_status()
+int CGAevaluator::eval_score_status(const CGAunit& unit) const
 {
+    int sum = 0;
     for (int s = 0; s < STAT_NUM; s++) {
-        const int weight = m_param->m_stat_wei[s];
+        const int weight = m_param.m_stat_wei[s];
         if (weight == 0)
             continue;
-        const int value = m_stat[s];
-        const int target = m_param->m_stat_min_scaled[s];
-        const int maximum = m_param->m_stat_max_scaled[s];
+        const int value = unit.m_stat[s];
+        const int target = m_param.m_stat_min_scaled[s];
+        const int maximum = m_param.m_stat_max_scaled[s];
         int term;
         if (value < target)
-            term = wrap_mul(SHORTFALL_SCORE, wrap_sub(value, target));
+            term = wrap_mul(SCORE_PER_SHORTFALL, wrap_sub(value, target));
         else if (value >= maximum)
             term = wrap_mul(weight, maximum - target);
         else
             term = wrap_mul(weight, value - target);
-        m_score = wrap_add(m_score, term);
+        sum = wrap_add(sum, term);
     }
+    return sum;
 }
 
-void CGAunit::eval_score_hmsw()
+int CGAevaluator::eval_score_hmsw(const CGAunit& unit) const
 {
-    m_score = wrap_add(m_score, weighted(wrap_mul(m_hp, HPMP_SCALE), m_param->m_stat_wei_hp));
-    m_score = wrap_add(m_score, weighted(wrap_mul(m_mp, HPMP_SCALE), m_param->m_stat_wei_mp));
+    return wrap_add(weighted(wrap_mul(unit.m_hp, HPMP_SCORE_SCALE), m_param.m_stat_wei_hp),
+                    weighted(wrap_mul(unit.m_mp, HPMP_SCORE_SCALE), m_param.m_stat_wei_mp));
 }
 
 // Every change of skill line, and of stat, between consecutive planned
 // levels; the first level is compared with nothing.
-void CGAunit::eval_score_penarty()
+int CGAevaluator::eval_score_penarty(const SwitchMasks& masks) const
 {
-    for (int level = m_param->m_genom_first + 1; level <= m_param->m_genom_last; level++) {
-        const uint32_t differ = m_genom[level] ^ m_genom[level - 1];
-        if (differ & ELEMENT_XIEN_MASK)
-            m_score = wrap_sub(m_score, m_param->m_penalty_xien);
-        if (differ & ELEMENT_STAT_MASK)
-            m_score = wrap_sub(m_score, m_param->m_penalty_stat);
-    }
+    return wrap_sub(0, switch_penalties(m_param, masks));
 }
 
-// Walks the switches of skill line in level order, counting the returns to
-// a lower-numbered line; entering line x at level L as the switch that
-// brings the count to j is early unless L is above threshold [x][j].
-void CGAunit::eval_score_check_xien()
+// The switches of skill line in level order, counting the returns to a
+// lower-numbered line; entering line x at level L as the switch that brings
+// the count to j is early unless L is above threshold [x][j].
+int CGAevaluator::eval_score_check_xien(const CGAunit& unit, const SwitchMasks& masks) const
 {
-    int previous = m_param->m_style_xien;
-    int returns = 0;
-    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++) {
-        const int xien = element_xien_of(m_genom[level]);
-        if (xien == previous)
-            continue;
-        if (xien < previous)
-            returns++;
-        if (returns == SKILL_COLUMNS)
-            return;
-        previous = xien;
-        if (m_param->m_skill_level[xien][returns] >= level)
-            m_score = wrap_sub(m_score, EARLY_ENTRY_PENALTY);
-    }
+    return wrap_mul(-count_early_entries(m_param, unit.m_genom, masks), EARLY_ENTRY_PENALTY);
 }
 
-// The last two terms as eval_score_penarty and eval_score_check_xien give
-// them, from masks of the switching levels: the search's evaluations take
-// this way.
-void CGAunit::eval_score_switches()
+// The two switch terms share one pass over the genome.
+ScoreTerms CGAevaluator::eval_score_terms(const CGAunit& unit) const
 {
-    const SwitchMasks masks(*m_param, m_genom);
-    m_score = wrap_sub(m_score, switch_penalties(*m_param, masks));
-    m_score = wrap_sub(m_score, wrap_mul(count_early_entries(*m_param, m_genom, masks), EARLY_ENTRY_PENALTY));
+    const SwitchMasks masks(m_param, unit.m_genom);
+    return ScoreTerms{eval_score_point(unit), eval_score_status(unit), eval_score_hmsw(unit),
+                      eval_score_penarty(masks), eval_score_check_xien(unit, masks)};
 }
 
-namespace varnel_build {
+int CGAevaluator::eval_score(const CGAunit& unit) const
+{
+    const ScoreTerms t = eval_score_terms(unit);
+    return wrap_add(wrap_add(wrap_add(wrap_add(t.point, t.status), t.hmsw), t.penarty), t.check_xien);
+}
+
+namespace varnel_unit {
 
 namespace {
 
@@ -255,4 +237,4 @@ int count_early_entries(const CGAparam& param, const uint32_t* genom, const Swit
     return early;
 }
 
-} // namespace varnel_build
+} // namespace varnel_unit

@@ -2,7 +2,7 @@
 // of a skill line are uniform over their range and independent, so the exact
 // distribution of their sum is built by repeated convolution; raises bought
 // by hand and the level-1 values add fixed amounts on top.
-#include "build/GAunit.h"
+#include "unit/GAevaluator.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +11,6 @@
 namespace {
 
 constexpr double CENTRAL_PERCENT = 99.99;
-constexpr int HMSW_FIELDS = 5;
 constexpr int UPPER_LIMIT[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
 // Weights are scaled by a fixed factor instead of 1 / (number of values);
 // they are normalised once at the end.
@@ -75,14 +74,10 @@ int capped(int64_t value, int limit)
     return value > limit ? limit : int(value);
 }
 
-// The five fields in their order: min, max, prob_min, prob_max, mean.
-void store_capped(int* fields, const WideRange& range, int limit)
+HmswRange capped_range(const WideRange& range, int limit)
 {
-    fields[0] = capped(range.min, limit);
-    fields[1] = capped(range.max, limit);
-    fields[2] = capped(range.prob_min, limit);
-    fields[3] = capped(range.prob_max, limit);
-    fields[4] = capped(range.mean, limit);
+    return HmswRange{capped(range.min, limit), capped(range.max, limit), capped(range.prob_min, limit),
+                     capped(range.prob_max, limit), capped(range.mean, limit)};
 }
 
 // One more level of a gain uniform in low..high: the reachable totals move
@@ -109,34 +104,51 @@ void accumulate_and_normalise(std::vector<double>& w, int from, int to)
         w[t] = double((long double)w[t] / w[to]);
 }
 
+// The levels taken in each skill line and the raises bought of each stat.
+struct GainCounts {
+    int xien[XIEN_NUM] = {};
+    int stat[STAT_NUM] = {};
+};
+
+GainCounts gain_counts(const CGAparam& p, const EvalTrace& trace)
+{
+    GainCounts counts;
+    for (int level = p.m_genom_first; level <= p.m_genom_last; level++) {
+        counts.xien[element_xien_of(trace.genom[level])]++;
+        counts.stat[element_stat_of(trace.genom[level])] += trace.after[level].raises;
+    }
+    return counts;
+}
+
 } // namespace
 
-void CGAunit::calc_hmsw_distribution(int* hmsw, const int* xien_count, const int* stat_count)
+void CGAevaluator::calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ranges) const
 {
+    const GainCounts counts = gain_counts(m_param, trace);
     for (int r = 0; r < QUANTITY_NUM; r++) {
         WideRange range;
         const QuantityColumns columns = auto_gain_columns(r);
         for (int x = 0; x < XIEN_NUM; x++) {
-            range.min += columns.gain_min[x] * xien_count[x];
-            range.max += columns.gain_max[x] * xien_count[x];
+            range.min += columns.gain_min[x] * counts.xien[x];
+            range.max += columns.gain_max[x] * counts.xien[x];
         }
         int prob_min = 0;
         int prob_max = 0;
-        calc_hmsw_distribution_core(XIEN_NUM, columns.gain_min, columns.gain_max, xien_count, CENTRAL_PERCENT,
+        calc_hmsw_distribution_core(XIEN_NUM, columns.gain_min, columns.gain_max, counts.xien, CENTRAL_PERCENT,
                                     prob_min, prob_max);
         range.prob_min = prob_min;
         range.prob_max = prob_max;
         for (int s = 0; s < STAT_NUM; s++)
-            add_to_all(range, int64_t(manual_gain(r, s)) * stat_count[s]);
-        if (!m_param->m_init_use)
-            add_to_all(range, style_base(r, m_param->m_style));
+            add_to_all(range, int64_t(manual_gain(r, s)) * counts.stat[s]);
+        if (!m_param.m_init_use)
+            add_to_all(range, style_base(r, m_param.m_style));
         range.mean = (range.min + range.max) / 2;
-        store_capped(hmsw + r * HMSW_FIELDS, range, UPPER_LIMIT[r]);
+        ranges[r] = capped_range(range, UPPER_LIMIT[r]);
     }
 }
 
-void CGAunit::calc_hmsw_distribution_core(int count, const int* gain_min, const int* gain_max, const int* times,
-                                          double percent, int& out_lo, int& out_hi)
+void CGAevaluator::calc_hmsw_distribution_core(int count, const int* gain_min, const int* gain_max,
+                                               const int* times, double percent, int& out_lo, int& out_hi)
 {
     int total_max = 0;
     for (int j = 0; j < count; j++)

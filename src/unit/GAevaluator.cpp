@@ -1,27 +1,25 @@
-// Simulation of a build level by level.  eval is the simulation in its
-// plain steps: a full evaluation records the state after every level in the
-// evaluation backups, an incremental one resumes from that record at the
-// first level where the genome differs from the recorded one.  The search's
-// offspring and the polish go through the fast level loop below instead
-// (eval_resume, eval_from, record_trace), which resumes from another
-// build's traced states, keeps the state in registers and finds the raises
-// of a level in closed form wherever it can; both give the same results.
-#include "build/GAunit.h"
+// Simulation of a build level by level.  Every simulation resumes from
+// states a caller hands in (or from the start state) and writes its own
+// states to rows the caller owns: the state after a level depends only on
+// the genome up to that level, so a build that shares a genome prefix with
+// a traced one resumes where they part.  The level loop keeps the state in
+// registers and finds the raises of a level in closed form wherever it can.
+#include "unit/GAevaluator.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
-#include "build/GAunit_arith.h"
-#include "build/GAunit_cost.h"
+#include "unit/GAevaluator_arith.h"
+#include "unit/GAevaluator_cost.h"
 
-using varnel_build::CAPPED_VALUE;
-using varnel_build::COST_RUN;
-using varnel_build::base_cost;
-using varnel_build::capped_value;
-using varnel_build::cost_offset;
-using varnel_build::wrap_add;
-using varnel_build::wrap_mul;
+using varnel_unit::CAPPED_VALUE;
+using varnel_unit::COST_RUN;
+using varnel_unit::base_cost;
+using varnel_unit::capped_value;
+using varnel_unit::cost_offset;
+using varnel_unit::wrap_add;
+using varnel_unit::wrap_mul;
 
 namespace {
 
@@ -74,29 +72,6 @@ struct RaiseLanes {
     }
 };
 constexpr RaiseLanes RAISE_LANE;
-
-// The automatic stat gains of each skill line as a row of stat lanes.  They
-// depend only on the random rate, so the rows are rebuilt when it changes.
-struct GainRows {
-    int rate = 0;
-    bool built = false;
-    alignas(16) uint32_t of[XIEN_NUM][STAT_LANES] = {};
-};
-
-const GainRows& gain_rows(int rate)
-{
-    static GainRows rows;
-    if (rows.built && rows.rate == rate)
-        return rows;
-    for (int x = 0; x < XIEN_NUM; x++) {
-        std::fill(std::begin(rows.of[x]), std::end(rows.of[x]), 0u);
-        rows.of[x][g_tw_lvup_auto[x].stat_main] += ONE_POINT;
-        rows.of[x][g_tw_lvup_auto[x].stat_sub] += uint32_t(rate);
-    }
-    rows.rate = rate;
-    rows.built = true;
-    return rows;
-}
 
 // Per stat, what its raises cost and gain: the lane of the stat's row its
 // raises go to, the stat's cost run, kept from level to level with the
@@ -222,12 +197,11 @@ struct NoShortcut {
 // plus 100: capped at 25500 as the cost column is, the last raise starts
 // below the end.
 template <class Shortcut = NoShortcut>
-const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int level, LevelState* row,
-                                  Shortcut shortcut = Shortcut{})
+const LevelState& simulate_levels(const CGAparam& p, const GainRows& gains, const uint32_t* genom, int level,
+                                  LevelState* row, Shortcut shortcut = Shortcut{})
 {
     if (level > p.m_genom_last)
         return row[-1];
-    const GainRows& gains = gain_rows(p.m_opt_random_rate);
     StatSteps steps(p, row[-1], level);
     Lanes low = lanes_of(row[-1].stat)[0];
     Lanes high = lanes_of(row[-1].stat)[1];
@@ -265,6 +239,7 @@ const LevelState& simulate_levels(const CGAparam& p, const uint32_t* genom, int 
         row->hp = hp;
         row->mp = mp;
         row->point = point;
+        row->raises = count;
         if (const LevelState* end = shortcut(level, *row))
             return *end;
     }
@@ -289,185 +264,91 @@ struct LocalRows {
     LevelState at[LEVEL_NUM];
 };
 
+GainRows gain_rows(int rate)
+{
+    GainRows rows = {};
+    for (int x = 0; x < XIEN_NUM; x++) {
+        rows.of[x][g_tw_lvup_auto[x].stat_main] += ONE_POINT;
+        rows.of[x][g_tw_lvup_auto[x].stat_sub] += uint32_t(rate);
+    }
+    return rows;
+}
+
 } // namespace
 
-int CGAunit::eval(bool full, int* hmsw)
+CGAevaluator::CGAevaluator(const CGAparam& settings)
+    : m_param(settings), m_gain(gain_rows(settings.m_opt_random_rate))
 {
-    if (m_evaluated && !full)
-        return m_score;
-    int level = m_param->m_genom_first;
-    eval_init();
-    if (!full)
-        eval_backup_load(level);
-    // The counts cover the levels simulated here; the report asks for the
-    // distribution after a full evaluation, which simulates them all.
-    int xien_count[XIEN_NUM] = {};
-    int stat_count[STAT_NUM] = {};
-    int* const xien_counter = hmsw ? xien_count : nullptr;
-    int* const stat_counter = hmsw ? stat_count : nullptr;
-    for (; level <= m_param->m_genom_last; level++) {
-        m_point = wrap_add(m_point, m_param->m_lvup_point[level]);
-        eval_status_auto(level, xien_counter);
-        eval_status_manual(level, stat_counter);
-        if (full)
-            eval_backup_save(level);
-    }
-    eval_check_overflow();
-    if (hmsw)
-        calc_hmsw_distribution(hmsw, xien_count, stat_count);
-    m_score = 0;
-    eval_score_point();
-    eval_score_status();
-    eval_score_hmsw();
-    eval_score_penarty();
-    eval_score_check_xien();
-    m_evaluated = true;
-    return m_score;
 }
 
-void CGAunit::eval_status_auto(int& level, int* xien_count)
+int CGAevaluator::eval(CGAunit& unit) const
 {
-    const int xien = element_xien_of(m_genom[level]);
-    const TWlvupAuto& gain = g_tw_lvup_auto[xien];
-    m_stat[gain.stat_main] = wrap_add(m_stat[gain.stat_main], ONE_POINT);
-    m_stat[gain.stat_sub] = wrap_add(m_stat[gain.stat_sub], m_param->m_opt_random_rate);
-    m_hp = wrap_add(m_hp, m_param->m_lvup_auto_x2[0][xien]);
-    m_mp = wrap_add(m_mp, m_param->m_lvup_auto_x2[1][xien]);
-    if (xien_count)
-        xien_count[xien]++;
+    if (unit.m_evaluated)
+        return unit.m_score;
+    return eval_resume(unit, nullptr, m_param.m_genom_first, LocalRows().at);
 }
 
-// Raises of the level's stat, one point at a time, while the points buy
-// them; a raise costs the cost table's entry for the stat's current value
-// (column 255 for values beyond the table) plus the style's extra cost.
-void CGAunit::eval_status_manual(int& level, int* stat_count)
+int CGAevaluator::eval(CGAunit& unit, EvalTrace& trace) const
 {
-    const int stat = element_stat_of(m_genom[level]);
-    const int* costs = m_param->m_need_point + level * NEED_POINT_COLUMNS;
-    const int beyond_table = m_param->m_need_point_base[level][255];
-    for (;;) {
-        const int value = m_stat[stat];
-        const int base = uint32_t(value) < uint32_t(NEED_POINT_COLUMNS) ? costs[value] : beyond_table;
-        const int cost = base + m_param->m_stat_cost[stat];
-        if (m_point < cost)
-            return;
-        m_point -= cost;
-        m_stat[stat] = wrap_add(value, ONE_POINT);
-        m_hp = wrap_add(m_hp, m_param->m_lvup_manual_x2[0][stat]);
-        m_mp = wrap_add(m_mp, m_param->m_lvup_manual_x2[1][stat]);
-        if (stat_count)
-            stat_count[stat]++;
-    }
-}
-
-void CGAunit::eval_backup_save(int& level)
-{
-    m_backup_genom[level] = m_genom[level];
-    std::copy(std::begin(m_stat), std::end(m_stat), m_backup_stat[level]);
-    m_backup_hpmp[level][0] = m_hp;
-    m_backup_hpmp[level][1] = m_mp;
-    m_backup_point[level] = m_point;
-}
-
-void CGAunit::record_trace(EvalTrace& trace) const
-{
-    const CGAparam& p = *m_param;
-    const int first = p.m_genom_first;
-    start_state(p, trace.after[first - 1]);
-    simulate_levels(p, m_genom, first, &trace.after[first]);
-    std::copy(m_genom + first, m_genom + p.m_genom_last + 1, trace.genom + first);
+    const int first = m_param.m_genom_first;
+    std::copy(unit.m_genom + first, unit.m_genom + m_param.m_genom_last + 1, trace.genom + first);
+    return eval_resume(unit, nullptr, first, &trace.after[first - 1]);
 }
 
 // Past the last level where the genome differs from the trace, the
 // simulation follows the traced one as soon as its state meets the traced
 // state: from then on both take the same steps from the same state, so the
 // traced final state is the result.
-int CGAunit::eval_from(const EvalTrace& trace)
+int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
 {
-    if (m_evaluated)
-        return m_score;
-    const CGAparam& p = *m_param;
+    if (unit.m_evaluated)
+        return unit.m_score;
+    const CGAparam& p = m_param;
     const int first = p.m_genom_first;
     const int last = p.m_genom_last;
     int level = first;
-    while (level <= last && trace.genom[level] == m_genom[level])
+    while (level <= last && trace.genom[level] == unit.m_genom[level])
         level++;
     int differs_last = last;
-    while (differs_last > level && trace.genom[differs_last] == m_genom[differs_last])
+    while (differs_last > level && trace.genom[differs_last] == unit.m_genom[differs_last])
         differs_last--;
     LocalRows local;
     local.at[level - 1] = trace.after[level - 1];
     auto meets_trace = [&](int at, const LevelState& after) {
         return at >= differs_last && same_state(after, trace.after[at]) ? &trace.after[last] : nullptr;
     };
-    eval_finish(simulate_levels(p, m_genom, level, &local.at[level], meets_trace));
-    eval_score();
-    return m_score;
+    eval_finish(unit, simulate_levels(p, m_gain, unit.m_genom, level, &local.at[level], meets_trace));
+    return unit.m_score;
 }
 
-int CGAunit::eval_resume(const LevelState* from, int restart, LevelState* into)
+int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const
 {
-    const CGAparam& p = *m_param;
+    const CGAparam& p = m_param;
     const int first = p.m_genom_first;
     if (restart == first)
         start_state(p, into[0]);
     else if (into != from)
         std::copy(from, from + (restart - first + 1), into);
-    eval_finish(simulate_levels(p, m_genom, restart, into + (restart - first + 1)));
-    eval_score();
-    return m_score;
+    eval_finish(unit, simulate_levels(p, m_gain, unit.m_genom, restart, into + (restart - first + 1)));
+    return unit.m_score;
 }
 
-void CGAunit::eval_finish(const LevelState& st)
+void CGAevaluator::evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const
 {
-    std::copy(st.stat, st.stat + STAT_NUM, m_stat);
-    m_hp = st.hp;
-    m_mp = st.mp;
-    m_point = st.point;
-    eval_check_overflow();
+    plan.unit = unit;
+    eval(plan.unit, plan.trace);
+    calc_hmsw_distribution(plan.trace, plan.ranges);
 }
 
-void CGAunit::eval_score()
-{
-    m_score = 0;
-    eval_score_point();
-    eval_score_status();
-    eval_score_hmsw();
-    eval_score_switches();
-    m_evaluated = true;
-}
-
-void CGAunit::eval_init()
+// The final stats are reported capped at 25500; the trace keeps them as
+// they were simulated.
+void CGAevaluator::eval_finish(CGAunit& unit, const LevelState& final_state) const
 {
     for (int s = 0; s < STAT_NUM; s++)
-        m_stat[s] = m_param->m_start_stat[s];
-    m_hp = 0;
-    m_mp = 0;
-    m_point = m_param->m_start_point;
-}
-
-void CGAunit::eval_backup_load(int& level)
-{
-    const int first = m_param->m_genom_first;
-    const int last = m_param->m_genom_last;
-    int restart = first;
-    while (restart <= last && m_backup_genom[restart] == m_genom[restart])
-        restart++;
-    level = restart;
-    if (restart == first)
-        return;
-    const int before = restart - 1;
-    for (int s = 0; s < STAT_NUM; s++)
-        m_stat[s] = m_backup_stat[before][s];
-    m_hp = m_backup_hpmp[before][0];
-    m_mp = m_backup_hpmp[before][1];
-    m_point = m_backup_point[before];
-}
-
-void CGAunit::eval_check_overflow()
-{
-    for (int s = 0; s < STAT_NUM; s++) {
-        if (m_stat[s] > STAT_CAP)
-            m_stat[s] = STAT_CAP;
-    }
+        unit.m_stat[s] = std::min(final_state.stat[s], STAT_CAP);
+    unit.m_hp = final_state.hp;
+    unit.m_mp = final_state.mp;
+    unit.m_point = final_state.point;
+    unit.m_score = eval_score(unit);
+    unit.m_evaluated = true;
 }

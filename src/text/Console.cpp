@@ -1,4 +1,4 @@
-#include "front/Console.h"
+#include "text/Console.h"
 
 #include <cstdarg>
 #include <cstdio>

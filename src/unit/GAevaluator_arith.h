@@ -4,10 +4,9 @@
 // they wrap modulo 2^32 instead of overflowing.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
-namespace varnel_build {
+namespace varnel_unit {
 
 inline int wrap_add(int a, int b)
 {
@@ -24,16 +23,4 @@ inline int wrap_mul(int a, int b)
     return int(uint32_t(a) * uint32_t(b));
 }
 
-// Truncates toward zero; values beyond the int range saturate, NaN gives 0.
-inline int truncate_to_int(long double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483648.0L)
-        return INT_MAX;
-    if (value <= -2147483649.0L)
-        return INT_MIN;
-    return int(value);
-}
-
-} // namespace varnel_build
+} // namespace varnel_unit

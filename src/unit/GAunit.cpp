@@ -1,7 +1,7 @@
 // The build record, its random elements and the genetic operators.  Every
 // draw comes from the one shared stream, in a fixed order, so that a fixed
 // seed reproduces a run exactly.
-#include "build/GAunit.h"
+#include "unit/GAunit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,12 +11,6 @@
 #include "random/SFMT.h"
 
 static_assert(std::is_trivially_copyable<CGAunit>::value, "a build is copied as a plain value");
-
-CGAparam* CGAunit::m_param = nullptr;
-uint32_t CGAunit::m_backup_genom[LEVEL_NUM];
-int CGAunit::m_backup_stat[LEVEL_NUM][STAT_NUM];
-int CGAunit::m_backup_hpmp[LEVEL_NUM][2];
-int CGAunit::m_backup_point[LEVEL_NUM];
 
 namespace {
 
@@ -63,62 +57,62 @@ bool operator==(const CGAunit& a, const CGAunit& b)
     return std::memcmp(a.m_genom, b.m_genom, sizeof a.m_genom) == 0;
 }
 
-int CGAunit::element_xien()
+int CGAunit::element_xien(const CGAparam& p)
 {
-    return draw_allowed(XIEN_NUM, m_param->m_xien_mask);
+    return draw_allowed(XIEN_NUM, p.m_xien_mask);
 }
 
-uint32_t CGAunit::element_stat()
+uint32_t CGAunit::element_stat(const CGAparam& p)
 {
-    return uint32_t(draw_allowed(STAT_NUM, m_param->m_stat_mask)) << ELEMENT_STAT_SHIFT;
+    return uint32_t(draw_allowed(STAT_NUM, p.m_stat_mask)) << ELEMENT_STAT_SHIFT;
 }
 
-uint32_t CGAunit::element()
+uint32_t CGAunit::element(const CGAparam& p)
 {
-    const uint32_t xien = uint32_t(element_xien());
-    return xien | element_stat();
+    const uint32_t xien = uint32_t(element_xien(p));
+    return xien | element_stat(p);
 }
 
-uint32_t CGAunit::element_mutate(uint32_t old)
+uint32_t CGAunit::element_mutate(const CGAparam& p, uint32_t old)
 {
     if (rand_bit())
-        return (old & ELEMENT_STAT_MASK) | uint32_t(element_xien());
-    return element_stat() | (old & ELEMENT_XIEN_MASK);
+        return (old & ELEMENT_STAT_MASK) | uint32_t(element_xien(p));
+    return element_stat(p) | (old & ELEMENT_XIEN_MASK);
 }
 
-void CGAunit::genom_init()
+void CGAunit::genom_init(const CGAparam& p)
 {
     std::fill(std::begin(m_genom), std::end(m_genom), 0u);
-    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++)
-        m_genom[level] = element();
+    for (int level = p.m_genom_first; level <= p.m_genom_last; level++)
+        m_genom[level] = element(p);
     m_evaluated = false;
 }
 
-int CGAunit::mutation_step()
+int CGAunit::mutation_step(const CGAparam& p)
 {
     const int draw = int(rand_fraction24());
     int count = 0;
-    while (count < MUTATE_TABLE_SIZE && m_param->m_mutate_table[count] <= draw)
+    while (count < MUTATE_TABLE_SIZE && p.m_mutate_table[count] <= draw)
         count++;
     for (int k = 0; k < count; k++) {
-        const int level = rand_between(m_param->m_genom_first, m_param->m_genom_last);
-        m_genom[level] = element_mutate(m_genom[level]);
+        const int level = rand_between(p.m_genom_first, p.m_genom_last);
+        m_genom[level] = element_mutate(p, m_genom[level]);
     }
     return count;
 }
 
-void CGAunit::genom_mutate()
+void CGAunit::genom_mutate(const CGAparam& p)
 {
-    if (mutation_step() > 0)
+    if (mutation_step(p) > 0)
         m_evaluated = false;
 }
 
 // Validation guarantees at least three planned levels when this operator
 // is used, so two distinct cut points exist.
-void CGAunit::genom_twice(const CGAunit& a, const CGAunit& b)
+void CGAunit::genom_twice(const CGAparam& p, const CGAunit& a, const CGAunit& b)
 {
-    const int first = m_param->m_genom_first;
-    const int last = m_param->m_genom_last;
+    const int first = p.m_genom_first;
+    const int last = p.m_genom_last;
     int c1 = 0;
     int c2 = 0;
     do {
@@ -131,32 +125,32 @@ void CGAunit::genom_twice(const CGAunit& a, const CGAunit& b)
         m_genom[level] = b.m_genom[level];
     for (int level = c2; level <= last; level++)
         m_genom[level] = a.m_genom[level];
-    mutation_step();
+    mutation_step(p);
     m_evaluated = false;
 }
 
-void CGAunit::genom_unif(const CGAunit& a, const CGAunit& b)
+void CGAunit::genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b)
 {
     // The bits are random, so the choice is a mask rather than a branch.
-    for (int level = m_param->m_genom_first; level <= m_param->m_genom_last; level++) {
+    for (int level = p.m_genom_first; level <= p.m_genom_last; level++) {
         const uint32_t from_a = 0u - uint32_t(rand_bit());
         m_genom[level] = (a.m_genom[level] & from_a) | (b.m_genom[level] & ~from_a);
     }
-    mutation_step();
+    mutation_step(p);
     m_evaluated = false;
 }
 
 // Validation guarantees at least two planned levels when this operator is
 // used.
-void CGAunit::genom_swap(const CGAunit& a)
+void CGAunit::genom_swap(const CGAparam& p, const CGAunit& a)
 {
     *this = a;
     int i = 0;
     int j = 0;
-    draw_swap_levels(*m_param, i, j);
+    draw_swap_levels(p, i, j);
     m_evaluated = false;
     std::swap(m_genom[i], m_genom[j]);
-    mutation_step();
+    mutation_step(p);
     m_evaluated = false;
 }
 
@@ -178,12 +172,13 @@ void CGAunit::genom_modify_swap_band(int a1, int a2, int b1, int b2)
     m_evaluated = false;
 }
 
-void CGAunit::genomband_export(int& count, int* band_first, int* band_last, uint32_t* band_element) const
+void CGAunit::genomband_export(const CGAparam& p, int& count, int* band_first, int* band_last,
+                               uint32_t* band_element) const
 {
     count = 0;
-    int start = m_param->m_genom_first;
+    int start = p.m_genom_first;
     uint32_t current = m_genom[start];
-    for (int level = start + 1; level <= m_param->m_genom_last; level++) {
+    for (int level = start + 1; level <= p.m_genom_last; level++) {
         if (m_genom[level] == current)
             continue;
         band_first[count] = start;
@@ -194,7 +189,7 @@ void CGAunit::genomband_export(int& count, int* band_first, int* band_last, uint
         current = m_genom[level];
     }
     band_first[count] = start;
-    band_last[count] = m_param->m_genom_last;
+    band_last[count] = p.m_genom_last;
     band_element[count] = current;
     count++;
 }

@@ -1,4 +1,4 @@
-#include "front/Encoding.h"
+#include "text/Encoding.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "front/Console.h"
+#include "text/Console.h"
 
 namespace {
 
@@ -104,18 +104,6 @@ private:
     iconv_t m_cd;
 };
 
-Converter& to_sjis()
-{
-    static Converter converter("CP932", "UTF-8");
-    return converter;
-}
-
-Converter& to_utf8()
-{
-    static Converter converter("UTF-8", "CP932");
-    return converter;
-}
-
 // Length of the Shift_JIS character starting at text[at]: lead bytes 0x81-0x9F
 // and 0xE0-0xFC take a second byte.
 size_t sjis_length(const std::string& text, size_t at)
@@ -135,6 +123,7 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
     const Utf8Scan scan = scan_utf8(body, cut_at_end);
     if (!scan.valid || !(bom || scan.non_ascii))
         return result;
+    Converter to_sjis("CP932", "UTF-8");
     std::string out;
     out.reserve(scan.length);
     int line = 1;
@@ -142,7 +131,7 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
         const size_t n = size_t(sequence_length(body, at));
         if (n == 1) {
             out += body[at];
-        } else if (!to_sjis().convert(body.data() + at, n, out)) {
+        } else if (!to_sjis.convert(body.data() + at, n, out)) {
             out += '?';
             result.replaced_lines.push_back(line);
         }
@@ -156,6 +145,7 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
 
 std::string sjis_to_utf8(const std::string& text)
 {
+    Converter to_utf8("UTF-8", "CP932");
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (size_t at = 0; at < text.size();) {
@@ -166,7 +156,7 @@ std::string sjis_to_utf8(const std::string& text)
             continue;
         }
         const size_t n = sjis_length(text, at);
-        if (to_utf8().convert(text.data() + at, n, out)) {
+        if (to_utf8.convert(text.data() + at, n, out)) {
             at += n;
         } else {
             out += '?';

@@ -7,11 +7,10 @@
 
 #include <cstdint>
 
-#include "build/GAunit.h"
+#include "unit/GAunit.h"
 
-namespace varnel_build {
+namespace varnel_unit {
 
-constexpr int EARLY_ENTRY_PENALTY = 10000;
 constexpr int MASK_BITS = 64;
 constexpr int MASK_WORDS = LEVEL_NUM / MASK_BITS;
 
@@ -36,4 +35,4 @@ int switch_penalties(const CGAparam& param, const SwitchMasks& masks);
 // own line and ends at the tenth return.
 int count_early_entries(const CGAparam& param, const uint32_t* genom, const SwitchMasks& masks);
 
-} // namespace varnel_build
+} // namespace varnel_unit

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace varnel_build {
+namespace varnel_unit {
 
 constexpr uint32_t CAPPED_VALUE = 25500;  // column 255 and everything beyond it
 constexpr uint32_t COST_RUN = 2500;       // hundredths per step of the base cost
@@ -30,4 +30,4 @@ constexpr int base_cost(int level, int value)
     return int((capped_value(value) + cost_offset(level)) / COST_RUN);
 }
 
-} // namespace varnel_build
+} // namespace varnel_unit

@@ -3,7 +3,7 @@
 // player asked for.
 #pragma once
 
-#include "front/Encoding.h"
+#include "text/Encoding.h"
 
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void console_flush();

@@ -1,0 +1,122 @@
+// The simulation and the score of a plan as a pure function of its genome
+// and of the validated settings.  One evaluator is built per run, after
+// validation, and is never changed afterwards: it owns the per-level tables
+// the simulation reads, and every result it gives goes into the build or
+// into a trace the caller passes in, so that any number of evaluations may
+// run in any order (or at once) with the same results.
+#pragma once
+
+#include <cstdint>
+
+#include "unit/GAunit.h"
+
+// Stat lanes of a state: the stats and one lane that stays 0, so that the
+// stats are two 16-byte halves and change as whole rows.
+constexpr int STAT_LANES = 8;
+
+// The simulated state after a level.
+struct alignas(16) LevelState {
+    int stat[STAT_LANES];  // stat-index order, in hundredths, not capped; lane STAT_NUM is always 0
+    int hp;                // twice the expected HP gained so far
+    int mp;
+    int point;             // points left after the level's raises
+    int raises;            // raises of the level's stat bought at this level
+};
+
+// The genome element and the state after each level of one simulation, by
+// level; the start state stands as the state after the level before the
+// first planned one.
+struct EvalTrace {
+    uint32_t genom[LEVEL_NUM];
+    LevelState after[LEVEL_NUM];
+};
+
+namespace varnel_unit {
+struct SwitchMasks;
+}
+
+// Range of one of HP, MP, SP, Weight in a printed report.
+struct HmswRange {
+    int min;
+    int max;
+    int prob_min;
+    int prob_max;
+    int mean;
+};
+
+// A plan as the report and the logs print it: the evaluated build, the
+// state after each of its levels and the ranges of its HP, MP, SP and
+// Weight.
+struct EvaluatedPlan {
+    CGAunit unit;
+    EvalTrace trace;
+    HmswRange ranges[QUANTITY_NUM];
+};
+
+// The score's terms one by one, as eval_score adds them up.
+struct ScoreTerms {
+    int point;
+    int status;
+    int hmsw;
+    int penarty;
+    int check_xien;
+};
+
+// The automatic stat gains of each skill line as rows of stat lanes.
+struct GainRows {
+    alignas(16) uint32_t of[XIEN_NUM][STAT_LANES];
+};
+
+class CGAevaluator {
+public:
+    // settings: validated, and left unchanged while the evaluator is used.
+    explicit CGAevaluator(const CGAparam& settings);
+    CGAevaluator(const CGAevaluator&) = delete;
+    CGAevaluator& operator=(const CGAevaluator&) = delete;
+
+    const CGAparam& param() const { return m_param; }
+
+    // The build's score: its stored one when it is evaluated, else the
+    // result of simulating it from the start state.
+    int eval(CGAunit& unit) const;
+    // Simulates the build from the start state, recording every level in
+    // `trace`, and scores it.
+    int eval(CGAunit& unit, EvalTrace& trace) const;
+    // Simulates the build from level `restart` on, from the states `from`
+    // of another simulation whose genome equals this one's before
+    // `restart`, writes this simulation's states to `into` and scores it.
+    // Both hold the state after level L at [L - m_genom_first + 1] and the
+    // start state at [0]; `into` may be `from` when no level is simulated,
+    // and `from` is unused when `restart` is the first planned level.
+    int eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const;
+    // The build's score when it is evaluated, else the result of
+    // simulating it from the first level where its genome differs from the
+    // trace's; past the last such level the simulation ends as soon as it
+    // meets the traced state.
+    int eval_from(CGAunit& unit, const EvalTrace& trace) const;
+    // Everything a report prints of the build.
+    void evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const;
+
+    // The score of a simulated build, and its five terms in their order.
+    int eval_score(const CGAunit& unit) const;
+    ScoreTerms eval_score_terms(const CGAunit& unit) const;
+
+    // The ranges of HP, MP, SP and Weight of a build simulated into `trace`.
+    void calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ranges) const;
+    // The central range holding `percent` per cent of the sum of `count`
+    // kinds of independent uniform gains, kind j taking the values
+    // gain_min[j]..gain_max[j] and occurring times[j] times.
+    static void calc_hmsw_distribution_core(int count, const int* gain_min, const int* gain_max, const int* times,
+                                            double percent, int& out_lo, int& out_hi);
+
+private:
+    const CGAparam& m_param;
+    GainRows m_gain;
+
+    void eval_finish(CGAunit& unit, const LevelState& final_state) const;
+    int eval_score_point(const CGAunit& unit) const;
+    int eval_score_status(const CGAunit& unit) const;
+    int eval_score_hmsw(const CGAunit& unit) const;
+    int eval_score_penarty(const varnel_unit::SwitchMasks& masks) const;
+    int eval_score_check_xien(const CGAunit& unit, const varnel_unit::SwitchMasks& masks) const;
+};

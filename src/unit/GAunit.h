@@ -1,0 +1,57 @@
+// One candidate growth plan as a plain value: a genome of per-level (skill
+// line, stat) choices with the results of its last evaluation, and the
+// genetic operators that make new genomes from the settings and the random
+// source.  How a genome is simulated and scored is the evaluator's
+// (GAevaluator.h).
+#pragma once
+
+#include <cstdint>
+
+#include "settings/GAparam.h"
+
+// Genome element: skill line in bits 0-15, stat in bits 16-30.
+constexpr uint32_t ELEMENT_XIEN_MASK = 0x0000ffffu;
+constexpr uint32_t ELEMENT_STAT_MASK = 0x7fff0000u;
+constexpr int ELEMENT_STAT_SHIFT = 16;
+constexpr int BAND_MAX = 256;
+
+inline int element_xien_of(uint32_t element) { return int(element & ELEMENT_XIEN_MASK); }
+inline int element_stat_of(uint32_t element) { return int((element & ELEMENT_STAT_MASK) >> ELEMENT_STAT_SHIFT); }
+inline uint32_t make_element(int xien, int stat) { return uint32_t(xien) | (uint32_t(stat) << ELEMENT_STAT_SHIFT); }
+
+class CGAunit {
+public:
+    uint32_t m_genom[LEVEL_NUM];
+    int m_stat[STAT_NUM];
+    int m_hp;
+    int m_mp;
+    int m_point;
+    int m_score;
+    bool m_evaluated;
+
+    CGAunit();
+
+    // Random draws of the choices the settings allow.
+    static int element_xien(const CGAparam& p);
+    static uint32_t element_stat(const CGAparam& p);
+    static uint32_t element(const CGAparam& p);
+    static uint32_t element_mutate(const CGAparam& p, uint32_t old);
+
+    void genom_init(const CGAparam& p);
+    void genom_mutate(const CGAparam& p);
+    void genom_twice(const CGAparam& p, const CGAunit& a, const CGAunit& b);
+    void genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b);
+    void genom_swap(const CGAparam& p, const CGAunit& a);
+    void genom_modify_swap_element(int i, int j);
+    void genom_modify_swap_band(int a1, int a2, int b1, int b2);
+    void genomband_import(int& count, const int* band_first, const int* band_last, const uint32_t* band_element);
+    void genomband_export(const CGAparam& p, int& count, int* band_first, int* band_last,
+                          uint32_t* band_element) const;
+
+    // The mutation step that ends the breeding operators; returns the
+    // number of mutations made.
+    int mutation_step(const CGAparam& p);
+};
+
+// Equal when all 256 genome words are equal; results are not compared.
+bool operator==(const CGAunit& a, const CGAunit& b);
