@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Every folder of src/ includes only itself and the folders below it, as
+# docs/architecture.md lays them out; prints each include that points
+# elsewhere and fails when there is one.
+set -euo pipefail
+src=${1:?usage: check_layers.sh SRC_DIR}
+
+allowed() {
+    case $1 in
+        text | random | rules) echo "$1" ;;
+        settings) echo "settings rules" ;;
+        unit) echo "unit settings rules random" ;;
+        engine) echo "engine unit settings rules random" ;;
+        imex) echo "imex unit settings rules text" ;;
+        front) echo "front engine imex unit settings rules random text" ;;
+        *) echo "" ;;
+    esac
+}
+
+status=0
+for dir in "$src"/*/; do
+    layer=$(basename "$dir")
+    ok=" $(allowed "$layer") "
+    if [ "$ok" = "  " ]; then
+        echo "src/$layer: a folder the layering does not know"
+        status=1
+        continue
+    fi
+    while IFS=: read -r file line include; do
+        target=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$include")
+        case $ok in
+            *" $target "*) ;;
+            *) echo "${file#"$src"/}:$line: $layer may not include $target/"; status=1 ;;
+        esac
+    done < <(grep -Hn '#include "[^"]*/' "$dir"* || true)
+done
+exit $status
