@@ -21,6 +21,8 @@ void CGAcore::initialize()
     m_best_score = 0;
     m_elapsed_ms = 0;
     m_stop_request = STOP_NONE;
+    m_stop_try_index = 0;
+    m_stop_generation = 0;
 }
 
 void CGAcore::attach(const CGAevaluator& evaluator, SearchMonitor& monitor)
@@ -51,7 +53,10 @@ void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, 
     m_unique.index_all(list, count);
     if (add_first)
         m_unique.add_unique(count, list, unit);
-    while (count < m_param->m_ga_unit_total) {
+    for (int draw = 0; count < m_param->m_ga_unit_total; draw++) {
+        // A stop leaves the population as it is, once it holds a build.
+        if (count > 0 && draw % STOP_CHECK_INTERVAL == 0 && stop_requested())
+            return;
         CGAunit scratch;
         scratch.genom_init(*m_param);
         m_eval->eval(scratch);
@@ -88,14 +93,23 @@ void CGAcore::start_time_limit()
 void CGAcore::poll_time_limit()
 {
     if (m_deadline_ms != 0 && m_stop_request == STOP_NONE && wall_clock_ms() >= m_deadline_ms)
-        m_stop_request = STOP_TIME_LIMIT;
+        request_stop(STOP_TIME_LIMIT);
 }
 
 // The first reason given to stop is kept for the rest of the run.
+void CGAcore::request_stop(int reason)
+{
+    if (m_stop_request != STOP_NONE || reason == STOP_NONE)
+        return;
+    m_stop_request = reason;
+    m_stop_try_index = m_try_index;
+    m_stop_generation = m_generation;
+}
+
 int CGAcore::stop_request()
 {
     if (m_stop_request == STOP_NONE)
-        m_stop_request = m_monitor->stop_request();
+        request_stop(m_monitor->stop_request());
     return m_stop_request;
 }
 

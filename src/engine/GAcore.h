@@ -11,6 +11,14 @@
 #include "engine/GAmonitor.h"
 #include "unit/GAevaluator.h"
 
+// A stop is looked at once per this many builds filled, offspring
+// evaluated or offspring drawn: often enough to end within milliseconds,
+// rarely enough to cost nothing.
+constexpr int STOP_CHECK_INTERVAL = 1024;
+// Breeding ends the search after this many draws per unit of the
+// population in a row that bring no new child.
+constexpr int STALL_DRAWS_PER_UNIT = 1000;
+
 // Sorts the scores descending, moving the population indices along; equal
 // scores keep their order, so among equal scores the lower index ranks first.
 void rank_by_score(int* scores, int* order, int total);
@@ -23,6 +31,10 @@ public:
     int m_best_score = 0;
     int m_elapsed_ms = 0;  // spent in the generation loops of the run so far
     int m_stop_request = STOP_NONE;
+    // Where the stop was first seen: the trial (0-based) and the
+    // generations it had completed.
+    int m_stop_try_index = 0;
+    int m_stop_generation = 0;
 
     void initialize(CGAparam& param);
     void initialize();
@@ -45,13 +57,25 @@ private:
     GenomeIndex m_unique;       // genomes of the population being filled
     Lineage m_lineage;          // what each generation of a trial was bred from
 
+    // Draws of one generation's breeding.
+    struct Breeding {
+        int64_t stall_limit = 0;
+        int64_t failed = 0;  // draws in a row that brought no new child
+        int attempt = 0;
+    };
+
     void start_time_limit();
     void poll_time_limit();
+    void request_stop(int reason);
     int stop_request();
     bool stop_requested();
-    int best_index(CGAunit* population);
+    void run_trial(CGAunit* population, int count);
+    int best_index(CGAunit* population, int count);
     int draw_rank();
-    void breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
+    bool evaluate_generation(CGAunit* current, bool improved, int* scores, int* order);
+    bool breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
+    template <class MakeAndOffer>
+    bool breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_offer);
     template <class Exchange>
     bool try_exchange(CGAunit& current, EvalTrace& trace, int from, int to, Exchange exchange);
     bool sort_level_exchange(CGAunit& current, EvalTrace& trace);

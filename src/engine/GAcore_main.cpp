@@ -44,10 +44,15 @@ void rank_by_score(int* scores, int* order, int total)
 
 void CGAcore::genetic_main(CGAunit* population)
 {
-    if (stop_request() != STOP_NONE)
-        return;
     const int total = m_param->m_ga_unit_total;
-    CGAunit best = population[0];
+    // Stopped before the first generation: the best build evaluated so far
+    // is the trial's result.
+    const int first_best = best_index(population, total);
+    if (stop_requested()) {
+        std::swap(population[0], population[first_best]);
+        return;
+    }
+    CGAunit best = population[first_best];
     std::vector<CGAunit> next(total);
     std::vector<int> scores(total);
     std::vector<int> order(total);
@@ -62,12 +67,8 @@ void CGAcore::genetic_main(CGAunit* population)
     bool improved = true;
     m_generation = 0;
     while (m_generation < m_param->m_ga_generation) {
-        if (stop_requested())
+        if (stop_requested() || !evaluate_generation(current, improved, scores.data(), order.data()))
             break;
-        for (int i = 0; i < total; i++) {
-            scores[i] = m_lineage.evaluate(current, i, improved && i == 0);
-            order[i] = i;
-        }
         rank_by_score(scores.data(), order.data(), total);
 
         const int pct = percent_of(m_generation, m_param->m_ga_generation);
@@ -79,7 +80,8 @@ void CGAcore::genetic_main(CGAunit* population)
             best = current[order[0]];
             m_monitor->improved(pct, m_generation, m_best_score);
         }
-        breed_next_generation(current, order.data(), following);
+        if (!breed_next_generation(current, order.data(), following))
+            break;
         m_lineage.advance();
         std::swap(current, following);
         m_generation++;
@@ -97,9 +99,30 @@ int CGAcore::draw_rank()
     return m_ranks.rank_of(rand_index(m_param->m_rank_size));
 }
 
-void CGAcore::breed_next_generation(const CGAunit* population, const int* order, CGAunit* next)
+// The scores of a generation, in population order; false when a stop
+// was asked for before all were known.
+bool CGAcore::evaluate_generation(CGAunit* current, bool improved, int* scores, int* order)
+{
+    for (int i = 0; i < m_param->m_ga_unit_total; i++) {
+        if (i % STOP_CHECK_INTERVAL == STOP_CHECK_INTERVAL - 1 && stop_requested())
+            return false;
+        scores[i] = m_lineage.evaluate(current, i, improved && i == 0);
+        order[i] = i;
+    }
+    return true;
+}
+
+// Offspring are bred until each kind has its number of unique ones.  A
+// child equal to one already bred is drawn again; when the plans the
+// settings allow are nearly all in the population, that can go on without
+// end, so a long run of draws that bring nothing new ends the search
+// (STOP_STALLED), as does a stop asked for meanwhile.  False then: the
+// next generation is incomplete.
+bool CGAcore::breed_next_generation(const CGAunit* population, const int* order, CGAunit* next)
 {
     const CGAparam& p = *m_param;
+    Breeding breeding;
+    breeding.stall_limit = int64_t(STALL_DRAWS_PER_UNIT) * p.m_ga_unit_total;
     int count = 0;
     m_lineage.begin_breeding(population);
     CGAunit scratch;
@@ -108,24 +131,40 @@ void CGAcore::breed_next_generation(const CGAunit* population, const int* order,
         if (m_lineage.offer(count, next, scratch, order[e], -1))
             e++;
     }
-    for (int added = 0; added < p.m_ga_unit_twice;) {
+    auto two_point = [&] {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
         scratch.genom_twice(p, population[first], population[second]);
-        if (m_lineage.offer(count, next, scratch, first, second))
-            added++;
-    }
-    for (int added = 0; added < p.m_ga_unit_unif;) {
+        return m_lineage.offer(count, next, scratch, first, second);
+    };
+    auto uniform = [&] {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
         scratch.genom_unif(p, population[first], population[second]);
-        if (m_lineage.offer(count, next, scratch, first, second))
-            added++;
-    }
-    for (int added = 0; added < p.m_ga_unit_swap;) {
+        return m_lineage.offer(count, next, scratch, first, second);
+    };
+    auto relocation = [&] {
         const int parent = order[draw_rank()];
         scratch.genom_swap(p, population[parent]);
-        if (m_lineage.offer(count, next, scratch, parent, -1))
+        return m_lineage.offer(count, next, scratch, parent, -1);
+    };
+    return breed_kind(p.m_ga_unit_twice, breeding, two_point) && breed_kind(p.m_ga_unit_unif, breeding, uniform) &&
+           breed_kind(p.m_ga_unit_swap, breeding, relocation);
+}
+
+template <class MakeAndOffer>
+bool CGAcore::breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_offer)
+{
+    for (int added = 0; added < wanted; breeding.attempt++) {
+        if (breeding.attempt % STOP_CHECK_INTERVAL == STOP_CHECK_INTERVAL - 1 && stop_requested())
+            return false;
+        if (make_and_offer()) {
             added++;
+            breeding.failed = 0;
+        } else if (++breeding.failed >= breeding.stall_limit) {
+            request_stop(STOP_STALLED);
+            return false;
+        }
     }
+    return true;
 }

@@ -18,29 +18,39 @@ void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
     if (m_param->m_ga_try_time == 1) {
         genetic_init_list(final_count, final_population.data(), input, imported);
     } else {
-        while (m_try_index < m_param->m_ga_try_time - 1) {
+        // Once a stop is asked for, the trials left are skipped, their
+        // populations unfilled.
+        for (; m_try_index < m_param->m_ga_try_time - 1; m_try_index++) {
+            if (m_try_index > 0 && stop_requested())
+                break;
             int trial_count = 0;
             genetic_init_list(trial_count, trial_population.data(), input, imported);
-            genetic_main(trial_population.data());
+            run_trial(trial_population.data(), trial_count);
             genetic_add_unique(final_count, final_population.data(), trial_population[0]);
-            m_try_index++;
         }
         genetic_init_list(final_count, final_population.data(), input, false);
     }
-    // Stopped before the last trial could run: the best build found so far is
-    // the best one its population starts from.
-    const bool stopped_early = stop_request() != STOP_NONE;
-    genetic_main(final_population.data());
-    result = final_population[stopped_early ? best_index(final_population.data()) : 0];
+    run_trial(final_population.data(), final_count);
+    result = final_population[0];
     m_eval->eval(result);
 }
 
-// The highest stored score of a filled population (every build in it has
-// been evaluated); the lower index wins a tie.
-int CGAcore::best_index(CGAunit* population)
+// A population that a stop left unfilled gets no generation: its best
+// build is the trial's result.
+void CGAcore::run_trial(CGAunit* population, int count)
+{
+    if (count == m_param->m_ga_unit_total)
+        genetic_main(population);
+    else
+        std::swap(population[0], population[best_index(population, count)]);
+}
+
+// The highest stored score of the first `count` builds of a population
+// (every build in it has been evaluated); the lower index wins a tie.
+int CGAcore::best_index(CGAunit* population, int count)
 {
     int best = 0;
-    for (int i = 1; i < m_param->m_ga_unit_total; i++) {
+    for (int i = 1; i < count; i++) {
         if (m_eval->eval(population[i]) > m_eval->eval(population[best]))
             best = i;
     }

@@ -8,6 +8,7 @@
 constexpr int STOP_NONE = 0;
 constexpr int STOP_INTERRUPT = 1;   // the player asked for it (Ctrl-C, a Stop button)
 constexpr int STOP_TIME_LIMIT = 2;  // ga_time_limit ran out
+constexpr int STOP_STALLED = 3;     // breeding found no new child for a long run of draws
 
 class SearchMonitor {
 public:

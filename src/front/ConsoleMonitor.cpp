@@ -8,12 +8,24 @@
 
 namespace {
 
-// Set by the interrupt handler, read by the search's checks.
-volatile std::sig_atomic_t g_interrupted = 0;
+const int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void note_interrupt(int)
+// Set by the signal handler, read by the search's checks.
+volatile std::sig_atomic_t g_signal = 0;
+
+void handle_with(void (*handler)(int))
 {
-    g_interrupted = 1;
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int signo : STOP_SIGNALS)
+        sigaction(signo, &action, nullptr);
+}
+
+extern "C" void note_stop_signal(int signo)
+{
+    g_signal = signo;
+    handle_with(SIG_DFL);
 }
 
 } // namespace
@@ -44,20 +56,21 @@ void ConsoleMonitor::polished_bands(int a, int b, int count, int score)
 
 int ConsoleMonitor::stop_request()
 {
-    return g_interrupted ? STOP_INTERRUPT : STOP_NONE;
+    return g_signal != 0 ? STOP_INTERRUPT : STOP_NONE;
 }
 
-void catch_interrupt()
+void catch_stop_signals()
 {
-    g_interrupted = 0;
-    struct sigaction action = {};
-    action.sa_handler = note_interrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
+    g_signal = 0;
+    handle_with(note_stop_signal);
 }
 
-void release_interrupt()
+void release_stop_signals()
 {
-    std::signal(SIGINT, SIG_DFL);
+    handle_with(SIG_DFL);
+}
+
+int caught_signal()
+{
+    return g_signal;
 }

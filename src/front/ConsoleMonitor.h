@@ -13,8 +13,11 @@ public:
     int stop_request() override;
 };
 
-// While caught, Ctrl-C asks the console monitor's search to stop at its
-// next check; the handler is reset on delivery, so a second Ctrl-C ends the
-// program at once.
-void catch_interrupt();
-void release_interrupt();
+// While caught, Ctrl-C, SIGTERM (what `timeout` and `kill` send) and SIGHUP
+// (a closed terminal) ask the console monitor's search to stop at its next
+// check; the first of them puts the default handling back, so a second one
+// ends the program at once.
+void catch_stop_signals();
+void release_stop_signals();
+// The signal that asked for the stop; 0 when none did.
+int caught_signal();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAunit.h"
 
@@ -21,6 +23,9 @@ struct RunSettings {
     CGAunit& input;
     bool imported = false;  // a build log could be read into the input build
     RunOutputs outputs;
+    // The files read so far (settings files, imported logs), which no
+    // export may replace.
+    std::vector<FileIdentity> inputs;
 
     RunSettings(CGAparam& param, CGAunit& input) : param(param), input(input) {}
 };

@@ -1,6 +1,7 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,14 +10,22 @@
 
 #include "engine/GAcore.h"
 #include "front/ConsoleMonitor.h"
+#include "front/RunExports.h"
 #include "imex/GAimex.h"
+#include "platform/StandardStreams.h"
 #include "text/Console.h"
 
 namespace {
 
 const char* const DEFAULT_CONFIG = "VarnelC.cfg";
 const char* const VERSION = "1.17";
-constexpr int EXIT_INTERRUPTED = 130;  // the shell's status for an interrupt
+
+// The program's exit statuses (README, --help).
+constexpr int EXIT_REPORTED = 0;        // the plan was reported (also after a time limit)
+constexpr int EXIT_WRITE_FAILED = 1;    // an export or the standard output could not be written
+constexpr int EXIT_REFUSED = 2;         // the settings were refused
+constexpr int EXIT_SIGNAL_BASE = 128;   // + N after signal N: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP
+constexpr int EXIT_UNREADABLE = -1;     // 255: a settings file could not be read
 
 const char USAGE[] =
     "Varnel for TalesWeaver plans how a TalesWeaver character grows from a start\n"
@@ -86,7 +95,7 @@ void apply_argument_pair(RunSettings& run, const char* key, const char* value, i
     std::string text = value;
     if (!is_file_key(key)) {
         const InputConversion conversion = utf8_input_to_sjis(text);
-        for (size_t k = 0; k < conversion.replaced_lines.size(); k++)
+        if (!conversion.replaced_lines.empty())
             console_printf("warning : Shift_JISにない文字を?に置き換えます : %d番目の引数\n", position);
     }
     set_param(run, key, text.c_str());
@@ -105,19 +114,10 @@ bool apply_arguments(RunSettings& run, int argc, char** argv)
         } else if (has_value) {
             apply_argument_pair(run, argv[j], argv[j + 1], j + 1);
         } else {
-            console_printf("warning : 値のない引数を無視します : %s\n", argv[j]);
+            console_printf("warning : 値のない引数を無視します : %s\n", printable(argv[j]).c_str());
         }
     }
     return true;
-}
-
-void export_other_formats(const RunOutputs& outputs, const LogSource& source)
-{
-    for (int k = 0; k < 3; k++) {
-        const std::string& path = outputs.export_path[k];
-        if (!path.empty())
-            export_log_file(source, path.c_str(), k + 1);
-    }
 }
 
 void print_report(const LogSource& source)
@@ -136,44 +136,107 @@ bool check_outputs(const RunOutputs& outputs, char* message)
     const std::string& bad = outputs.bad_encoding;
     if (bad.empty())
         return true;
-    std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません", bad.c_str());
+    std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません", printable(bad).c_str());
     return false;
 }
 
-// Validates the settings, searches and reports; returns how the search
-// was stopped.
-int run(CGAcore& core, RunSettings& settings, CGAunit& result)
+const char* signal_name(int signo)
 {
+    switch (signo) {
+    case SIGINT:
+        return "Ctrl-C";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "シグナル";
+    }
+}
+
+// A search cut short says so, and where: the trial and the generations it
+// had completed.
+void tell_stop(const CGAcore& core, const CGAparam& param, int signo)
+{
+    char where[64];
+    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", core.m_stop_try_index + 1,
+                  param.m_ga_try_time, core.m_stop_generation);
+    switch (core.m_stop_request) {
+    case STOP_INTERRUPT:
+        console_error("info : %sで探索を中断しました (%s)\n", signal_name(signo), where);
+        break;
+    case STOP_TIME_LIMIT:
+        console_error("info : 制限時間(%g秒)で探索を打ち切りました (%s)\n", param.m_ga_time_limit, where);
+        break;
+    case STOP_STALLED:
+        console_error("warning : 新しい育成計画が%lld回続けて見つからないため探索を打ち切りました (%s)\n",
+                      static_cast<long long>(STALL_DRAWS_PER_UNIT) * param.m_ga_unit_total, where);
+        break;
+    default:
+        break;
+    }
+}
+
+// How a run ended, for its exit status.
+struct RunEnd {
+    bool refused = false;
+    bool exports_written = true;
+    int signal = 0;
+};
+
+// Validates the settings, searches, reports and writes the exports.
+RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
+{
+    RunEnd end;
     char message[MESSAGE_SIZE] = "";
     if (!core.validate(message) || !check_outputs(settings.outputs, message)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
-        return STOP_NONE;
+        end.refused = true;
+        return end;
     }
+    RunExports exports(settings.outputs, settings.inputs);
     const CGAevaluator evaluator(settings.param);
     ConsoleMonitor monitor;
     core.attach(evaluator, monitor);
-    catch_interrupt();
+    catch_stop_signals();
     core.genetic_entrypoint(settings.input, result, settings.imported);
-    release_interrupt();
     auto plan = std::make_unique<EvaluatedPlan>();
     evaluator.evaluate_plan(result, *plan);
     SearchSummary search;
     search.elapsed_ms = core.m_elapsed_ms;
     const LogSource source{settings.param, *plan, search};
     print_report(source);
-    export_other_formats(settings.outputs, source);
-    return core.m_stop_request;
+    exports.write(source);
+    release_stop_signals();
+    end.exports_written = exports.all_written();
+    end.signal = caught_signal();
+    tell_stop(core, settings.param, end.signal);
+    return end;
+}
+
+// A report that could not be printed is said on standard error, which may
+// still reach the player.
+int exit_status(const RunEnd& end, bool output_closed)
+{
+    const bool output_failed = console_output_failed() || output_closed;
+    if (output_failed)
+        console_error("error : 標準出力に書き込めません\n");
+    if (end.refused)
+        return EXIT_REFUSED;
+    if (output_failed || !end.exports_written)
+        return EXIT_WRITE_FAILED;
+    return end.signal != 0 ? EXIT_SIGNAL_BASE + end.signal : EXIT_REPORTED;
 }
 
 } // namespace
 
 int varnel_main(int argc, char** argv)
 {
-    if (print_information(argc, argv)) {
-        console_flush();
-        return 0;
-    }
+    const StandardStreams streams = occupy_closed_standard_streams();
+    ignore_broken_pipes();
+    if (print_information(argc, argv))
+        return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
@@ -189,9 +252,7 @@ int varnel_main(int argc, char** argv)
     console_release(settings.outputs.encoding);
     if (!read) {
         console_flush();
-        return -1;
+        return EXIT_UNREADABLE;
     }
-    const int stopped = run(core, settings, *result);
-    console_flush();
-    return stopped == STOP_INTERRUPT ? EXIT_INTERRUPTED : 0;
+    return exit_status(run(core, settings, *result), streams.output_closed);
 }

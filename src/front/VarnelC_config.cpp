@@ -7,10 +7,15 @@
 
 #include "front/VarnelC.h"
 #include "imex/GAimex.h"
+#include "platform/FileIdentity.h"
 #include "text/Console.h"
 #include "text/Number.h"
 
 namespace {
+
+// A settings file holds a few dozen lines; anything beyond this is no
+// settings file.
+constexpr size_t SETTINGS_FILE_LIMIT = 1 << 20;
 
 int parse_int(const char* value)
 {
@@ -151,8 +156,12 @@ bool set_import_key(RunSettings& run, const char* key, const char* value)
     static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
     for (int format = 0; format < 4; format++) {
         if (std::strcmp(key, keys[format]) == 0) {
-            if (import_log(run.param, run.input, value, format))
+            if (import_log(run.param, run.input, value, format)) {
                 run.imported = true;
+                FileIdentity identity;
+                if (identity_of_path(value, identity))
+                    run.inputs.push_back(identity);
+            }
             return true;
         }
     }
@@ -192,19 +201,26 @@ bool is_skipped_line(const char* line)
     return line[0] == '#' || line[0] == '\r' || line[0] == '\n';
 }
 
-bool read_whole_file(const char* file, std::string& text)
+enum class FileRead { read, unreadable, too_large };
+
+// Reads at most one byte more than a settings file may hold, so that an
+// endless stream (/dev/zero) is refused after a megabyte instead of filling
+// the memory.  A path that opens but cannot be read (a directory) is no
+// settings file.
+FileRead read_settings_file(const char* file, std::string& text, FileIdentity& identity)
 {
     FILE* f = std::fopen(file, "rb");
     if (!f)
-        return false;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    // A path that opens but cannot be read (a directory) is no settings file.
+        return FileRead::unreadable;
+    identity_of(f, identity);
+    text.resize(SETTINGS_FILE_LIMIT + 1);
+    const size_t n = std::fread(&text[0], 1, text.size(), f);
+    text.resize(n);
     const bool unreadable = std::ferror(f) != 0;
     std::fclose(f);
-    return !unreadable;
+    if (unreadable)
+        return FileRead::unreadable;
+    return n > SETTINGS_FILE_LIMIT ? FileRead::too_large : FileRead::read;
 }
 
 // The next piece of a line as fgets with a 1024-byte buffer gives it: up to
@@ -214,8 +230,8 @@ bool next_piece(const std::string& text, size_t& at, char (&piece)[1024])
     if (at >= text.size())
         return false;
     const size_t limit = std::min(text.size() - at, sizeof piece - 1);
-    const size_t feed = text.find('\n', at);
-    const size_t length = feed != std::string::npos && feed - at < limit ? feed - at + 1 : limit;
+    const void* feed = std::memchr(text.data() + at, '\n', limit);
+    const size_t length = feed ? size_t(static_cast<const char*>(feed) - (text.data() + at)) + 1 : limit;
     std::memcpy(piece, text.data() + at, length);
     piece[length] = '\0';
     at += length;
@@ -250,10 +266,16 @@ void set_param(RunSettings& run, const char* key, const char* value)
 bool read_config(RunSettings& run, const char* file)
 {
     std::string text;
-    if (!read_whole_file(file, text)) {
+    FileIdentity identity;
+    const FileRead read = read_settings_file(file, text, identity);
+    if (read != FileRead::read) {
         console_printf("error : 設定ファイルが開けません : %s\n", display_name(file).c_str());
+        if (read == FileRead::too_large)
+            console_error("error : 設定ファイルが大きすぎます(%zuバイトまで) : %s\n", SETTINGS_FILE_LIMIT,
+                          display_name(file).c_str());
         return false;
     }
+    run.inputs.push_back(identity);
     const InputConversion conversion = utf8_input_to_sjis(text);
     warn_replaced_characters(conversion, file);
     char line[1024];

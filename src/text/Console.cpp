@@ -9,8 +9,10 @@ namespace {
 
 struct ConsoleState {
     bool held = false;
+    bool failed = false;
     OutputEncoding encoding = OutputEncoding::sjis;
     std::string pending;
+    std::string pending_error;
 };
 
 ConsoleState& state()
@@ -19,17 +21,18 @@ ConsoleState& state()
     return console;
 }
 
-void write(const std::string& bytes)
+void write(std::FILE* stream, const std::string& bytes)
 {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() && stream == stdout)
+        state().failed = true;
 }
 
-void print(const std::string& text)
+void print(std::FILE* stream, const std::string& text)
 {
     if (state().encoding == OutputEncoding::utf8)
-        write(sjis_to_utf8(text));
+        write(stream, sjis_to_utf8(text));
     else
-        write(text);
+        write(stream, text);
 }
 
 std::string format_text(const char* format, va_list args)
@@ -45,6 +48,14 @@ std::string format_text(const char* format, va_list args)
     return std::string(buffer.data(), size_t(length));
 }
 
+void emit(std::FILE* stream, std::string& pending, const std::string& text)
+{
+    if (state().held)
+        pending += text;
+    else
+        print(stream, text);
+}
+
 } // namespace
 
 void console_printf(const char* format, ...)
@@ -53,15 +64,22 @@ void console_printf(const char* format, ...)
     va_start(args, format);
     const std::string text = format_text(format, args);
     va_end(args);
-    if (state().held)
-        state().pending += text;
-    else
-        print(text);
+    emit(stdout, state().pending, text);
+}
+
+void console_error(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = format_text(format, args);
+    va_end(args);
+    emit(stderr, state().pending_error, text);
 }
 
 void console_flush()
 {
-    std::fflush(stdout);
+    if (std::fflush(stdout) != 0)
+        state().failed = true;
 }
 
 void console_hold()
@@ -74,6 +92,14 @@ void console_release(OutputEncoding encoding)
     ConsoleState& console = state();
     console.encoding = encoding;
     console.held = false;
-    print(console.pending);
+    print(stdout, console.pending);
+    print(stderr, console.pending_error);
     console.pending.clear();
+    console.pending_error.clear();
+}
+
+bool console_output_failed()
+{
+    console_flush();
+    return state().failed || std::ferror(stdout) != 0;
 }

@@ -1,11 +1,14 @@
 // Everything the program prints goes through here, so that progress shows
 // while a search runs and the output can be printed in the encoding the
-// player asked for.
+// player asked for.  Standard output carries the banner, the progress and
+// the report; standard error carries what the program says about a run
+// beyond them (why a file could not be written, how a search was stopped).
 #pragma once
 
 #include "text/Encoding.h"
 
 void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void console_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void console_flush();
 
 // The output encoding is a setting, known only once the settings are read,
@@ -13,3 +16,7 @@ void console_flush();
 // prints what was kept in the given encoding, and everything after it too.
 void console_hold();
 void console_release(OutputEncoding encoding);
+
+// Whether anything printed to standard output so far could not be written
+// (a full disk, a closed pipe); flushes first.
+bool console_output_failed();

@@ -166,16 +166,39 @@ std::string sjis_to_utf8(const std::string& text)
     return out;
 }
 
+std::string printable(const std::string& text)
+{
+    static const char HEX[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string display_name(const char* path)
 {
     std::string name = path;
     utf8_input_to_sjis(name);
-    return name;
+    return printable(name);
 }
 
 void warn_replaced_characters(const InputConversion& conversion, const char* source)
 {
-    for (int line : conversion.replaced_lines)
+    int warned = 0;
+    for (int line : conversion.replaced_lines) {
+        if (line == warned)
+            continue;
         console_printf("warning : Shift_JISにない文字を?に置き換えます : %s (%d行目)\n", display_name(source).c_str(),
                        line);
+        warned = line;
+    }
 }

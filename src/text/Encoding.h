@@ -29,11 +29,17 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end = false);
 // Shift_JIS to UTF-8, for printing; a byte that is no Shift_JIS becomes '?'.
 std::string sjis_to_utf8(const std::string& text);
 
+// A value as messages show it: control bytes (below 0x20 but the tab, and
+// 0x7f) become \xHH, so that a file name or a setting echoed in a message
+// can never move the cursor, clear the screen or retitle the terminal.
+std::string printable(const std::string& text);
+
 // A file name as messages show it: the program's texts are Shift_JIS, so a
 // name the file system spells in UTF-8 is shown in its Shift_JIS form (and
-// printed back in UTF-8 when the output is UTF-8).
+// printed back in UTF-8 when the output is UTF-8), and printable.
 std::string display_name(const char* path);
 
-// Prints the warning lines for the characters a conversion replaced; source
-// names the file (or the command-line argument) the text came from.
+// Prints the warning lines for the characters a conversion replaced, one
+// per line of the text however many it holds; source names the file the
+// text came from.
 void warn_replaced_characters(const InputConversion& conversion, const char* source);

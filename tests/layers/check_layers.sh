@@ -7,12 +7,13 @@ src=${1:?usage: check_layers.sh SRC_DIR}
 
 allowed() {
     case $1 in
-        text | random | rules) echo "$1" ;;
+        platform | random | rules) echo "$1" ;;
+        text) echo "text platform" ;;
         settings) echo "settings rules" ;;
         unit) echo "unit settings rules random" ;;
         engine) echo "engine unit settings rules random" ;;
-        imex) echo "imex unit settings rules text" ;;
-        front) echo "front engine imex unit settings rules random text" ;;
+        imex) echo "imex unit settings rules text platform" ;;
+        front) echo "front engine imex unit settings rules random text platform" ;;
         *) echo "" ;;
     esac
 }
