@@ -1,35 +1,37 @@
 // Speed of build evaluation, the innermost loop of the search, per simulated
 // level: a full evaluation, offspring resumed from their parents' traces as
-// the search evaluates them, and incremental evaluations that restart at
-// the first, the middle and the last planned level of a level-100 build
-// (default settings, character 0, style 0, a random genome from a fixed
-// seed).
+// the search evaluates them, and evaluations resumed from a trace (as the
+// polish does) that restart at the first, the middle and the last planned
+// level of a level-100 build (default settings, character 0, style 0, a
+// random genome from a fixed seed).
 //
 // The second group compares ways to find the cost of one raise on a
-// population of different builds: the 64 MiB lookup of the settings,
-// the 256 x 256 table of whole stat values, the arithmetic it encodes, and
-// the one-division form of that arithmetic which the evaluation now uses.
-// The simulations are the evaluation's own level loop with only the
-// cost lookup swapped; their results are checked against eval at start-up.
+// population of different builds: a 64 MiB table of every level and stat
+// value in hundredths, the 256 x 256 table of whole stat values, the
+// arithmetic it encodes, and the one-division form of that arithmetic which
+// the evaluator uses.  The simulations are one plain level loop with only
+// the cost lookup swapped; their final states are checked against the
+// evaluator's at start-up.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
-#include "build/GAunit.h"
-#include "build/GAunit_cost.h"
 #include "random/SFMT.h"
+#include "unit/GAevaluator.h"
+#include "unit/GAevaluator_cost.h"
 
 namespace {
 
 constexpr uint32_t GENOME_SEED = 20240601u;
 constexpr int POPULATION = 301;
 
-CGAparam& settings()
+const CGAparam& settings()
 {
-    static CGAparam* param = [] {
+    static const CGAparam* param = [] {
         CGAparam* p = new CGAparam;
         p->initialize();
         char message[MESSAGE_SIZE] = {};
@@ -37,23 +39,27 @@ CGAparam& settings()
             std::fprintf(stderr, "settings refused: %s\n", message);
             std::exit(1);
         }
-        CGAunit::m_param = p;
         return p;
     }();
     return *param;
 }
 
+const CGAevaluator& evaluator()
+{
+    static const CGAevaluator ev(settings());
+    return ev;
+}
+
 CGAunit random_build()
 {
     CGAunit unit;
-    unit.genom_init();
+    unit.genom_init(settings());
     return unit;
 }
 
 const CGAunit& level100_build()
 {
     static const CGAunit unit = [] {
-        settings();
         init_gen_rand(GENOME_SEED);
         rand_bool(true);
         return random_build();
@@ -75,9 +81,12 @@ void report_levels(benchmark::State& state, int levels_per_eval)
 
 void BM_EvalFull(benchmark::State& state)
 {
+    const CGAevaluator& ev = evaluator();
     CGAunit unit = level100_build();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(unit.eval(true, nullptr));
+    for (auto _ : state) {
+        unit.m_evaluated = false;
+        benchmark::DoNotOptimize(ev.eval(unit));
+    }
     report_levels(state, planned_levels());
 }
 
@@ -89,8 +98,8 @@ int restart_level(int position)
     return levels[position];
 }
 
-// The same build with another stat at one level, so that an incremental
-// evaluation restarts exactly there.
+// The same build with another stat at one level, so that an evaluation
+// resumed from the build's trace restarts exactly there.
 CGAunit changed_at(const CGAunit& unit, int level)
 {
     CGAunit changed = unit;
@@ -99,15 +108,17 @@ CGAunit changed_at(const CGAunit& unit, int level)
     return changed;
 }
 
-void BM_EvalIncremental(benchmark::State& state)
+void BM_EvalFromTrace(benchmark::State& state)
 {
+    const CGAevaluator& ev = evaluator();
     CGAunit recorded = level100_build();
-    recorded.eval(true, nullptr);
+    auto trace = std::make_unique<EvalTrace>();
+    ev.eval(recorded, *trace);
     const int level = restart_level(int(state.range(0)));
     CGAunit unit = changed_at(recorded, level);
     for (auto _ : state) {
         unit.m_evaluated = false;
-        benchmark::DoNotOptimize(unit.eval(false, nullptr));
+        benchmark::DoNotOptimize(ev.eval_from(unit, *trace));
     }
     report_levels(state, settings().m_genom_last - level + 1);
 }
@@ -120,13 +131,7 @@ struct SimState {
     int point;
 };
 
-struct TableCost {
-    static int base(const CGAparam& p, int level, int value)
-    {
-        return uint32_t(value) < uint32_t(NEED_POINT_COLUMNS) ? p.m_need_point[level * NEED_POINT_COLUMNS + value]
-                                                               : p.m_need_point_base[level][255];
-    }
-};
+constexpr int TABLE_COLUMNS = 65536;  // stat values in hundredths
 
 int whole_column(int value)
 {
@@ -134,6 +139,29 @@ int whole_column(int value)
         return 255;
     return value / 100;
 }
+
+// Entry L x 65536 + v: the base cost of a raise at level L of a stat at v
+// hundredths.
+const std::vector<int>& full_table()
+{
+    static const std::vector<int> table = [] {
+        const CGAparam& p = settings();
+        std::vector<int> t(size_t(LEVEL_NUM) * TABLE_COLUMNS);
+        for (int level = 0; level < LEVEL_NUM; level++)
+            for (int v = 0; v < TABLE_COLUMNS; v++)
+                t[size_t(level) * TABLE_COLUMNS + size_t(v)] = p.m_need_point_base[level][whole_column(v)];
+        return t;
+    }();
+    return table;
+}
+
+struct TableCost {
+    static int base(const CGAparam& p, int level, int value)
+    {
+        return uint32_t(value) < uint32_t(TABLE_COLUMNS) ? full_table()[size_t(level) * TABLE_COLUMNS + size_t(value)]
+                                                         : p.m_need_point_base[level][255];
+    }
+};
 
 struct BaseTableCost {
     static int base(const CGAparam& p, int level, int value) { return p.m_need_point_base[level][whole_column(value)]; }
@@ -143,9 +171,9 @@ struct ArithmeticCost {
     static int base(const CGAparam&, int level, int value) { return (level + 5 * whole_column(value)) / 125; }
 };
 
-// The form the evaluation uses: one division, (min(v, 25500) + 100 (L / 5)) / 2500.
+// The form the evaluator uses: one division, (min(v, 25500) + 100 (L / 5)) / 2500.
 struct OneDivisionCost {
-    static int base(const CGAparam&, int level, int value) { return varnel_build::base_cost(level, value); }
+    static int base(const CGAparam&, int level, int value) { return varnel_unit::base_cost(level, value); }
 };
 
 template <class Cost>
@@ -181,7 +209,6 @@ SimState simulate(const CGAparam& p, const uint32_t* genom)
 const std::vector<CGAunit>& population()
 {
     static const std::vector<CGAunit> builds = [] {
-        settings();
         init_gen_rand(GENOME_SEED + 1);
         rand_bool(true);
         std::vector<CGAunit> list;
@@ -192,18 +219,21 @@ const std::vector<CGAunit>& population()
     return builds;
 }
 
-// Every variant must reproduce eval's uncapped final state.
+// Every variant must reproduce the evaluator's uncapped final state.
 template <class Cost>
 void check_against_eval(const char* name)
 {
+    const int last = settings().m_genom_last;
+    auto trace = std::make_unique<EvalTrace>();
     for (CGAunit unit : population()) {
-        unit.eval(true, nullptr);
+        evaluator().eval(unit, *trace);
         const SimState st = simulate<Cost>(settings(), unit.m_genom);
-        bool same = st.hp == unit.m_hp && st.mp == unit.m_mp && st.point == unit.m_point;
+        const LevelState& final_state = trace->after[last];
+        bool same = st.hp == final_state.hp && st.mp == final_state.mp && st.point == final_state.point;
         for (int s = 0; s < STAT_NUM; s++)
-            same = same && st.stat[s] == CGAunit::m_backup_stat[settings().m_genom_last][s];
+            same = same && st.stat[s] == final_state.stat[s];
         if (!same) {
-            std::fprintf(stderr, "%s differs from eval\n", name);
+            std::fprintf(stderr, "%s differs from the evaluator\n", name);
             std::exit(1);
         }
     }
@@ -223,21 +253,24 @@ void BM_CostLookup(benchmark::State& state)
 
 void BM_EvalFullPopulation(benchmark::State& state)
 {
+    const CGAevaluator& ev = evaluator();
     std::vector<CGAunit> builds = population();
     size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(builds[next].eval(true, nullptr));
+        builds[next].m_evaluated = false;
+        benchmark::DoNotOptimize(ev.eval(builds[next]));
         next = next + 1 == builds.size() ? 0 : next + 1;
     }
     report_levels(state, planned_levels());
 }
 
 // The search's own path: offspring of the builds above, one element changed
-// at a random level, each resumed from its parent's trace and writing its
+// at a random level, each resumed from its parent's states and writing its
 // own, as the generation loop evaluates them.
 void BM_ResumeFromParent(benchmark::State& state)
 {
     const CGAparam& p = settings();
+    const CGAevaluator& ev = evaluator();
     const std::vector<CGAunit>& parents = population();
     const size_t rows = size_t(p.m_genom_last - p.m_genom_first + 2);
     std::vector<LevelState> traces(rows * parents.size());
@@ -247,10 +280,10 @@ void BM_ResumeFromParent(benchmark::State& state)
     rand_bool(true);
     for (size_t i = 0; i < parents.size(); i++) {
         CGAunit parent = parents[i];
-        parent.eval_resume(nullptr, p.m_genom_first, &traces[i * rows]);
+        ev.eval_resume(parent, nullptr, p.m_genom_first, &traces[i * rows]);
         CGAunit child = parent;
         const int level = rand_between(p.m_genom_first, p.m_genom_last);
-        child.m_genom[level] = child.element_mutate(child.m_genom[level]);
+        child.m_genom[level] = CGAunit::element_mutate(p, child.m_genom[level]);
         children.push_back(child);
         restarts.push_back(level);
     }
@@ -260,7 +293,7 @@ void BM_ResumeFromParent(benchmark::State& state)
     for (auto _ : state) {
         CGAunit& child = children[next];
         child.m_evaluated = false;
-        benchmark::DoNotOptimize(child.eval_resume(&traces[next * rows], restarts[next], own.data()));
+        benchmark::DoNotOptimize(ev.eval_resume(child, &traces[next * rows], restarts[next], own.data()));
         levels += p.m_genom_last - restarts[next] + 1;
         next = next + 1 == children.size() ? 0 : next + 1;
     }
@@ -271,7 +304,7 @@ void BM_ResumeFromParent(benchmark::State& state)
 
 BENCHMARK(BM_EvalFull);
 BENCHMARK(BM_ResumeFromParent);
-BENCHMARK(BM_EvalIncremental)->Arg(0)->Arg(1)->Arg(2)->ArgName("restart_first_middle_last");
+BENCHMARK(BM_EvalFromTrace)->Arg(0)->Arg(1)->Arg(2)->ArgName("restart_first_middle_last");
 BENCHMARK(BM_EvalFullPopulation);
 BENCHMARK_TEMPLATE(BM_CostLookup, TableCost);
 BENCHMARK_TEMPLATE(BM_CostLookup, BaseTableCost);

@@ -1,4 +1,6 @@
-// Ranges of the final HP, MP, SP and Weight.
+// Ranges of the final HP, MP, SP and Weight, from the levels of each skill
+// line and the raises of each stat that a trace records.
+#include <memory>
 #include <vector>
 
 #include "build_fixture.h"
@@ -8,84 +10,97 @@ namespace {
 constexpr int HP = 0;
 constexpr int MP = 1;
 
-struct Range {
-    int min, max, prob_min, prob_max, mean;
-};
-
-Range range_of(const int* hmsw, int quantity)
+void expect_range(const HmswRange& got, const HmswRange& want, int quantity)
 {
-    const int* f = hmsw + 5 * quantity;
-    return {f[0], f[1], f[2], f[3], f[4]};
-}
-
-void expect_range(const Range& got, const Range& want)
-{
-    EXPECT_EQ(got.min, want.min);
-    EXPECT_EQ(got.max, want.max);
-    EXPECT_EQ(got.prob_min, want.prob_min);
-    EXPECT_EQ(got.prob_max, want.prob_max);
-    EXPECT_EQ(got.mean, want.mean);
+    EXPECT_EQ(got.min, want.min) << quantity;
+    EXPECT_EQ(got.max, want.max) << quantity;
+    EXPECT_EQ(got.prob_min, want.prob_min) << quantity;
+    EXPECT_EQ(got.prob_max, want.prob_max) << quantity;
+    EXPECT_EQ(got.mean, want.mean) << quantity;
 }
 
 } // namespace
 
 class HmswTest : public BuildTest {
 protected:
-    int xien_count[XIEN_NUM] = {};
-    int stat_count[STAT_NUM] = {};
-    int hmsw[20];
-    CGAunit unit;
+    std::unique_ptr<EvalTrace> trace = std::make_unique<EvalTrace>();
+    HmswRange ranges[QUANTITY_NUM];
 
-    Range distribution(int quantity)
+    // A plan of `levels` levels, from level 2 (the style's level-1 values
+    // are added) or after an initial state at level 50 (they are not), and
+    // a trace of it with every planned level in 無属性 (HP 3..8, MP 3..7)
+    // and no raises.  The rows outside the plan hold levels and raises that
+    // would show in the ranges if they were counted.
+    void plan(int levels, bool initial_state)
     {
-        unit.calc_hmsw_distribution(hmsw, xien_count, stat_count);
-        return range_of(hmsw, quantity);
+        if (initial_state) {
+            param.m_init_use = true;
+            param.m_init_level = 50;
+        }
+        param.m_level = (initial_state ? 50 : 1) + levels;
+        if (levels < 3)
+            param.m_ga_unit_twice = 0;
+        if (levels < 2) {
+            param.m_ga_unit_swap = 0;
+            param.m_ga_unit_unif = 10;
+        }
+        validate();
+        for (int level = 0; level < LEVEL_NUM; level++) {
+            const bool planned = level >= param.m_genom_first && level <= param.m_genom_last;
+            trace->genom[level] = planned ? make_element(0, 0) : make_element(9, 3);
+            trace->after[level] = LevelState{};
+            trace->after[level].raises = planned ? 0 : 1000;
+        }
     }
 
-    void with_initial_state()
+    // The planned level `k` (0 for the first) with its stat and raises.
+    void raise_at(int k, int stat, int raises)
     {
-        param->m_init_use = true;
-        param->m_init_level = 50;
+        const int level = param.m_genom_first + k;
+        trace->genom[level] = make_element(element_xien_of(trace->genom[level]), stat);
+        trace->after[level].raises = raises;
+    }
+
+    const HmswRange& distribution(int quantity)
+    {
+        const CGAevaluator evaluator(param);
+        evaluator.calc_hmsw_distribution(*trace, ranges);
+        return ranges[quantity];
     }
 };
 
-TEST_F(HmswTest, OneLevelCoversTheWholeRangeAboveTheStyleValue)
+// Style 0 starts with HP 220, MP 50, SP 1000, Weight 1100; 無属性 adds
+// 3..8, 3..7, 6..14 and 2..6.
+TEST_F(HmswTest, OneLevelCoversTheWholeRangeAboveTheStyleValues)
 {
-    validate();  // style 0: HP 220 at level 1
-    xien_count[0] = 1;  // 無属性: HP 3..8
-    expect_range(distribution(HP), {223, 228, 223, 228, 225});
+    plan(1, false);
+    const HmswRange want[QUANTITY_NUM] = {{223, 228, 223, 228, 225},
+                                          {53, 57, 53, 57, 55},
+                                          {1006, 1014, 1006, 1014, 1010},
+                                          {1102, 1106, 1102, 1106, 1104}};
+    for (int r = 0; r < QUANTITY_NUM; r++)
+        expect_range(distribution(r), want[r], r);
 }
 
 TEST_F(HmswTest, TenLevelsGiveAnAsymmetricCentralRange)
 {
-    with_initial_state();
-    validate();
-    xien_count[0] = 10;
-    expect_range(distribution(HP), {30, 80, 36, 73, 55});
+    plan(10, true);
+    expect_range(distribution(HP), {30, 80, 36, 73, 55}, HP);
 }
 
-TEST_F(HmswTest, NoLevelsGiveTheFixedValuesOnly)
-{
-    validate();
-    const int base[4] = {220, 50, 1000, 1100};
-    unit.calc_hmsw_distribution(hmsw, xien_count, stat_count);
-    for (int r = 0; r < 4; r++)
-        expect_range(range_of(hmsw, r), {base[r], base[r], base[r], base[r], base[r]});
-}
-
+// Two levels: HP 6..16, the central range the whole of it (one total in 36
+// at each end is far above the tails cut off); 2 DEF raises add 60 HP each,
+// 1 INT raise 1 HP.
 TEST_F(HmswTest, RaisesAddTheirFixedGainsToEveryBound)
 {
-    with_initial_state();
-    validate();
-    xien_count[0] = 1;
-    stat_count[3] = 2;  // DEF: 60 HP each
-    stat_count[2] = 1;  // INT: 1 HP
-    expect_range(distribution(HP), {124, 129, 124, 129, 126});
+    plan(2, true);
+    raise_at(0, 3, 2);
+    raise_at(1, 2, 1);
+    expect_range(distribution(HP), {127, 137, 127, 137, 132}, HP);
 }
 
 TEST_F(HmswTest, CoreCentralRanges)
 {
-    validate();
     struct Row {
         std::vector<int> lo, hi, times;
         int out_lo, out_hi;
@@ -101,8 +116,8 @@ TEST_F(HmswTest, CoreCentralRanges)
     for (const Row& row : rows) {
         int out_lo = -1;
         int out_hi = -1;
-        unit.calc_hmsw_distribution_core(int(row.lo.size()), row.lo.data(), row.hi.data(), row.times.data(), 99.99,
-                                         out_lo, out_hi);
+        CGAevaluator::calc_hmsw_distribution_core(int(row.lo.size()), row.lo.data(), row.hi.data(),
+                                                  row.times.data(), 99.99, out_lo, out_hi);
         EXPECT_EQ(out_lo, row.out_lo) << row.times[0];
         EXPECT_EQ(out_hi, row.out_hi) << row.times[0];
     }
@@ -112,11 +127,9 @@ TEST_F(HmswTest, TotalsAboveTheLimitAreCappedAfterTheMean)
 {
     // MP: 30 levels of 3..7 give 90..210; 243 INT raises add 4860, so the
     // range 4950..5070 straddles the limit 5000 and the mean is 5010.
-    with_initial_state();
-    validate();
-    xien_count[0] = 30;
-    stat_count[2] = 243;
-    const Range mp = distribution(MP);
+    plan(30, true);
+    raise_at(7, 2, 243);
+    const HmswRange& mp = distribution(MP);
     EXPECT_EQ(mp.min, 4950);
     EXPECT_EQ(mp.max, 5000);
     EXPECT_EQ(mp.mean, 5000);
@@ -124,18 +137,26 @@ TEST_F(HmswTest, TotalsAboveTheLimitAreCappedAfterTheMean)
     EXPECT_LE(mp.prob_max, 5000);
 }
 
-TEST_F(HmswTest, FullEvaluationCountsLevelsAndRaises)
+// The evaluated plan's ranges count the levels and raises its simulation
+// recorded: m_hp and m_mp are twice the expected gain, the midpoint of min
+// and max above the style's values.
+TEST_F(HmswTest, EvaluatedPlanCountsLevelsAndRaises)
 {
     validate();
+    const CGAevaluator evaluator(param);
     reseed(77);
-    unit.genom_init();
-    unit.eval(true, hmsw);
-    // m_hp and m_mp are twice the expected gain, the midpoint of min and max.
-    const Range hp = range_of(hmsw, HP);
-    const Range mp = range_of(hmsw, MP);
-    EXPECT_EQ(hp.min + hp.max, unit.m_hp + 2 * 220);
-    EXPECT_EQ(mp.min + mp.max, unit.m_mp + 2 * 50);
+    CGAunit unit;
+    unit.genom_init(param);
+    auto plan = std::make_unique<EvaluatedPlan>();
+    evaluator.evaluate_plan(unit, *plan);
+    const HmswRange& hp = plan->ranges[HP];
+    const HmswRange& mp = plan->ranges[MP];
+    EXPECT_EQ(hp.min + hp.max, plan->unit.m_hp + 2 * 220);
+    EXPECT_EQ(mp.min + mp.max, plan->unit.m_mp + 2 * 50);
     EXPECT_LE(hp.min, hp.prob_min);
     EXPECT_LT(hp.prob_min, hp.prob_max);
     EXPECT_LE(hp.prob_max, hp.max);
+    EXPECT_TRUE(plan->unit == unit);
+    EXPECT_TRUE(plan->unit.m_evaluated);
+    EXPECT_EQ(plan->unit.m_score, evaluator.eval(unit));
 }

@@ -81,17 +81,17 @@ TEST_F(BuildTest, DefaultBuildHasZeroGenomeAndIsNotEvaluated)
 
 TEST_F(BuildTest, RandomElementsStayInsideTheMasks)
 {
-    param->m_ignored_xien = 1u << 8;     // 共通系
-    param->m_ignored_stat = (1u << 0) | (1u << 6);
+    param.m_ignored_xien = 1u << 8;     // 共通系
+    param.m_ignored_stat = (1u << 0) | (1u << 6);
     validate();
     reseed(7);
     CGAunit unit;
     for (int round = 0; round < 20; round++) {
-        unit.genom_init();
+        unit.genom_init(param);
         for (int level = 2; level <= 100; level++) {
             const uint32_t e = unit.m_genom[level];
-            ASSERT_TRUE((param->m_xien_mask >> element_xien_of(e)) & 1u) << level;
-            ASSERT_TRUE((param->m_stat_mask >> element_stat_of(e)) & 1u) << level;
+            ASSERT_TRUE((param.m_xien_mask >> element_xien_of(e)) & 1u) << level;
+            ASSERT_TRUE((param.m_stat_mask >> element_stat_of(e)) & 1u) << level;
             ASSERT_EQ(e & 0x80000000u, 0u);
         }
         for (int level : {0, 1, 101, 255})
@@ -103,12 +103,11 @@ TEST_F(BuildTest, ElementMutateRedrawsExactlyOneHalf)
 {
     validate();
     reseed(11);
-    CGAunit unit;
     const uint32_t old = make_element(5, 3);
     bool saw_xien = false;
     bool saw_stat = false;
     for (int round = 0; round < 200; round++) {
-        const uint32_t e = unit.element_mutate(old);
+        const uint32_t e = CGAunit::element_mutate(param, old);
         const bool kept_stat = element_stat_of(e) == 3;
         const bool kept_xien = element_xien_of(e) == 5;
         ASSERT_TRUE(kept_stat || kept_xien);
@@ -121,8 +120,8 @@ TEST_F(BuildTest, ElementMutateRedrawsExactlyOneHalf)
 
 TEST_F(BuildTest, TwoPointCrossoverOnThreeLevelsIsAlwaysABA)
 {
-    param->m_level = 4;
-    param->m_ga_mutate_rate = 0.0;
+    param.m_level = 4;
+    param.m_ga_mutate_rate = 0.0;
     validate();
     reseed(3);
     CGAunit a;
@@ -133,7 +132,7 @@ TEST_F(BuildTest, TwoPointCrossoverOnThreeLevelsIsAlwaysABA)
     child.m_genom[1] = 42;
     child.m_genom[5] = 43;
     for (int round = 0; round < 50; round++) {
-        child.genom_twice(a, b);
+        child.genom_twice(param, a, b);
         ASSERT_EQ(child.m_genom[2], make_element(1, 1));
         ASSERT_EQ(child.m_genom[3], make_element(9, 0));
         ASSERT_EQ(child.m_genom[4], make_element(1, 1));
@@ -144,7 +143,7 @@ TEST_F(BuildTest, TwoPointCrossoverOnThreeLevelsIsAlwaysABA)
 
 TEST_F(BuildTest, TwoPointCrossoverKeepsBothEndsFromTheFirstParent)
 {
-    param->m_ga_mutate_rate = 0.0;
+    param.m_ga_mutate_rate = 0.0;
     validate();
     reseed(5);
     CGAunit a;
@@ -153,7 +152,7 @@ TEST_F(BuildTest, TwoPointCrossoverKeepsBothEndsFromTheFirstParent)
     fill_range(b, make_element(9, 0));
     CGAunit child;
     for (int round = 0; round < 100; round++) {
-        child.genom_twice(a, b);
+        child.genom_twice(param, a, b);
         ASSERT_EQ(child.m_genom[2], a.m_genom[2]);
         ASSERT_EQ(child.m_genom[100], a.m_genom[100]);
         int from_b = 0;
@@ -213,14 +212,14 @@ TEST_F(BuildTest, BandExportThenImportReproducesTheGenomeRange)
     validate();
     reseed(21);
     CGAunit unit;
-    unit.genom_init();
+    unit.genom_init(param);
     for (int level = 30; level <= 60; level++)  // one long band among short ones
         unit.m_genom[level] = make_element(9, 0);
     int count = 0;
     int first[BAND_MAX];
     int last[BAND_MAX];
     uint32_t element[BAND_MAX];
-    unit.genomband_export(count, first, last, element);
+    unit.genomband_export(param, count, first, last, element);
     ASSERT_GE(count, 1);
     EXPECT_EQ(first[0], 2);
     EXPECT_EQ(last[count - 1], 100);
@@ -244,7 +243,7 @@ TEST_F(BuildTest, GenomeOfOneElementExportsAsOneBand)
     int first[BAND_MAX];
     int last[BAND_MAX];
     uint32_t element[BAND_MAX];
-    unit.genomband_export(count, first, last, element);
+    unit.genomband_export(param, count, first, last, element);
     ASSERT_EQ(count, 1);
     EXPECT_EQ(first[0], 2);
     EXPECT_EQ(last[0], 100);
@@ -270,18 +269,18 @@ TEST_F(BuildTest, BandImportWritesOnlyInsideTheGenomeArray)
 
 TEST_F(BuildTest, MutationAtRateZeroDrawsOneValueAndChangesNothing)
 {
-    param->m_ga_mutate_rate = 0.0;
+    param.m_ga_mutate_rate = 0.0;
     validate();
     reseed(99);
     gen_rand32();
     const uint32_t second = gen_rand32();
     reseed(99);
     CGAunit unit;
-    unit.genom_init();
+    unit.genom_init(param);
     unit.m_evaluated = true;
     const CGAunit before = unit;
     reseed(99);
-    unit.genom_mutate();
+    unit.genom_mutate(param);
     EXPECT_EQ(gen_rand32(), second);
     EXPECT_TRUE(unit == before);
     EXPECT_TRUE(unit.m_evaluated);
@@ -289,13 +288,13 @@ TEST_F(BuildTest, MutationAtRateZeroDrawsOneValueAndChangesNothing)
 
 TEST_F(BuildTest, MutationThatChangesLevelsClearsTheFlag)
 {
-    param->m_ga_mutate_rate = 50.0;
+    param.m_ga_mutate_rate = 50.0;
     validate();
     reseed(4);
     CGAunit unit;
-    unit.genom_init();
+    unit.genom_init(param);
     unit.m_evaluated = true;
-    unit.genom_mutate();
+    unit.genom_mutate(param);
     EXPECT_FALSE(unit.m_evaluated);
 }
 
@@ -310,13 +309,13 @@ TEST_F(BuildTest, MutationCountIsTheNumberOfThresholdsNotAboveTheDraw)
     };
     for (const Row& row : {Row{draw, above, above, 1}, Row{draw + 1, above, above, 0}, Row{0, draw, above, 2},
                            Row{0, 0, draw - 1, 3}}) {
-        param->m_mutate_table[0] = row.table0;
-        param->m_mutate_table[1] = row.table1;
-        param->m_mutate_table[2] = row.table2;
-        param->m_mutate_table[3] = above;
+        param.m_mutate_table[0] = row.table0;
+        param.m_mutate_table[1] = row.table1;
+        param.m_mutate_table[2] = row.table2;
+        param.m_mutate_table[3] = above;
         CGAunit unit;
         reseed(6);
-        EXPECT_EQ(unit.mutation_step(), row.mutations) << row.table0 << " " << row.table1 << " " << row.table2;
+        EXPECT_EQ(unit.mutation_step(param), row.mutations) << row.table0 << " " << row.table1 << " " << row.table2;
     }
 }
 
@@ -324,27 +323,30 @@ TEST_F(BuildTest, MutationCountIsTheNumberOfThresholdsNotAboveTheDraw)
 // seed both must give the same genome and leave the stream at the same place.
 struct DrawOrderCase {
     std::string name;
-    std::function<void(CGAunit&, const CGAunit&, const CGAunit&)> op;
+    std::function<void(const CGAparam&, CGAunit&, const CGAunit&, const CGAunit&)> op;
     std::function<void(const CGAparam&, uint32_t*, const uint32_t*, const uint32_t*)> by_hand;
 };
 
 TEST_F(BuildTest, OperatorsDrawInTheDocumentedOrder)
 {
-    param->m_ignored_xien = 1u << 9;    // rejected draws happen too
-    param->m_ignored_stat = 1u << 2;
-    param->m_ga_mutate_rate = 3.0;      // several mutations per step
+    param.m_ignored_xien = 1u << 9;    // rejected draws happen too
+    param.m_ignored_stat = 1u << 2;
+    param.m_ga_mutate_rate = 3.0;      // several mutations per step
     validate();
     const std::vector<DrawOrderCase> cases = {
-        {"genom_init", [](CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_init(); },
+        {"genom_init",
+         [](const CGAparam& p, CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_init(p); },
          [](const CGAparam& p, uint32_t* g, const uint32_t*, const uint32_t*) {
              for (int l = 0; l < LEVEL_NUM; l++)
                  g[l] = 0;
              for (int l = p.m_genom_first; l <= p.m_genom_last; l++)
                  g[l] = hand_element(p);
          }},
-        {"genom_mutate", [](CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_mutate(); },
+        {"genom_mutate",
+         [](const CGAparam& p, CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_mutate(p); },
          [](const CGAparam& p, uint32_t* g, const uint32_t*, const uint32_t*) { hand_mutation_step(p, g); }},
-        {"genom_twice", [](CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_twice(a, b); },
+        {"genom_twice",
+         [](const CGAparam& p, CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_twice(p, a, b); },
          [](const CGAparam& p, uint32_t* g, const uint32_t* a, const uint32_t* b) {
              const int f = p.m_genom_first;
              const int n = p.m_genom_last - f;
@@ -358,13 +360,15 @@ TEST_F(BuildTest, OperatorsDrawInTheDocumentedOrder)
                  g[l] = (l >= c1 && l < c2) ? b[l] : a[l];
              hand_mutation_step(p, g);
          }},
-        {"genom_unif", [](CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_unif(a, b); },
+        {"genom_unif",
+         [](const CGAparam& p, CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_unif(p, a, b); },
          [](const CGAparam& p, uint32_t* g, const uint32_t* a, const uint32_t* b) {
              for (int l = p.m_genom_first; l <= p.m_genom_last; l++)
                  g[l] = rand_bool() ? a[l] : b[l];
              hand_mutation_step(p, g);
          }},
-        {"genom_swap", [](CGAunit& u, const CGAunit& a, const CGAunit&) { u.genom_swap(a); },
+        {"genom_swap",
+         [](const CGAparam& p, CGAunit& u, const CGAunit& a, const CGAunit&) { u.genom_swap(p, a); },
          [](const CGAparam& p, uint32_t* g, const uint32_t* a, const uint32_t*) {
              for (int l = 0; l < LEVEL_NUM; l++)
                  g[l] = a[l];
@@ -390,19 +394,19 @@ TEST_F(BuildTest, OperatorsDrawInTheDocumentedOrder)
     reseed(2024);
     CGAunit a;
     CGAunit b;
-    a.genom_init();
-    b.genom_init();
+    a.genom_init(param);
+    b.genom_init(param);
     for (const DrawOrderCase& c : cases) {
         for (uint32_t seed : {1u, 17u, 123456u}) {
             CGAunit unit = b;
             reseed(seed);
-            c.op(unit, a, b);
+            c.op(param, unit, a, b);
             const uint32_t next = gen_rand32();
             uint32_t expected[LEVEL_NUM];
             for (int l = 0; l < LEVEL_NUM; l++)
                 expected[l] = b.m_genom[l];
             reseed(seed);
-            c.by_hand(*param, expected, a.m_genom, b.m_genom);
+            c.by_hand(param, expected, a.m_genom, b.m_genom);
             for (int l = 0; l < LEVEL_NUM; l++)
                 ASSERT_EQ(unit.m_genom[l], expected[l]) << c.name << " seed " << seed << " level " << l;
             EXPECT_EQ(gen_rand32(), next) << c.name << " seed " << seed;
@@ -414,12 +418,11 @@ TEST_F(BuildTest, ElementDrawsSkillLineBeforeStat)
 {
     validate();
     reseed(8);
-    CGAunit unit;
-    const uint32_t drawn = unit.element();
+    const uint32_t drawn = CGAunit::element(param);
     reseed(8);
-    EXPECT_EQ(drawn, hand_element(*param));
+    EXPECT_EQ(drawn, hand_element(param));
     reseed(8);
-    const uint32_t mutated = unit.element_mutate(make_element(5, 3));
+    const uint32_t mutated = CGAunit::element_mutate(param, make_element(5, 3));
     reseed(8);
-    EXPECT_EQ(mutated, hand_mutate(*param, make_element(5, 3)));
+    EXPECT_EQ(mutated, hand_mutate(param, make_element(5, 3)));
 }
