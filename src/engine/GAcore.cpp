@@ -31,9 +31,9 @@ void CGAcore::attach(const CGAevaluator& evaluator, SearchMonitor& monitor)
     m_monitor = &monitor;
 }
 
-bool CGAcore::validate(char* message)
+bool CGAcore::validate(char* message, RefusalDetail* detail)
 {
-    return m_param->validate(message);
+    return m_param->validate(message, detail);
 }
 
 bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)

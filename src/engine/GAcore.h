@@ -38,7 +38,7 @@ public:
 
     void initialize(CGAparam& param);
     void initialize();
-    bool validate(char* message);
+    bool validate(char* message, RefusalDetail* detail = nullptr);
     // The evaluator of the validated settings and the monitor of the
     // search; both outlive the search.
     void attach(const CGAevaluator& evaluator, SearchMonitor& monitor);

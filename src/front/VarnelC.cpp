@@ -189,9 +189,12 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
 {
     RunEnd end;
     char message[MESSAGE_SIZE] = "";
-    if (!core.validate(message) || !check_outputs(settings.outputs, message)) {
+    RefusalDetail detail;
+    if (!core.validate(message, &detail) || !check_outputs(settings.outputs, message)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
+        if (!detail.accepted.empty())
+            console_error("info : %sで使える値は %s です\n", detail.key.c_str(), detail.accepted.c_str());
         end.refused = true;
         return end;
     }

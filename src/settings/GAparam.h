@@ -3,10 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rules/TWparam.h"
 
 constexpr int MESSAGE_SIZE = 256;  // validation message buffer
+
+// What a refusal concerns beyond its message: the key of the setting, and
+// what that setting accepts when the message does not say it.
+struct RefusalDetail {
+    std::string key;
+    std::string accepted;
+};
 
 class CGAparam : public CTWparam {
 public:
@@ -68,8 +76,9 @@ public:
     // Builds the ranking table for the population size and the ranking
     // strength (part of validation).
     void rank_table_new();
-    // message: a buffer of MESSAGE_SIZE bytes; holds the first failure.
-    bool validate(char* message);
+    // message: a buffer of MESSAGE_SIZE bytes; holds the first failure,
+    // and detail, when given, what it concerns.
+    bool validate(char* message, RefusalDetail* detail = nullptr);
 };
 
 // Number of entries of the ranking table for a population of `total` builds

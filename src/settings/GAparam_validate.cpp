@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,6 +68,7 @@ int fill_mutation_table(int* table, int levels, long double rate, long double fi
 // One weighted term of the score: a stat weight (stat >= 0) or a decimal
 // weight with its label, and the largest size of what the weight multiplies.
 struct ScoreTerm {
+    std::string key;
     int stat;
     const char* label;
     double weight;
@@ -78,14 +80,18 @@ struct ScoreTerm {
 // the first failed check leaves its message and ends the run.
 class SettingsCheck {
 public:
-    SettingsCheck(CGAparam& p, char* message) : p(p), message(message) {}
+    SettingsCheck(CGAparam& p, char* message, RefusalDetail* detail) : p(p), message(message), detail(detail) {}
     bool run();
 
 private:
     CGAparam& p;
     char* message;
+    RefusalDetail* detail;
     int64_t unit_sum = 0;  // the four offspring counts, added without overflow
 
+    // The key of the setting the checks that follow are about.
+    void about(const std::string& key);
+    void accepting(const std::string& accepted);
     bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool range(const char* label, int value, int low, int high);
     bool minimum(const char* label, int value, int low);
@@ -116,6 +122,20 @@ private:
     void build_mutation_table();
 };
 
+void SettingsCheck::about(const std::string& key)
+{
+    if (detail) {
+        detail->key = key;
+        detail->accepted.clear();
+    }
+}
+
+void SettingsCheck::accepting(const std::string& accepted)
+{
+    if (detail)
+        detail->accepted = accepted;
+}
+
 bool SettingsCheck::fail(const char* format, ...)
 {
     va_list args;
@@ -132,21 +152,30 @@ bool SettingsCheck::range(const char* label, int value, int low, int high)
     return fail(RANGE_FORMAT, label, value, low, high);
 }
 
+// The minimum format names no upper end, yet the largest int is refused
+// too: the accepted range is said beside the message.
 bool SettingsCheck::minimum(const char* label, int value, int low)
 {
     if (value >= low && value <= LARGEST_COUNT)
         return true;
+    char accepted[64];
+    std::snprintf(accepted, sizeof accepted, "%dから%dまで", low, LARGEST_COUNT);
+    accepting(accepted);
     return fail(MINIMUM_FORMAT, label, value, low);
 }
 
 bool SettingsCheck::run()
 {
-    if (!check_character() || !range("キャラクターレベル", p.m_level, 2, 255))
+    if (!check_character())
+        return false;
+    about("level");
+    if (!range("キャラクターレベル", p.m_level, 2, 255))
         return false;
     derive_skill_lines();
     if (!check_stats() || !check_start_state())
         return false;
     derive_masks();
+    about("opt_random_rate");
     if (!range("ランダム上昇率", p.m_opt_random_rate, 0, 100))
         return false;
     derive_penalties();
@@ -161,12 +190,26 @@ bool SettingsCheck::run()
     return true;
 }
 
+// These two messages name no accepted values: the characters, or the
+// character's styles, are said beside them.
 bool SettingsCheck::check_character()
 {
-    if (p.m_chara < 0 || p.m_chara >= CHARA_NUM)
+    about("chara");
+    if (p.m_chara < 0 || p.m_chara >= CHARA_NUM) {
+        std::string names;
+        for (int c = 0; c < CHARA_NUM; c++)
+            names += (c ? ", " : "") + std::to_string(c) + " " + p.idx2str_chara(c, false);
+        accepting(names);
         return fail("キャラクタータイプ(%d)が不正です", p.m_chara);
-    if (p.m_style < 3 * p.m_chara || p.m_style > 3 * p.m_chara + 2)
+    }
+    about("style");
+    if (p.m_style < 3 * p.m_chara || p.m_style > 3 * p.m_chara + 2) {
+        std::string names;
+        for (int k = 0; k < 3; k++)
+            names += (k ? ", " : "") + std::to_string(3 * p.m_chara + k) + " " + g_tw_style[3 * p.m_chara + k].name;
+        accepting(std::string(p.idx2str_chara(p.m_chara, false)) + ": " + names);
         return fail("キャラクタースタイル(%d)が不正です", p.m_style);
+    }
     return true;
 }
 
@@ -182,9 +225,15 @@ void SettingsCheck::derive_skill_lines()
 bool SettingsCheck::check_stats()
 {
     for (int s = 0; s < STAT_NUM; s++) {
-        if (!range(StatLabel(s, "目標値").text, p.m_stat_min[s], 0, STAT_LIMIT)
-            || !range(StatLabel(s, "最大値").text, p.m_stat_max[s], 0, STAT_LIMIT)
-            || !minimum(StatLabel(s, "重要度").text, p.m_stat_wei[s], 0))
+        const std::string letter = g_tw_lvup_manual[s].abbr;
+        about("stat_min_" + letter);
+        if (!range(StatLabel(s, "目標値").text, p.m_stat_min[s], 0, STAT_LIMIT))
+            return false;
+        about("stat_max_" + letter);
+        if (!range(StatLabel(s, "最大値").text, p.m_stat_max[s], 0, STAT_LIMIT))
+            return false;
+        about("stat_wei_" + letter);
+        if (!minimum(StatLabel(s, "重要度").text, p.m_stat_wei[s], 0))
             return false;
         p.m_stat_min_scaled[s] = p.m_stat_min[s] * HUNDREDTHS;
         p.m_stat_max_scaled[s] = p.m_stat_max[s] * HUNDREDTHS;
@@ -197,12 +246,17 @@ bool SettingsCheck::check_stats()
 bool SettingsCheck::check_start_state()
 {
     if (p.m_init_use) {
-        if (!range("初期状態キャラクターレベル", p.m_init_level, 1, p.m_level - 1)
-            || !minimum("初期状態ステータスポイント", p.m_init_point, 0))
+        about("init_level");
+        if (!range("初期状態キャラクターレベル", p.m_init_level, 1, p.m_level - 1))
             return false;
-        for (int s = 0; s < STAT_NUM; s++)
+        about("init_point");
+        if (!minimum("初期状態ステータスポイント", p.m_init_point, 0))
+            return false;
+        for (int s = 0; s < STAT_NUM; s++) {
+            about(std::string("init_stat_") + g_tw_lvup_manual[s].abbr);
             if (!range(StatLabel(s, "初期値").text, p.m_init_stat[s], 0, STAT_LIMIT))
                 return false;
+        }
         p.m_genom_first = p.m_init_level + 1;
         p.m_genom_last = p.m_level;
         p.m_start_point = p.m_init_point;
@@ -245,13 +299,13 @@ void SettingsCheck::derive_penalties()
 
 bool SettingsCheck::check_search_counts()
 {
-    return minimum("GA試行回数", p.m_ga_try_time, 1)
-        && minimum("GA世代数", p.m_ga_generation, 2)
-        && range("エリート選択個体数", p.m_ga_unit_elite, 0, 1)
-        && minimum("二点交叉個体数", p.m_ga_unit_twice, 0)
-        && minimum("一様交叉個体数", p.m_ga_unit_unif, 0)
-        && minimum("配置転換個体数", p.m_ga_unit_swap, 0)
-        && range("ランキング選択強度", p.m_ga_rank_param, 0, 100);
+    return (about("ga_try_time"), minimum("GA試行回数", p.m_ga_try_time, 1))
+        && (about("ga_generation"), minimum("GA世代数", p.m_ga_generation, 2))
+        && (about("ga_unit_elite"), range("エリート選択個体数", p.m_ga_unit_elite, 0, 1))
+        && (about("ga_unit_twice"), minimum("二点交叉個体数", p.m_ga_unit_twice, 0))
+        && (about("ga_unit_unif"), minimum("一様交叉個体数", p.m_ga_unit_unif, 0))
+        && (about("ga_unit_swap"), minimum("配置転換個体数", p.m_ga_unit_swap, 0))
+        && (about("ga_rank_param"), range("ランキング選択強度", p.m_ga_rank_param, 0, 100));
 }
 
 // The sum is kept in 64 bits for the checks; a sum beyond the int range is
@@ -267,6 +321,7 @@ void SettingsCheck::derive_population()
 // there can be no more trials than builds.
 bool SettingsCheck::check_trials()
 {
+    about("ga_try_time");
     if (p.m_ga_try_time <= unit_sum)
         return true;
     return fail("%s(%d)は個体数の和以下でなければなりません", "GA試行回数", p.m_ga_try_time);
@@ -278,9 +333,11 @@ bool SettingsCheck::check_trials()
 bool SettingsCheck::check_selectable()
 {
     const int lines = count_bits(p.m_xien_mask);
+    about("ignored_xien");
     if (lines < 1)
         return fail("選択可能な系統数(%d)は1以上でなければなりません", lines);
     const int stats = count_bits(p.m_stat_mask);
+    about("ignored_stat");
     if (stats < 1)
         return fail("選択可能なステータス数(%d)は1以上でなければなりません", stats);
     return true;
@@ -290,6 +347,7 @@ bool SettingsCheck::check_selectable()
 bool SettingsCheck::check_time_limit()
 {
     const double limit = p.m_ga_time_limit;
+    about("ga_time_limit");
     if (std::isfinite(limit) && limit >= 0)
         return true;
     return fail("GA制限時間(%g)は0以上の有限の値でなければなりません", limit);
@@ -301,6 +359,7 @@ bool SettingsCheck::check_time_limit()
 bool SettingsCheck::check_mutate_rate()
 {
     const double rate = p.m_ga_mutate_rate;
+    about("ga_mutate_rate");
     if (rate >= 0.0 && rate < 100.0)
         return true;
     return fail("突然変異率(%g)は0以上100未満でなければなりません", rate);
@@ -331,10 +390,13 @@ bool SettingsCheck::check_mutate_rate()
 bool SettingsCheck::check_weights()
 {
     const std::vector<ScoreTerm> terms = weighted_terms();
-    for (const ScoreTerm& term : terms)
+    for (const ScoreTerm& term : terms) {
+        about(term.key);
         if (!std::isfinite(term.weight))
             return fail("%s(%g)は有限の値でなければなりません", term.label, term.weight);
+    }
     const long double room = INT_MAX - unweighted_score_bound();
+    about("init_point");
     if (room < 0)
         return fail("%s(%d)は%d以下でなければなりません", "初期状態ステータスポイント", p.m_init_point,
                     static_cast<int>(p.m_init_point + room / SCORE_PER_POINT));
@@ -346,13 +408,13 @@ std::vector<ScoreTerm> SettingsCheck::weighted_terms() const
 {
     std::vector<ScoreTerm> terms;
     for (int s = 0; s < STAT_NUM; s++)
-        terms.push_back({s, nullptr, double(p.m_stat_wei[s]),
+        terms.push_back({std::string("stat_wei_") + g_tw_lvup_manual[s].abbr, s, nullptr, double(p.m_stat_wei[s]),
                          std::fabs(static_cast<long double>(p.m_stat_max_scaled[s]) - p.m_stat_min_scaled[s])});
     const long double switches = PENALTY_SCALE * (genome_levels(p) - 1.0L);
-    terms.push_back({-1, "HP重要度", p.m_stat_wei_hp, HPMP_SCORE_SCALE * most_gain_x2(QUANTITY_HP)});
-    terms.push_back({-1, "MP重要度", p.m_stat_wei_mp, HPMP_SCORE_SCALE * most_gain_x2(QUANTITY_MP)});
-    terms.push_back({-1, "系統変更ペナルティ", p.m_opt_penalty_xien, switches});
-    terms.push_back({-1, "ステータス変更ペナルティ", p.m_opt_penalty_stat, switches});
+    terms.push_back({"stat_wei_hp", -1, "HP重要度", p.m_stat_wei_hp, HPMP_SCORE_SCALE * most_gain_x2(QUANTITY_HP)});
+    terms.push_back({"stat_wei_mp", -1, "MP重要度", p.m_stat_wei_mp, HPMP_SCORE_SCALE * most_gain_x2(QUANTITY_MP)});
+    terms.push_back({"opt_penalty_xien", -1, "系統変更ペナルティ", p.m_opt_penalty_xien, switches});
+    terms.push_back({"opt_penalty_stat", -1, "ステータス変更ペナルティ", p.m_opt_penalty_stat, switches});
     return terms;
 }
 
@@ -377,6 +439,7 @@ bool SettingsCheck::check_score_room(const std::vector<ScoreTerm>& terms, long d
 bool SettingsCheck::refuse_weight(const ScoreTerm& term, long double room)
 {
     const long double limit = std::max(0.0L, room) / term.reach;
+    about(term.key);
     if (term.stat >= 0)
         return fail(RANGE_FORMAT, StatLabel(term.stat, "重要度").text, p.m_stat_wei[term.stat], 0,
                     static_cast<int>(limit));
@@ -415,10 +478,12 @@ long double SettingsCheck::most_gain_x2(int quantity) const
 // a selection cannot draw from a ranking table of more entries.
 bool SettingsCheck::check_sizes()
 {
+    about("ga_unit_swap");
     if (unit_sum > INT_MAX)
         return fail("個体数の和(%lld)は%d以下でなければなりません",
                     static_cast<long long>(unit_sum), INT_MAX);
     const int64_t entries = rank_table_entries(p.m_ga_unit_total, p.m_ga_rank_param);
+    about("ga_rank_param");
     if (entries > RANK_TABLE_LIMIT)
         return fail("ランキング選択表の要素数(%lld)は%d以下でなければなりません",
                     static_cast<long long>(entries), RANK_TABLE_LIMIT);
@@ -431,6 +496,7 @@ bool SettingsCheck::check_sizes()
 bool SettingsCheck::check_genome_length()
 {
     const int levels = genome_levels(p);
+    about("level");
     if (p.m_ga_unit_twice > 0 && levels < 3)
         return fail("二点交叉を使う場合の計画レベル数(%d)は3以上でなければなりません", levels);
     if (p.m_ga_unit_swap > 0 && levels < 2)
@@ -444,6 +510,7 @@ bool SettingsCheck::check_genome_length()
 bool SettingsCheck::check_distinct_plans()
 {
     const int64_t choices = static_cast<int64_t>(count_bits(p.m_xien_mask)) * count_bits(p.m_stat_mask);
+    about("ga_unit_swap");
     int64_t plans = 1;
     for (int level = 0; level < genome_levels(p) && plans < p.m_ga_unit_total; level++)
         plans *= choices;
@@ -493,7 +560,7 @@ int64_t rank_table_entries(int total, int rank_param)
     return t * t - drop;
 }
 
-bool CGAparam::validate(char* message)
+bool CGAparam::validate(char* message, RefusalDetail* detail)
 {
-    return SettingsCheck(*this, message).run();
+    return SettingsCheck(*this, message, detail).run();
 }
