@@ -55,7 +55,16 @@ const char USAGE[] =
     "  import_varnel FILE     start from a build log (also import_oresim,\n"
     "                         import_saibunpai, import_talessimu)\n"
     "\n"
-    "Ctrl-C stops the search and prints the best plan found so far.\n"
+    "Ctrl-C (or SIGTERM, SIGHUP) stops the search and prints the best plan\n"
+    "found so far.\n"
+    "\n"
+    "Exit status:\n"
+    "  0        the plan was reported (also after ga_time_limit)\n"
+    "  1        an export or the standard output could not be written\n"
+    "  2        the settings were refused\n"
+    "  128+N    stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n"
+    "  255      a settings file could not be read (or is over 1 MiB)\n"
+    "\n"
     "Every key is described in README.md.\n";
 
 // --help and --version, given as the only argument.
