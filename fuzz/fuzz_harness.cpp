@@ -8,19 +8,11 @@
 #include <memory>
 
 #include "front/VarnelC.h"
-#include "front/VarnelC_outputs.h"
-#include "imex/GAimex.h"
 
 namespace {
 
 const char DEFAULT_CONFIG[] = "VarnelC.cfg";
 const char SWITCH[] = "-c";
-
-std::unique_ptr<CGAparam>& record()
-{
-    static std::unique_ptr<CGAparam> param;
-    return param;
-}
 
 // Every file an input names relative to the working directory lands in a
 // directory of this process's own (under TMPDIR), so parallel fuzzers never
@@ -50,16 +42,6 @@ bool has_switch(const std::vector<std::string>& args)
 void fuzz_setup()
 {
     enter_private_directory();
-    record() = std::make_unique<CGAparam>();
-    record()->initialize();
-}
-
-CGAparam& fresh_run(CGAcore& core)
-{
-    core.initialize(*record());
-    is_imported = false;
-    run_outputs() = RunOutputs();
-    return *record();
 }
 
 void write_file(const char* name, const uint8_t* data, size_t size)
@@ -88,40 +70,45 @@ SettingsInput split_settings_input(const uint8_t* data, size_t size)
     return input;
 }
 
-bool apply_settings(CGAparam& param, CGAunit& input, const SettingsInput& settings)
+bool apply_settings(RunSettings& run, const SettingsInput& settings)
 {
     write_file(DEFAULT_CONFIG, reinterpret_cast<const uint8_t*>(settings.file.data()), settings.file.size());
     const std::vector<std::string>& args = settings.args;
-    if (!has_switch(args) && !read_config(param, input, DEFAULT_CONFIG))
+    if (!has_switch(args) && !read_config(run, DEFAULT_CONFIG))
         return false;
     for (size_t j = 0; j < args.size(); j += 2) {
         const bool has_value = j + 1 < args.size();
         if (args[j] == SWITCH) {
-            if (!read_config(param, input, has_value ? args[j + 1].c_str() : ""))
+            if (!read_config(run, has_value ? args[j + 1].c_str() : ""))
                 return false;
         } else if (has_value) {
-            set_param(param, input, args[j].c_str(), args[j + 1].c_str());
+            set_param(run, args[j].c_str(), args[j + 1].c_str());
         }
     }
     return true;
 }
 
-void write_all_logs(CGAparam& param, CGAunit& unit)
+void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const SearchSummary& search)
 {
+    const auto plan = std::make_unique<EvaluatedPlan>();
+    evaluator.evaluate_plan(unit, *plan);
+    const LogSource source{evaluator.param(), *plan, search};
     std::vector<char> text(LOG_SIZE);
     for (int format = 0; format < 4; format++) {
-        make_imex(format)->export_log(param, unit, text.data());
+        make_imex(format)->export_log(source, text.data());
         std::fputs(text.data(), stdout);
     }
 }
 
-void validate_then_write_logs(CGAcore& core, CGAparam& param, CGAunit& unit)
+void validate_then_write_logs(FuzzRun& run)
 {
     char message[MESSAGE_SIZE] = "";
-    if (core.validate(message))
-        write_all_logs(param, unit);
-    else
+    if (!run.core.validate(message)) {
         std::puts(message);
+        return;
+    }
+    const CGAevaluator evaluator(run.param);
+    write_all_logs(evaluator, run.input, SearchSummary());
 }
 
 void arm_watchdog(unsigned seconds)

@@ -1,24 +1,37 @@
-// What the fuzz harnesses share: one settings record for the whole process
-// (its cost table is built once, before the fork server starts), a private
-// working directory for the files an input turns into, the driver's order
-// of settings files and pairs, and the reports written after a run.
+// What the fuzz harnesses share: a private working directory for the files
+// an input turns into, a fresh run for every input, the driver's order of
+// settings files and pairs, and the reports written after a run.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/GAcore.h"
+#include "front/RunSettings.h"
+#include "imex/GAimex.h"
 
 // Defined by the driver's caller once per process, and by each harness
 // once per input.
 void fuzz_setup();
 void fuzz_one(const uint8_t* data, size_t size);
 
-// A fresh run: every setting at its default, the record bound to the
-// engine and the builds, nothing imported, no export asked for.
-CGAparam& fresh_run(CGAcore& core);
+// One input's run: every setting at its default, the record bound to the
+// engine, an empty input build, nothing imported, no export asked for.
+// Nothing outlives it, so no input sees what an earlier one set.
+struct FuzzRun {
+    std::unique_ptr<CGAparam> record = std::make_unique<CGAparam>();  // the rule tables are large
+    CGAparam& param = *record;
+    CGAunit input;
+    CGAcore core;
+    RunSettings settings{param, input};
+
+    FuzzRun() { core.initialize(param); }
+    FuzzRun(const FuzzRun&) = delete;
+    FuzzRun& operator=(const FuzzRun&) = delete;
+};
 
 void write_file(const char* name, const uint8_t* data, size_t size);
 
@@ -34,15 +47,15 @@ SettingsInput split_settings_input(const uint8_t* data, size_t size);
 // Reads the default settings file unless a "-c" stands in a switch place,
 // then applies the pairs in order, as the program does.  False when a
 // settings file cannot be opened (the program would end there).
-bool apply_settings(CGAparam& param, CGAunit& input, const SettingsInput& settings);
+bool apply_settings(RunSettings& run, const SettingsInput& settings);
 
-// Writes the build in all four formats into memory, as the report and the
-// export keys would.
-void write_all_logs(CGAparam& param, CGAunit& unit);
+// Evaluates the build under the evaluator's settings and writes the plan in
+// all four formats into memory, as the report and the export keys would.
+void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const SearchSummary& search);
 
-// Validates the settings; writes the build in all four formats when they
-// pass, prints the refusal when they do not.
-void validate_then_write_logs(CGAcore& core, CGAparam& param, CGAunit& unit);
+// Validates the run's settings; writes its input build in all four formats
+// when they pass, prints the refusal when they do not.
+void validate_then_write_logs(FuzzRun& run);
 
 // Kills the process (a finding) when a run takes longer than this.
 void arm_watchdog(unsigned seconds);

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "fuzz_harness.h"
-#include "imex/GAimex.h"
 
 namespace {
 
@@ -19,12 +18,10 @@ void fuzz_one(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return;
-    CGAcore core;
-    CGAparam& param = fresh_run(core);
-    CGAunit input;
+    FuzzRun run;
     arm_watchdog(WATCHDOG_SECONDS);
     write_file(LOG_FILE, data + 1, size - 1);
-    import_log(param, input, LOG_FILE, data[0] % FORMATS);
-    validate_then_write_logs(core, param, input);
+    import_log(run.param, run.input, LOG_FILE, data[0] % FORMATS);
+    validate_then_write_logs(run);
     disarm_watchdog();
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "front/ConsoleMonitor.h"
 #include "fuzz_harness.h"
-#include "imex/GAimex.h"
 
 namespace {
 
@@ -35,24 +35,33 @@ void shrink_search(CGAparam& param)
         param.m_ga_time_limit = MAX_SECONDS;
 }
 
+// The search as the program runs it, its progress on the console; then the
+// result in all four formats.
+void search_then_write_logs(FuzzRun& run)
+{
+    const CGAevaluator evaluator(run.param);
+    ConsoleMonitor monitor;
+    run.core.attach(evaluator, monitor);
+    CGAunit result;
+    run.core.genetic_entrypoint(run.input, result, run.settings.imported);
+    SearchSummary search;
+    search.elapsed_ms = run.core.m_elapsed_ms;
+    write_all_logs(evaluator, result, search);
+}
+
 } // namespace
 
 void fuzz_one(const uint8_t* data, size_t size)
 {
-    CGAcore core;
-    CGAparam& param = fresh_run(core);
-    CGAunit input;
-    CGAunit result;
+    FuzzRun run;
     arm_watchdog(WATCHDOG_SECONDS);
-    if (apply_settings(param, input, split_settings_input(data, size))) {
-        shrink_search(param);
+    if (apply_settings(run.settings, split_settings_input(data, size))) {
+        shrink_search(run.param);
         char message[MESSAGE_SIZE] = "";
-        if (core.validate(message)) {
-            core.genetic_entrypoint(input, result, is_imported);
-            write_all_logs(param, result);
-        } else {
+        if (run.core.validate(message))
+            search_then_write_logs(run);
+        else
             std::puts(message);
-        }
     }
     disarm_watchdog();
 }

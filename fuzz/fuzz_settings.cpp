@@ -13,11 +13,9 @@ constexpr unsigned WATCHDOG_SECONDS = 20;
 
 void fuzz_one(const uint8_t* data, size_t size)
 {
-    CGAcore core;
-    CGAparam& param = fresh_run(core);
-    CGAunit input;
+    FuzzRun run;
     arm_watchdog(WATCHDOG_SECONDS);
-    if (apply_settings(param, input, split_settings_input(data, size)))
-        validate_then_write_logs(core, param, input);
+    if (apply_settings(run.settings, split_settings_input(data, size)))
+        validate_then_write_logs(run);
     disarm_watchdog();
 }

@@ -15,6 +15,7 @@ namespace {
 
 const std::string BANNER = "Varnel for TalesWeaver\nVersion 1.17\n";
 const std::string DASHES70(70, '-');
+constexpr int STATUS_REFUSED = 2;  // the settings were refused
 
 using Result = varnel_test::ProgramResult;
 
@@ -67,7 +68,7 @@ TEST_F(CommandLine, RejectedSettingsPrintTheMessageUnderSeventyDashes)
     write("VarnelC.cfg", "level 300\n");
     const Result r = run({});
     EXPECT_EQ(r.out, rejected(level_range(300)));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, STATUS_REFUSED);
     EXPECT_EQ(rejected("x").substr(BANNER.size(), 71), DASHES70 + "\n");
 }
 
@@ -97,7 +98,7 @@ TEST_F(CommandLine, PairsApplyInOrder)
     for (const auto& c : cases) {
         const Result r = run(c.args);
         EXPECT_EQ(r.out, rejected(c.message)) << c.args[0] << " " << c.args[1];
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, STATUS_REFUSED);
     }
 }
 
@@ -106,7 +107,7 @@ TEST_F(CommandLine, LastArgumentWithoutPartner)
     write("VarnelC.cfg", "level 300\n");
     Result r = run({"level"});
     EXPECT_EQ(r.out, BANNER + "warning : 値のない引数を無視します : level\n" + DASHES70 + "\n" + level_range(300) + "\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, STATUS_REFUSED);
 
     r = run({"level", "20", "-c"});
     EXPECT_EQ(r.out, BANNER + "error : 設定ファイルが開けません : \n");

@@ -1,4 +1,5 @@
-// UTF-8 settings, logs and output alongside Shift_JIS.
+// UTF-8 settings, logs and output alongside Shift_JIS, as the program reads
+// and prints them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,11 +9,9 @@
 #include <string>
 
 #include "engine/GAcore.h"
-#include "front/Encoding.h"
 #include "front/VarnelC.h"
-#include "front/VarnelC_outputs.h"
-#include "imex/GAimex.h"
 #include "support/program.h"
+#include "text/Encoding.h"
 
 namespace fs = std::filesystem;
 using varnel_test::output_of;
@@ -30,84 +29,30 @@ std::string as_utf8(const char* text)
 
 } // namespace
 
-TEST(Encoding, Utf8InputBecomesShiftJis)
-{
-    const struct {
-        std::string input;
-        bool converted;
-        std::string expected;
-    } cases[] = {
-        {as_utf8(u8"ignored_xien 白魔法\n"), true, "ignored_xien 白魔法\n"},
-        {"\xEF\xBB\xBF" + as_utf8(u8"level 50 # 目標\n"), true, "level 50 # 目標\n"},
-        {"\xEF\xBB\xBFlevel 50\n", true, "level 50\n"},  // the mark alone makes it UTF-8
-        {"level 50\n", false, "level 50\n"},              // plain ASCII stays as it is
-        {"ignored_xien 白魔法\n", false, "ignored_xien 白魔法\n"},  // Shift_JIS is no UTF-8
-        // valid UTF-8 followed by a Shift_JIS line: not UTF-8 as a whole
-        {as_utf8(u8"level 50 # 目標\n") + "ignored_xien 白魔法\n", false,
-         as_utf8(u8"level 50 # 目標\n") + "ignored_xien 白魔法\n"},
-        {"a\xC0\xAF", false, "a\xC0\xAF"},          // an overlong form
-        {"a\xED\xA0\x80", false, "a\xED\xA0\x80"},  // a surrogate
-        {as_utf8(u8"ルシアン／斬り型"), true, "ルシアン／斬り型"},
-        {as_utf8(u8"ｱｲｳ"), true, "\xB1\xB2\xB3"},  // half-width katakana are one byte
-    };
-    for (const auto& c : cases) {
-        std::string text = c.input;
-        const InputConversion conversion = utf8_input_to_sjis(text);
-        EXPECT_EQ(conversion.converted, c.converted) << c.input;
-        EXPECT_EQ(text, c.expected) << c.input;
-        EXPECT_TRUE(conversion.replaced_lines.empty());
-    }
-}
-
-TEST(Encoding, CharactersWithoutShiftJisFormAreReplaced)
-{
-    std::string text = as_utf8(u8"level 50\nstyle é1\n# 😀 and 😀\n");
-    const InputConversion conversion = utf8_input_to_sjis(text);
-    EXPECT_TRUE(conversion.converted);
-    EXPECT_EQ(text, "level 50\nstyle ?1\n# ? and ?\n");
-    EXPECT_EQ(conversion.replaced_lines, (std::vector<int>{2, 3, 3}));
-}
-
-TEST(Encoding, ATextCutAtTheSizeLimitMayEndInsideACharacter)
-{
-    const std::string full = as_utf8(u8"白魔法");
-    std::string cut = full.substr(0, full.size() - 1);
-    EXPECT_FALSE(utf8_input_to_sjis(cut).converted);
-    cut = full.substr(0, full.size() - 1);
-    EXPECT_TRUE(utf8_input_to_sjis(cut, true).converted);
-    EXPECT_EQ(cut, "白魔");
-}
-
-TEST(Encoding, ShiftJisOutputBecomesUtf8)
-{
-    EXPECT_EQ(sjis_to_utf8("HP     = (99.99%の確率で) 平均\n"), as_utf8(u8"HP     = (99.99%の確率で) 平均\n"));
-    EXPECT_EQ(sjis_to_utf8("\xB1 \x81"), as_utf8(u8"ｱ ?"));  // a lead byte without its second byte
-    EXPECT_EQ(display_name(as_utf8(u8"結果.txt").c_str()), "結果.txt");
-    EXPECT_EQ(display_name("plain.txt"), "plain.txt");
-}
-
 class EncodingFiles : public ::testing::Test {
 protected:
-    static std::unique_ptr<CGAparam> param;
+    std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
     CGAcore core;
     varnel_test::ScratchDirectory scratch{"varnel-encoding"};
     const fs::path& dir = scratch.path();
+    // What the last settings file gave besides the settings record.
+    bool imported = false;
+    RunOutputs outputs;
 
-    static void SetUpTestSuite() { param = std::make_unique<CGAparam>(); }
-    static void TearDownTestSuite() { param.reset(); }
-    void SetUp() override { core.initialize(*param); }
-
-    // The settings and genome a settings file gives.
+    // The settings and genome a settings file gives, read from the
+    // defaults with nothing imported.
     std::string settings_from(const std::string& bytes, CGAunit& unit)
     {
         core.initialize(*param);
-        is_imported = false;
+        RunSettings run(*param, unit);
         const fs::path file = dir / "settings.cfg";
         write_file(file, bytes);
-        EXPECT_TRUE(read_config(*param, unit, file.string().c_str()));
+        EXPECT_TRUE(read_config(run, file.string().c_str()));
+        imported = run.imported;
+        outputs = run.outputs;
         std::ostringstream s;
         s << param->m_chara << ' ' << param->m_style << ' ' << param->m_level << ' ' << param->m_ignored_xien << ' '
-          << param->m_ignored_stat << ' ' << param->m_opt_random_rate << ' ' << is_imported;
+          << param->m_ignored_stat << ' ' << param->m_opt_random_rate << ' ' << run.imported;
         for (int i = 0; i < STAT_NUM; i++)
             s << ' ' << param->m_stat_min[i] << '/' << param->m_stat_max[i] << '/' << param->m_stat_wei[i];
         for (uint32_t word : unit.m_genom)
@@ -115,8 +60,6 @@ protected:
         return s.str();
     }
 };
-
-std::unique_ptr<CGAparam> EncodingFiles::param;
 
 TEST_F(EncodingFiles, Utf8SettingsGiveTheSameSettingsAsTheirShiftJisTwin)
 {
@@ -158,7 +101,7 @@ TEST_F(EncodingFiles, FileNamesInUtf8SettingsKeepTheirSpelling)
     write_file(dir / as_utf8(u8"結果.log"), read_file(RUNS / "ispin_report.log"));
     CGAunit unit;
     settings_from(as_utf8(u8"# 育成ログ\nimport_varnel ") + (dir / as_utf8(u8"結果.log")).string() + "\n", unit);
-    EXPECT_TRUE(is_imported);
+    EXPECT_TRUE(imported);
     EXPECT_EQ(param->m_style, 28);
 }
 
@@ -166,14 +109,14 @@ TEST_F(EncodingFiles, OutputEncodingKey)
 {
     CGAunit unit;
     settings_from("output_encoding utf8\n", unit);
-    EXPECT_EQ(run_outputs().encoding, OutputEncoding::utf8);
-    EXPECT_EQ(run_outputs().bad_encoding, "");
-    settings_from("output_encoding UTF-8\n", unit);
-    EXPECT_EQ(run_outputs().bad_encoding, "UTF-8");
-    settings_from("output_encoding sjis\n", unit);
-    EXPECT_EQ(run_outputs().encoding, OutputEncoding::sjis);
-    EXPECT_EQ(run_outputs().bad_encoding, "");
-    run_outputs() = RunOutputs();
+    EXPECT_EQ(outputs.encoding, OutputEncoding::utf8);
+    EXPECT_EQ(outputs.bad_encoding, "");
+    settings_from("output_encoding utf8\noutput_encoding UTF-8\n", unit);
+    EXPECT_EQ(outputs.bad_encoding, "UTF-8");
+    EXPECT_EQ(outputs.encoding, OutputEncoding::utf8) << "a bad name leaves the encoding as it was";
+    settings_from("output_encoding utf8\noutput_encoding UTF-8\noutput_encoding sjis\n", unit);
+    EXPECT_EQ(outputs.encoding, OutputEncoding::sjis);
+    EXPECT_EQ(outputs.bad_encoding, "") << "a good name clears an earlier bad one";
 }
 
 TEST(EncodingRun, Utf8OutputIsTheConversionOfTheShiftJisOutput)

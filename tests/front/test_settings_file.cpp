@@ -9,7 +9,6 @@
 
 #include "engine/GAcore.h"
 #include "front/VarnelC.h"
-#include "front/VarnelC_outputs.h"
 
 namespace fs = std::filesystem;
 
@@ -17,42 +16,30 @@ namespace {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    static std::unique_ptr<CGAparam> param;
-    static std::unique_ptr<CGAunit> unit;
+    std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
+    CGAunit unit;
+    RunSettings run{*param, unit};
     CGAcore core;
     // ctest runs the tests in parallel processes: one file per test.
     fs::path file = fs::temp_directory_path() /
                     ("varnel-settings-" +
                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".cfg");
 
-    static void SetUpTestSuite()
-    {
-        param = std::make_unique<CGAparam>();
-        unit = std::make_unique<CGAunit>();
-    }
-    static void TearDownTestSuite()
-    {
-        param.reset();
-        unit.reset();
-    }
     void SetUp() override { core.initialize(*param); }
     void TearDown() override { fs::remove(file); }
 
     CGAparam& read(const std::string& text)
     {
         std::ofstream(file, std::ios::binary) << text;
-        EXPECT_TRUE(read_config(*param, *unit, file.string().c_str()));
+        EXPECT_TRUE(read_config(run, file.string().c_str()));
         return *param;
     }
     CGAparam& apply(const char* key, const char* value)
     {
-        set_param(*param, *unit, key, value);
+        set_param(run, key, value);
         return *param;
     }
 };
-
-std::unique_ptr<CGAparam> SettingsFile::param;
-std::unique_ptr<CGAunit> SettingsFile::unit;
 
 } // namespace
 
@@ -199,17 +186,15 @@ TEST_F(SettingsFile, EveryKeyWritesItsMember)
 
 TEST_F(SettingsFile, ExportKeysRecordTheirFiles)
 {
-    run_outputs() = RunOutputs();
     read("export_oresim o.txt\nexport_talessimu t.txt\n");
-    EXPECT_EQ(run_outputs().export_path[0], "o.txt");
-    EXPECT_EQ(run_outputs().export_path[1], "");
-    EXPECT_EQ(run_outputs().export_path[2], "t.txt");
-    run_outputs() = RunOutputs();
+    EXPECT_EQ(run.outputs.export_path[0], "o.txt");
+    EXPECT_EQ(run.outputs.export_path[1], "");
+    EXPECT_EQ(run.outputs.export_path[2], "t.txt");
 }
 
 TEST_F(SettingsFile, MissingFileIsReported)
 {
     ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(read_config(*param, *unit, "/nonexistent/varnel.cfg"));
+    EXPECT_FALSE(read_config(run, "/nonexistent/varnel.cfg"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error : 設定ファイルが開けません : /nonexistent/varnel.cfg\n");
 }

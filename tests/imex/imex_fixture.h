@@ -1,6 +1,6 @@
-// What the build-log tests share: one settings record for the whole test
-// program (its cost table is large), band lists as plain values, a table
-// row for a reader case, and the planning set-up for writer tests.
+// What the build-log tests share: settings records of a test's own, band
+// lists as plain values, a table row for a reader case, and the planning
+// set-up for writer tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,16 +50,13 @@ inline std::ostream& operator<<(std::ostream& out, const ReadCase& c)
     return out << c.name;
 }
 
-// The record with its defaults and bound for evaluations.
-inline CGAparam& shared_param()
+// A settings record with its defaults.  It carries the rule tables (some
+// 256 KiB), so it lives on the heap.
+inline std::unique_ptr<CGAparam> default_param()
 {
-    static std::unique_ptr<CGAparam> param;
-    if (!param) {
-        param = std::make_unique<CGAparam>();
-    }
+    auto param = std::make_unique<CGAparam>();
     param->initialize();
-    CGAunit::m_param = param.get();
-    return *param;
+    return param;
 }
 
 inline void preset_read_fields(CGAparam& param)
@@ -76,15 +73,13 @@ inline void preset_read_fields(CGAparam& param)
 // Runs only the format's reader, so that the bands come back as read.
 inline std::vector<Band> read_bands(GAimex& imex, CGAparam& param, const std::string& text)
 {
-    CGAunit unit;
-    imex.init(param, unit);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     int count = 0;
     int first[BAND_MAX];
     int last[BAND_MAX];
     uint32_t element[BAND_MAX];
-    imex.imex_log2vec(count, first, last, element, buffer.data());
+    imex.imex_log2vec(param, count, first, last, element, buffer.data());
     std::vector<Band> bands;
     for (int i = 0; i < count; ++i) {
         bands.push_back({first[i], last[i], element_xien_of(element[i]), element_stat_of(element[i])});
@@ -94,7 +89,8 @@ inline std::vector<Band> read_bands(GAimex& imex, CGAparam& param, const std::st
 
 inline void expect_read_case(GAimex& imex, const ReadCase& c)
 {
-    CGAparam& param = shared_param();
+    const auto record = default_param();
+    CGAparam& param = *record;
     preset_read_fields(param);
     EXPECT_EQ(read_bands(imex, param, c.text), c.bands);
     EXPECT_EQ(param.m_style, c.style);
@@ -108,15 +104,15 @@ inline void expect_read_case(GAimex& imex, const ReadCase& c)
 
 // A validated plan from level 2 to the given level, by default for
 // ルシアン/斬り型 (style 1).
-inline CGAparam& planned_param(int level, int rate, int style = 1)
+inline std::unique_ptr<CGAparam> planned_param(int level, int rate, int style = 1)
 {
-    CGAparam& param = shared_param();
-    param.m_chara = style / 3;
-    param.m_style = style;
-    param.m_level = level;
-    param.m_opt_random_rate = rate;
+    auto param = default_param();
+    param->m_chara = style / 3;
+    param->m_style = style;
+    param->m_level = level;
+    param->m_opt_random_rate = rate;
     char message[MESSAGE_SIZE] = "";
-    EXPECT_TRUE(param.validate(message)) << message;
+    EXPECT_TRUE(param->validate(message)) << message;
     return param;
 }
 
@@ -127,13 +123,13 @@ inline void fill_levels(CGAunit& unit, int first, int last, int xien, int stat)
     }
 }
 
-inline std::vector<Band> genome_bands(const CGAunit& unit)
+inline std::vector<Band> genome_bands(const CGAparam& param, const CGAunit& unit)
 {
     int count = 0;
     int first[BAND_MAX];
     int last[BAND_MAX];
     uint32_t element[BAND_MAX];
-    unit.genomband_export(count, first, last, element);
+    unit.genomband_export(param, count, first, last, element);
     std::vector<Band> bands;
     for (int i = 0; i < count; ++i) {
         bands.push_back({first[i], last[i], element_xien_of(element[i]), element_stat_of(element[i])});
@@ -141,9 +137,26 @@ inline std::vector<Band> genome_bands(const CGAunit& unit)
     return bands;
 }
 
-inline std::string export_text(GAimex& imex, CGAparam& param, CGAunit& unit)
+// The build as the writers are given it: evaluated, with its trace and
+// ranges, under validated settings.
+inline std::unique_ptr<EvaluatedPlan> evaluated_plan(const CGAparam& param, const CGAunit& unit)
+{
+    const CGAevaluator evaluator(param);
+    auto plan = std::make_unique<EvaluatedPlan>();
+    evaluator.evaluate_plan(unit, *plan);
+    return plan;
+}
+
+inline std::string export_text(GAimex& imex, const LogSource& source)
 {
     std::vector<char> text(LOG_SIZE, 'x');
-    imex.export_log(param, unit, text.data());
+    imex.export_log(source, text.data());
     return text.data();
+}
+
+inline std::string export_text(GAimex& imex, const CGAparam& param, const CGAunit& unit,
+                               const SearchSummary& search = {})
+{
+    const auto plan = evaluated_plan(param, unit);
+    return export_text(imex, {param, *plan, search});
 }

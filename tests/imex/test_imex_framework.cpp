@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "front/Console.h"
+#include "text/Console.h"
 #include "imex_fixture.h"
 
 namespace {
@@ -29,8 +29,8 @@ std::string read_file(const std::string& path)
 class LineProbe : public GAimex {
 public:
     std::vector<std::vector<std::string>> lines;
-    void imex_vec2log(int&, int*, int*, uint32_t*, char*) override {}
-    void imex_log2vec(int&, int*, int*, uint32_t*, char* text) override
+    void imex_vec2log(const LogSource&, int, const int*, const int*, const uint32_t*, char*) override {}
+    void imex_log2vec(CGAparam&, int&, int*, int*, uint32_t*, char* text) override
     {
         LogLine line{};
         char* cursor = text;
@@ -43,10 +43,7 @@ public:
 std::vector<std::vector<std::string>> split_lines(const std::string& text)
 {
     LineProbe probe;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    int count = 0;
-    probe.imex_log2vec(count, nullptr, nullptr, nullptr, buffer.data());
+    read_bands(probe, *default_param(), text);
     return probe.lines;
 }
 
@@ -99,7 +96,8 @@ struct ReadResult {
 
 ReadResult read_all(int format, const std::string& text)
 {
-    CGAparam& param = shared_param();
+    const auto record = default_param();
+    CGAparam& param = *record;
     preset_read_fields(param);
     auto imex = make_imex(format);
     ReadResult result{read_bands(*imex, param, text), {param.m_style, param.m_chara, param.m_level,
@@ -126,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(AllFormats, LineEnds, testing::Values(0, 1, 2, 3));
 // stat out of the score.
 TEST(FixStat, StatsAboveFiveBecomeTargets)
 {
-    CGAparam& param = shared_param();
-    CGAunit unit;
+    const auto record = default_param();
+    CGAparam& param = *record;
     const int read[STAT_NUM] = {3, 5, 6, -1, 40, 0, 255};
     const int min[STAT_NUM] = {0, 0, 6, 0, 40, 0, 255};
     const int max[STAT_NUM] = {0, 0, 255, 0, 255, 0, 255};
@@ -137,9 +135,7 @@ TEST(FixStat, StatsAboveFiveBecomeTargets)
         param.m_stat_max[s] = 100;
         param.m_stat_wei[s] = 7;
     }
-    GAimex_varnel imex;
-    imex.init(param, unit);
-    imex._fix_stat();
+    GAimex::_fix_stat(param);
     for (int s = 0; s < STAT_NUM; ++s) {
         EXPECT_EQ(param.m_stat_min[s], min[s]) << s;
         EXPECT_EQ(param.m_stat_max[s], max[s]) << s;
@@ -149,7 +145,8 @@ TEST(FixStat, StatsAboveFiveBecomeTargets)
 
 TEST(FixStat, ImportAppliesItAfterReading)
 {
-    CGAparam& param = shared_param();
+    const auto record = default_param();
+    CGAparam& param = *record;
     CGAunit unit;
     char text[] = "LV:99 STAB 40 HACK 3 INT 1 DEF 10 MR 5 DEX 20 AGI 30\n";
     GAimex_oresim imex;
@@ -173,9 +170,8 @@ std::string native_rows(int count)
 
 TEST(BandLimits, BandsPastTheListAreIgnored)
 {
-    CGAparam& param = shared_param();
     GAimex_varnel imex;
-    std::vector<Band> bands = read_bands(imex, param, native_rows(300));
+    std::vector<Band> bands = read_bands(imex, *default_param(), native_rows(300));
     ASSERT_EQ(bands.size(), size_t(BAND_MAX));
     EXPECT_EQ(bands.front(), (Band{0, 0, 1, 1}));
     EXPECT_EQ(bands.back(), (Band{255, 255, 1, 1}));
@@ -183,59 +179,78 @@ TEST(BandLimits, BandsPastTheListAreIgnored)
 
 TEST(BandLimits, BandsTheGenomeCannotHoldAreDropped)
 {
-    CGAparam& param = shared_param();
     GAimex_varnel imex;
     const char* text = "Lv 2 - Lv 3 | クロエ/雷術型 / STAB\n"  // skill line 35
                        "Lv 2 - Lv 3 | 火炎系 / 剣系\n"         // stat 9
                        "Lv 2 - Lv 256 | 火炎系 / STAB\n"
                        "Lv -1 - Lv 3 | 火炎系 / STAB\n"
                        "Lv 0 - Lv 255 | 反撃系 / AGI\n";
-    EXPECT_EQ(read_bands(imex, param, text), (std::vector<Band>{{0, 255, 25, 6}}));
+    EXPECT_EQ(read_bands(imex, *default_param(), text), (std::vector<Band>{{0, 255, 25, 6}}));
 }
 
 TEST(Strcat, AppendsLinesWithLineFeeds)
 {
-    GAimex_varnel imex;
     char text[64] = "";
-    imex._strcat(text, "Lv     = %d", 99);
-    imex._strcat(text, "%s", "x");
+    GAimex::_strcat(text, "Lv     = %d", 99);
+    GAimex::_strcat(text, "%s", "x");
     EXPECT_STREQ(text, "Lv     = 99\nx\n");
 }
 
 TEST(Strcat, BoundsTheLineAndTheText)
 {
-    GAimex_varnel imex;
     std::vector<char> text(LOG_SIZE + 8, '#');
     text[0] = '\0';
-    imex._strcat(text.data(), "%s", std::string(2000, 'a').c_str());
+    GAimex::_strcat(text.data(), "%s", std::string(2000, 'a').c_str());
     EXPECT_EQ(std::string(text.data()), std::string(LINE_SIZE - 1, 'a') + "\n");
 
     std::memset(text.data(), 'b', LOG_SIZE - 3);
     text[LOG_SIZE - 3] = '\0';
-    imex._strcat(text.data(), "%s", "cdef");
+    GAimex::_strcat(text.data(), "%s", "cdef");
     EXPECT_EQ(std::strlen(text.data()), size_t(LOG_SIZE - 1));
     EXPECT_EQ(std::string(text.data() + LOG_SIZE - 4), "bcd");
     EXPECT_EQ(text[LOG_SIZE], '#') << "nothing written past the text";
-    imex._strcat(text.data(), "%s", "more");
+    GAimex::_strcat(text.data(), "%s", "more");
     EXPECT_EQ(std::strlen(text.data()), size_t(LOG_SIZE - 1));
 }
 
+// A writer prints the plan it is given and nothing else: the same plan
+// gives the same text however many other plans were evaluated and written
+// in between.
+class WriterSource : public testing::TestWithParam<int> {};
+
+TEST_P(WriterSource, SamePlanGivesTheSameTextWithAnotherPlanInBetween)
+{
+    const auto param = planned_param(30, 50);
+    CGAunit planned;
+    CGAunit other;
+    fill_levels(planned, 2, 30, 1, 0);  // 火炎系 STAB
+    fill_levels(other, 2, 30, 9, 4);    // 剣系 MR
+    const auto imex = make_imex(GetParam());
+    const auto plan = evaluated_plan(*param, planned);
+    const SearchSummary search;
+    const std::string first = export_text(*imex, {*param, *plan, search});
+    const std::string between = export_text(*imex, *param, other);
+    EXPECT_EQ(export_text(*imex, {*param, *plan, search}), first);
+    EXPECT_NE(between, first);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFormats, WriterSource, testing::Values(0, 1, 2, 3));
+
 class ImportFile : public testing::Test {
 protected:
-    void SetUp() override { is_imported = false; }
-    void TearDown() override { is_imported = false; }
-    CGAparam& param = shared_param();
+    std::unique_ptr<CGAparam> record = default_param();
+    CGAparam& param = *record;
     CGAunit unit;
 };
 
-TEST_F(ImportFile, MissingFileWarnsAndLeavesTheFlag)
+TEST_F(ImportFile, MissingFileWarnsAndReportsNoImport)
 {
     std::string path = temp_path("imex_missing_dir/none.log");
     testing::internal::CaptureStdout();
-    import_log(param, unit, path.c_str(), 0);
+    const bool imported = import_log(param, unit, path.c_str(), 0);
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
-    EXPECT_FALSE(is_imported);
+    EXPECT_FALSE(imported);
 }
 
 // A directory opens like a file on this system, but cannot be read.
@@ -245,10 +260,10 @@ TEST_F(ImportFile, DirectoryIsAFileThatCannotBeOpened)
     param.m_level = 77;
     unit.m_genom[2] = make_element(3, 4);
     testing::internal::CaptureStdout();
-    import_log(param, unit, path.c_str(), 0);
+    const bool imported = import_log(param, unit, path.c_str(), 0);
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
-    EXPECT_FALSE(is_imported);
+    EXPECT_FALSE(imported);
     EXPECT_EQ(param.m_level, 77);
     EXPECT_EQ(param.m_stat_wei[0], 1) << "no stat adjustment without an import";
     EXPECT_EQ(unit.m_genom[2], make_element(3, 4));
@@ -259,21 +274,18 @@ TEST_F(ImportFile, FirstByteOfTheFileIsRead)
 {
     std::string path = temp_path("imex_first_byte.log");
     write_file(path, "Lv     = 9\n");
-    import_log(param, unit, path.c_str(), 0);
+    EXPECT_TRUE(import_log(param, unit, path.c_str(), 0));
     EXPECT_EQ(param.m_level, 9);
     std::string empty = temp_path("imex_empty.log");
     write_file(empty, "");
-    is_imported = false;
-    import_log(param, unit, empty.c_str(), 0);
-    EXPECT_TRUE(is_imported) << "an empty file is a log without lines";
+    EXPECT_TRUE(import_log(param, unit, empty.c_str(), 0)) << "an empty file is a log without lines";
 }
 
-TEST_F(ImportFile, ReadFileSetsTheFlagAndWritesTheBuild)
+TEST_F(ImportFile, ReadFileReportsTheImportAndWritesTheBuild)
 {
     std::string path = temp_path("imex_native.log");
     write_file(path, "Lv     = 40\nLv  2 - Lv 40 | 火炎系 STAB | 1\n");
-    import_log(param, unit, path.c_str(), 0);
-    EXPECT_TRUE(is_imported);
+    EXPECT_TRUE(import_log(param, unit, path.c_str(), 0));
     EXPECT_EQ(param.m_level, 40);
     EXPECT_EQ(unit.m_genom[2], make_element(1, 0));
     EXPECT_EQ(unit.m_genom[40], make_element(1, 0));
@@ -287,12 +299,11 @@ TEST_F(ImportFile, UnknownFormatIsIgnored)
     write_file(path, "Lv     = 40\n");
     param.m_level = 77;
     testing::internal::CaptureStdout();
-    import_log(param, unit, path.c_str(), 4);
-    import_log(param, unit, temp_path("imex_missing_dir/none.log").c_str(), -1);
+    EXPECT_FALSE(import_log(param, unit, path.c_str(), 4));
+    EXPECT_FALSE(import_log(param, unit, temp_path("imex_missing_dir/none.log").c_str(), -1));
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(param.m_level, 77);
-    EXPECT_FALSE(is_imported);
 }
 
 TEST_F(ImportFile, ReadsTheFirst65536BytesUpToAZeroByte)
@@ -323,30 +334,35 @@ TEST_F(ImportFile, LaterImportOverwritesWhereBandsOverlap)
     unit.m_genom[0] = unit.m_genom[1] = 0;
     param.m_genom_first = 2;
     param.m_genom_last = 20;
-    EXPECT_EQ(genome_bands(unit), (std::vector<Band>{{2, 9, 1, 0}, {10, 15, 9, 1}, {16, 20, 1, 0}}));
+    EXPECT_EQ(genome_bands(param, unit), (std::vector<Band>{{2, 9, 1, 0}, {10, 15, 9, 1}, {16, 20, 1, 0}}));
 }
 
 TEST_F(ImportFile, ExportToAnUnwritablePathWarns)
 {
     std::string path = temp_path("imex_missing_dir/out.log");
-    CGAparam& planned = planned_param(20, 50);
+    const auto planned = planned_param(20, 50);
+    const auto plan = evaluated_plan(*planned, unit);
+    const SearchSummary search;
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(export_log_file(planned, unit, path.c_str(), 1));
+    EXPECT_FALSE(export_log_file({*planned, *plan, search}, path.c_str(), 1));
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが書き込めません : " + path + "\n");
 }
 
 TEST_F(ImportFile, ExportWritesOnlyTheOtherFormats)
 {
-    CGAparam& planned = planned_param(20, 50);
+    const auto planned = planned_param(20, 50);
+    const auto plan = evaluated_plan(*planned, unit);
+    const SearchSummary search;
+    const LogSource source{*planned, *plan, search};
     for (int format : {0, 4}) {
         std::string path = temp_path("imex_format_out.log");
         std::remove(path.c_str());
-        EXPECT_FALSE(export_log_file(planned, unit, path.c_str(), format));
+        EXPECT_FALSE(export_log_file(source, path.c_str(), format));
         EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr) << format;
     }
     std::string path = temp_path("imex_oresim_out.log");
-    ASSERT_TRUE(export_log_file(planned, unit, path.c_str(), 1));
+    ASSERT_TRUE(export_log_file(source, path.c_str(), 1));
     EXPECT_EQ(read_file(path).substr(0, 15), "LV   1       :\n");
 }
 

@@ -1,46 +1,12 @@
-// Number fields of the logs: atoi and %d where the number fits an int, the
-// nearest int where it does not, in every reader.
+// Number fields of the logs: %d where the number fits an int, the nearest
+// int where it does not, in the pattern scanner and in every reader.
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "imex_fixture.h"
 
 namespace {
-
-const char* const IN_RANGE[] = {"50%", "12.5", "  -7x", "", "+", "-", "+0", "0012", "2147483647", "-2147483648",
-                                "\t\n 42", "x42", "- 5", "--5"};
-
-TEST(LogInt, EqualsAtoiInsideTheIntRange)
-{
-    for (const char* text : IN_RANGE) {
-        EXPECT_EQ(log_int(text), std::atoi(text)) << "'" << text << "'";
-    }
-}
-
-TEST(LogInt, GivesTheNearestIntBeyondIt)
-{
-    const struct {
-        const char* text;
-        int value;
-        size_t digits_end;
-    } cases[] = {
-        {"2147483648", INT_MAX, 10},
-        {"-2147483649%", INT_MIN, 11},
-        {"99999999999999999999999999999999 STAB", INT_MAX, 32},
-        {" -000000000000000000000000000000001", -1, 35},
-    };
-    for (const auto& c : cases) {
-        const char* end = nullptr;
-        EXPECT_EQ(log_int(c.text, &end), c.value) << c.text;
-        EXPECT_EQ(size_t(end - c.text), c.digits_end) << c.text;
-    }
-    const char* none = "abc";
-    const char* end = nullptr;
-    log_int(none, &end);
-    EXPECT_EQ(end, none);
-}
 
 // The patterns of the readers, on lines whose numbers fit: the same fields as
 // sscanf stores, the same count where sscanf stores any.

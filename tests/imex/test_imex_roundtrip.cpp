@@ -31,9 +31,9 @@ void plan(CGAunit& unit, bool one_band)
     fill_levels(unit, 100, 120, 2, 5);  // 氷結系 DEX
 }
 
-// Writes the log the way the program does: the native report first, then
-// the other format from the trace that report left behind.
-std::string write_log(CGAparam& param, CGAunit& unit, int format)
+// Writes the log as the program does: the native report to standard
+// output (here into a file), the other formats with the export keys.
+std::string write_log(const CGAparam& param, const CGAunit& unit, int format)
 {
     // ctest runs the cases in parallel, so each case writes its own file.
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -42,12 +42,14 @@ std::string write_log(CGAparam& param, CGAunit& unit, int format)
             c = '_';
     }
     std::string path = testing::TempDir() + "imex_roundtrip_" + name + ".log";
-    GAimex_varnel native;
-    std::string report = export_text(native, param, unit);
+    const auto plan = evaluated_plan(param, unit);
+    const SearchSummary search;
+    const LogSource source{param, *plan, search};
     if (format == 0) {
-        std::ofstream(path, std::ios::binary) << report;
+        GAimex_varnel native;
+        std::ofstream(path, std::ios::binary) << export_text(native, source);
     } else {
-        EXPECT_TRUE(export_log_file(param, unit, path.c_str(), format));
+        EXPECT_TRUE(export_log_file(source, path.c_str(), format));
     }
     return path;
 }
@@ -55,24 +57,29 @@ std::string write_log(CGAparam& param, CGAunit& unit, int format)
 TEST_P(WriteThenRead, GivesBackBandsAndTargets)
 {
     const RoundTrip c = GetParam();
-    CGAparam& param = planned_param(120, 50, c.style);
+    const auto planned = planned_param(120, 50, c.style);
     CGAunit unit;
     plan(unit, c.one_band);
-    std::string path = write_log(param, unit, c.format);
+    std::string path = write_log(*planned, unit, c.format);
+    const CGAevaluator evaluator(*planned);
+    CGAunit evaluated = unit;
+    evaluator.eval(evaluated);
 
+    const auto record = default_param();
+    CGAparam& param = *record;
     preset_read_fields(param);
     CGAunit read;
-    import_log(param, read, path.c_str(), c.format);
+    ASSERT_TRUE(import_log(param, read, path.c_str(), c.format));
 
-    EXPECT_EQ(genome_bands(read), genome_bands(unit));
-    EXPECT_EQ(genome_bands(read).size(), c.one_band ? 1u : 4u);
+    EXPECT_EQ(genome_bands(*planned, read), genome_bands(*planned, unit));
+    EXPECT_EQ(genome_bands(*planned, read).size(), c.one_band ? 1u : 4u);
     EXPECT_EQ(param.m_style, c.style);
     EXPECT_EQ(param.m_chara, c.style / 3);
     EXPECT_EQ(param.m_level, 120);
     EXPECT_EQ(param.m_opt_random_rate, 50);
     int targets = 0;
     for (int s = 0; s < STAT_NUM; ++s) {
-        int whole = unit.m_stat[s] / 100;
+        int whole = evaluated.m_stat[s] / 100;
         bool target = whole > 5;
         targets += target;
         EXPECT_EQ(param.m_stat_min[s], target ? whole : 0) << "stat " << s;

@@ -1,6 +1,7 @@
 // The native build log: the reader's line forms and the result report.
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 #include "imex_fixture.h"
 
@@ -48,32 +49,36 @@ std::string format(const char* pattern, ...)
 }
 
 // Whole points and unspent points after a level, as the rows print them.
-std::string row_numbers(int level)
+std::string row_numbers(const EvalTrace& trace, int level)
 {
-    const int* s = CGAunit::m_backup_stat[level];
+    const LevelState& after = trace.after[level];
+    const int* s = after.stat;
     return format("%3d %3d %3d %3d %3d %3d %3d %2d\n", s[0] / 100, s[1] / 100, s[2] / 100, s[3] / 100, s[4] / 100,
-                  s[5] / 100, s[6] / 100, CGAunit::m_backup_point[level]);
+                  s[5] / 100, s[6] / 100, after.point);
 }
 
 const char RULE[] = "------------------------------------------------------------\n";
 
 TEST(VarnelWrite, ReportHasItsExactLines)
 {
-    CGAparam& param = planned_param(20, 50);
+    const auto param = planned_param(20, 50);
     CGAunit unit;
     fill_levels(unit, 2, 10, 1, 0);   // 火炎系 STAB
     fill_levels(unit, 11, 20, 9, 4);  // 剣系 MR
     GAimex_varnel imex;
-    std::string text = export_text(imex, param, unit);
+    std::string text = export_text(imex, *param, unit);
 
+    const CGAevaluator evaluator(*param);
     CGAunit again = unit;
-    int hmsw[20];
-    int score = again.eval(true, hmsw);
+    const auto trace = std::make_unique<EvalTrace>();
+    const int score = evaluator.eval(again, *trace);
+    HmswRange ranges[QUANTITY_NUM];
+    evaluator.calc_hmsw_distribution(*trace, ranges);
     std::string expected = "ルシアン/斬り型\nLv     = 20\nRandom = 50%\n";
     expected += RULE;
     expected += "              |             |   S   H   I   F   M   X   A  P\n";
-    expected += "Lv  2 - Lv 10 | 火炎系 STAB | " + row_numbers(10);
-    expected += "Lv 11 - Lv 20 | 剣系   MR   | " + row_numbers(20);
+    expected += "Lv  2 - Lv 10 | 火炎系 STAB | " + row_numbers(*trace, 10);
+    expected += "Lv 11 - Lv 20 | 剣系   MR   | " + row_numbers(*trace, 20);
     expected += RULE;
     const char* names[] = {"STAB  ", "HACK  ", "INT   ", "DEF   ", "MR    ", "DEX   ", "AGI   "};
     for (int s = 0; s < STAT_NUM; ++s) {
@@ -83,9 +88,10 @@ TEST(VarnelWrite, ReportHasItsExactLines)
     expected += format("Point  = %3d\n", again.m_point);
     expected += RULE;
     const char* quantities[] = {"HP    ", "MP    ", "SP    ", "Weight"};
-    for (int q = 0; q < 4; ++q) {
-        const int* r = hmsw + 5 * q;
-        expected += quantities[q] + format(" = %5d-%5d (99.99%%の確率で%5d-%5d) 平均 %5d\n", r[0], r[1], r[2], r[3], r[4]);
+    for (int q = 0; q < QUANTITY_NUM; ++q) {
+        const HmswRange& r = ranges[q];
+        expected += quantities[q] + format(" = %5d-%5d (99.99%%の確率で%5d-%5d) 平均 %5d\n", r.min, r.max, r.prob_min,
+                                           r.prob_max, r.mean);
     }
     expected += RULE;
     expected += format("total time 0.000[s] avg time 0.000[ns] score = %d\n", score);
@@ -95,25 +101,28 @@ TEST(VarnelWrite, ReportHasItsExactLines)
 
 TEST(VarnelWrite, OneBandRowSpansTheGenomeRange)
 {
-    CGAparam& param = planned_param(30, 50);
+    const auto param = planned_param(30, 50);
     CGAunit unit;
     fill_levels(unit, 2, 30, 13, 6);  // 打撃系 AGI
     GAimex_varnel imex;
-    std::string text = export_text(imex, param, unit);
-    EXPECT_NE(text.find("\nLv  2 - Lv 30 | 打撃系 AGI  | " + row_numbers(30)), std::string::npos) << text;
+    const auto plan = evaluated_plan(*param, unit);
+    const SearchSummary search;
+    std::string text = export_text(imex, {*param, *plan, search});
+    EXPECT_NE(text.find("\nLv  2 - Lv 30 | 打撃系 AGI  | " + row_numbers(plan->trace, 30)), std::string::npos) << text;
     EXPECT_EQ(text.find("\nLv", text.find("Lv  2 - Lv 30") + 1), std::string::npos) << "one row only";
 }
 
 TEST(VarnelWrite, TimesPerBuildLevelAndTrial)
 {
-    CGAparam& param = planned_param(20, 50);
-    param.m_elapsed_ms = 1234;
-    param.m_ga_generation = 1000;
-    param.m_ga_try_time = 2;
-    param.m_ga_unit_total = 301;
+    const auto param = planned_param(20, 50);
+    param->m_ga_generation = 1000;
+    param->m_ga_try_time = 2;
+    param->m_ga_unit_total = 301;
+    SearchSummary search;
+    search.elapsed_ms = 1234;
     CGAunit unit;
     GAimex_varnel imex;
-    std::string text = export_text(imex, param, unit);
+    std::string text = export_text(imex, *param, unit, search);
     // 1234 ms over 1000 * 2 * 301 builds of 19 levels: 107.886 ns each.
     EXPECT_NE(text.find("\ntotal time 1.234[s] avg time 107.886[ns] score = "), std::string::npos) << text;
 }

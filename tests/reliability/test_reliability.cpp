@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 const std::string BANNER = "Varnel for TalesWeaver\nVersion 1.17\n";
 const std::string DASHES70(70, '-');
+constexpr int STATUS_REFUSED = 2;  // the settings were refused
 const std::string TINY_SEARCH = "ga_generation 2\nga_unit_twice 3\nga_unit_unif 3\nga_unit_swap 3\n";
 
 using Result = varnel_test::ProgramResult;
@@ -70,7 +72,7 @@ TEST_F(HandWritten, AbsurdNumbersEndWithAMessage)
     for (const auto& c : cases) {
         const Result r = run_settings(c.settings);
         EXPECT_EQ(r.out, refused("", c.message)) << c.settings.substr(0, 60);
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, STATUS_REFUSED);
     }
 }
 
@@ -81,7 +83,7 @@ TEST_F(HandWritten, LogPathsThatAreNoFilesWarnAndTheRunGoesOn)
     EXPECT_EQ(r.out, refused("warning : ログファイルが開けません : logs.d\n"
                              "warning : ログファイルが開けません : none.log\n",
                              "キャラクターレベル(300)は2から255の範囲でなければなりません"));
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, STATUS_REFUSED);
 }
 
 // An oresim log beyond every limit of the reader: more than 64 KiB, lines
@@ -111,7 +113,8 @@ TEST_F(HandWritten, OversizedLogStillRuns)
 // are 64-bit, and the limits bring them back.
 TEST(ReportRanges, StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
 {
-    static CGAparam param;
+    const auto record = std::make_unique<CGAparam>();
+    CGAparam& param = *record;
     CGAcore core;
     core.initialize(param);
     param.m_style = 1;  // ルシアン/斬り型: a DEF raise costs the least
@@ -128,25 +131,28 @@ TEST(ReportRanges, StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
     ASSERT_TRUE(core.validate(message)) << message;
     CGAunit unit;
     unit.m_genom[2] = make_element(0, 3);
-    HmswRange ranges[QUANTITY_NUM];
-    unit.eval(true, &ranges[0].min);
+    const CGAevaluator evaluator(param);
+    const auto plan = std::make_unique<EvaluatedPlan>();
+    evaluator.evaluate_plan(unit, *plan);
     const int limits[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
     for (int q = 0; q < QUANTITY_NUM; q++) {
-        for (int field : {ranges[q].min, ranges[q].max, ranges[q].prob_min, ranges[q].prob_max, ranges[q].mean}) {
+        const HmswRange& r = plan->ranges[q];
+        for (int field : {r.min, r.max, r.prob_min, r.prob_max, r.mean}) {
             EXPECT_GE(field, 0) << "quantity " << q;
             EXPECT_LE(field, limits[q]) << "quantity " << q;
         }
     }
 }
 
-// Found by fuzzing the search: at level 255 an incremental evaluation of the
-// genome the last full evaluation recorded restarts after the last level,
+// Found by fuzzing the search: at level 255 an evaluation from a trace of
+// the same genome (as the polish makes them) restarts after the last level,
 // at 256, where no per-level table has an entry.  The result is right, but
-// the restart reads past a table of the build's code; a sanitizer build
+// the restart reads past a table of the evaluator's; a sanitizer build
 // reports it until the evaluation stops before reading it.
-TEST(WholeRangeRestart, RecordedGenomeAtLevel255)
+TEST(WholeRangeRestart, TracedGenomeAtLevel255)
 {
-    static CGAparam param;
+    const auto record = std::make_unique<CGAparam>();
+    CGAparam& param = *record;
     CGAcore core;
     core.initialize(param);
     param.m_level = 255;
@@ -155,9 +161,11 @@ TEST(WholeRangeRestart, RecordedGenomeAtLevel255)
     CGAunit recorded;
     for (int level = param.m_genom_first; level <= param.m_genom_last; level++)
         recorded.m_genom[level] = make_element(level % 3 == 0 ? 9 : 10, level % 7);
-    const int full = recorded.eval(true, nullptr);
+    const CGAevaluator evaluator(param);
+    const auto trace = std::make_unique<EvalTrace>();
+    const int full = evaluator.eval(recorded, *trace);
     CGAunit again = recorded;
     again.m_evaluated = false;
-    EXPECT_EQ(again.eval(false, nullptr), full);
+    EXPECT_EQ(evaluator.eval_from(again, *trace), full);
     EXPECT_EQ(again.m_point, recorded.m_point);
 }

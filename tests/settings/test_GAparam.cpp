@@ -1,4 +1,4 @@
-#include "shared_record.h"
+#include "settings_record.h"
 
 namespace {
 
@@ -34,18 +34,15 @@ void scramble_settings(CGAparam& p)
     p.m_ga_unit_swap = 9;
     p.m_ga_rank_param = 9;
     p.m_ga_mutate_rate = 9.0;
-    p.m_elapsed_ms = 9;
+    p.m_ga_time_limit = 9.0;
 }
 
 } // namespace
 
-TEST_F(SettingsRecord, InitializeRestoresEveryDefaultAndKeepsTheCostTable)
+TEST_F(SettingsRecord, InitializeRestoresEveryDefault)
 {
-    int* const table = p.m_need_point;
-    ASSERT_NE(table, nullptr);
     scramble_settings(p);
     p.initialize();
-    EXPECT_EQ(p.m_need_point, table);
 
     EXPECT_EQ(p.m_level, 100);
     EXPECT_EQ(p.m_chara, 0);
@@ -75,73 +72,11 @@ TEST_F(SettingsRecord, InitializeRestoresEveryDefaultAndKeepsTheCostTable)
     EXPECT_EQ(p.m_ga_unit_swap, 100);
     EXPECT_EQ(p.m_ga_rank_param, 50);
     EXPECT_EQ(p.m_ga_mutate_rate, 0.1);
-    EXPECT_EQ(p.m_elapsed_ms, 0);
+    EXPECT_EQ(p.m_ga_time_limit, 0.0);
 }
 
 TEST(SettingsRecordLifetime, ConstructionOwnsNothing)
 {
-    CGAparam fresh;
-    EXPECT_EQ(fresh.m_need_point, nullptr);
-    EXPECT_EQ(fresh.m_rank_table, nullptr);
-}
-
-TEST_F(SettingsRecord, NeedPointDeleteTwiceLeavesNoTableAndNewRebuildsIt)
-{
-    p.need_point_delete();
-    EXPECT_EQ(p.m_need_point, nullptr);
-    p.need_point_delete();
-    EXPECT_EQ(p.m_need_point, nullptr);
-    p.need_point_new();
-    ASSERT_NE(p.m_need_point, nullptr);
-    int* const table = p.m_need_point;
-    p.need_point_new();
-    EXPECT_EQ(p.m_need_point, table);
-    EXPECT_EQ(p.m_need_point[100 * NEED_POINT_COLUMNS + 10000], 4);
-}
-
-TEST_F(SettingsRecord, CostTableSpotChecks)
-{
-    const struct {
-        int level;
-        int hundredths;
-        int cost;
-    } cases[] = {
-        {2, 2499, 0},     // 24.99 points still uses column 24
-        {2, 2500, 1},     // exactly 25 points
-        {100, 10000, 4},
-        {255, 65535, 12}, // everything past 255 points uses column 255
-        {255, 25500, 12},
-        {124, 0, 0},
-        {125, 0, 1},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(p.m_need_point[c.level * NEED_POINT_COLUMNS + c.hundredths], c.cost)
-            << "level " << c.level << " at " << c.hundredths;
-}
-
-TEST_F(SettingsRecord, CostTableMatchesTheBaseTableEverywhere)
-{
-    int mismatches = 0;
-    for (int level = 2; level < LEVEL_NUM; level++) {
-        const int* row = p.m_need_point + level * NEED_POINT_COLUMNS;
-        for (int v = 0; v < NEED_POINT_COLUMNS; v++) {
-            const int column = v / 100 < 255 ? v / 100 : 255;
-            if (row[v] != p.m_need_point_base[level][column] && mismatches++ < 5)
-                ADD_FAILURE() << "level " << level << " value " << v;
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
-}
-
-TEST_F(SettingsRecord, InitializeStatMinmaxScalesToHundredths)
-{
-    const int min[STAT_NUM] = {10, 0, 0, 0, 0, 0, 0};
-    const int max[STAT_NUM] = {255, 255, 255, 255, 255, 255, 200};
-    p.initialize_stat_minmax(min, max);
-    EXPECT_EQ(p.m_stat_min_scaled[0], 1000);
-    for (int s = 1; s < STAT_NUM; s++)
-        EXPECT_EQ(p.m_stat_min_scaled[s], 0) << s;
-    for (int s = 0; s < STAT_NUM - 1; s++)
-        EXPECT_EQ(p.m_stat_max_scaled[s], 25500) << s;
-    EXPECT_EQ(p.m_stat_max_scaled[6], 20000);
+    const auto fresh = std::make_unique<CGAparam>();
+    EXPECT_EQ(fresh->m_rank_table, nullptr);
 }

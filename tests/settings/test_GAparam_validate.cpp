@@ -1,4 +1,4 @@
-#include "shared_record.h"
+#include "settings_record.h"
 
 #include <algorithm>
 #include <climits>
@@ -201,6 +201,20 @@ TEST_F(SettingsValidation, StyleStartStateWithoutInitialState)
     EXPECT_EQ(p.m_ga_unit_total, 301);
 }
 
+// Targets and maxima are compared with the stats in hundredths.
+TEST_F(SettingsValidation, StatLimitsAreScaledToHundredths)
+{
+    p.m_stat_min[0] = 10;
+    p.m_stat_max[6] = 200;
+    ASSERT_TRUE(p.validate(message)) << message;
+    EXPECT_EQ(p.m_stat_min_scaled[0], 1000);
+    for (int s = 1; s < STAT_NUM; s++)
+        EXPECT_EQ(p.m_stat_min_scaled[s], 0) << s;
+    for (int s = 0; s < STAT_NUM - 1; s++)
+        EXPECT_EQ(p.m_stat_max_scaled[s], 25500) << s;
+    EXPECT_EQ(p.m_stat_max_scaled[6], 20000);
+}
+
 TEST_F(SettingsValidation, InitialStateKeepsTheStyleCosts)
 {
     p.m_chara = 6;
@@ -272,29 +286,20 @@ TEST_F(SettingsValidation, PenaltiesAreTruncatedInExtendedPrecision)
 
 namespace {
 
-// The rank of every draw index, as the table of one entry per draw holds it.
-std::vector<int> rank_table(const CGAparam& p)
+// Where the draws of each rank end, as the table keeps them.
+std::vector<int> rank_ends(const CGAparam& p)
 {
-    std::vector<int> ranks(p.m_rank_size);
-    for (int draw = 0; draw < p.m_rank_size; draw++)
-        ranks[draw] = p.rank_of_draw(draw);
-    return ranks;
+    return std::vector<int>(p.m_rank_table, p.m_rank_table + p.m_ga_unit_total);
 }
 
-// How often each rank occurs, checking that the ranks come in order.
-std::vector<int> rank_weights(const CGAparam& p)
+// The ends of the ranks' runs of draws for rank weights in rank order.
+std::vector<int> running_sums(const std::vector<int>& weights)
 {
-    const std::vector<int> ranks = rank_table(p);
-    std::vector<int> weights(p.m_ga_unit_total, 0);
-    for (int i = 0; i < p.m_rank_size; i++) {
-        const int rank = ranks[i];
-        if (rank < 0 || rank >= p.m_ga_unit_total || (i > 0 && rank < ranks[i - 1])) {
-            ADD_FAILURE() << "entry " << i << " holds rank " << rank;
-            break;
-        }
-        weights[rank]++;
-    }
-    return weights;
+    std::vector<int> ends;
+    int end = 0;
+    for (int weight : weights)
+        ends.push_back(end += weight);
+    return ends;
 }
 
 } // namespace
@@ -305,30 +310,30 @@ TEST_F(SettingsValidation, RankingTableLinearForFourBuilds)
     p.m_ga_rank_param = 100;
     ASSERT_TRUE(p.validate(message)) << message;
     EXPECT_EQ(p.m_rank_size, 10);
-    EXPECT_EQ(rank_table(p), (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 2, 2, 3}));
+    EXPECT_EQ(rank_ends(p), (std::vector<int>{4, 7, 9, 10}));
 }
 
 TEST_F(SettingsValidation, RankingTableDefaultWeightsAndRebuild)
 {
     ASSERT_TRUE(p.validate(message)) << message;
-    std::vector<int> expected;
+    std::vector<int> weights;
     for (int i = 0; i < 301; i++)
-        expected.push_back(301 - i / 2);  // 301, 301, 300, 300, ..., 151
-    EXPECT_EQ(rank_weights(p), expected);
-    EXPECT_EQ(expected.back(), 151);
+        weights.push_back(301 - i / 2);  // 301, 301, 300, 300, ..., 151
+    EXPECT_EQ(weights.back(), 151);
+    EXPECT_EQ(rank_ends(p), running_sums(weights));
+    EXPECT_EQ(p.m_rank_size, 68101);
 
     // A second validation replaces the table with one of the new size.
     p.m_ga_rank_param = 0;
     set_counts(p, 1, 2, 2, 2);
     ASSERT_TRUE(p.validate(message)) << message;
     EXPECT_EQ(p.m_rank_size, 49);
-    EXPECT_EQ(rank_weights(p), std::vector<int>(7, 7));
+    EXPECT_EQ(rank_ends(p), running_sums(std::vector<int>(7, 7)));
 }
 
-// Every draw selects the rank of its entry in the table of one entry per
-// draw, expanded here from the weights; the table itself has one entry per
-// rank.
-TEST_F(SettingsValidation, RankingTableSelectsAsTheExpandedTable)
+// Rank r takes max(1, T - floor(r R / 100)) draws; the table holds where
+// each rank's draws end, the last end being the number of draws.
+TEST_F(SettingsValidation, RankingTableEndsEachRanksRunOfDraws)
 {
     const int counts[][4] = {{1, 0, 0, 0}, {0, 2, 1, 1}, {1, 100, 100, 100}, {0, 400, 400, 399}, {1, 37, 0, 5}};
     for (const auto& c : counts) {
@@ -337,11 +342,12 @@ TEST_F(SettingsValidation, RankingTableSelectsAsTheExpandedTable)
             p.m_ga_rank_param = strength;
             ASSERT_TRUE(p.validate(message)) << message;
             const int total = p.m_ga_unit_total;
-            std::vector<int> expanded;
+            std::vector<int> weights;
             for (int rank = 0; rank < total; rank++)
-                expanded.insert(expanded.end(), std::max(1, total - rank * strength / 100), rank);
-            EXPECT_EQ(rank_table(p), expanded) << "total " << total << " strength " << strength;
-            EXPECT_EQ(p.m_rank_table[total - 1], p.m_rank_size);
+                weights.push_back(std::max(1, total - rank * strength / 100));
+            const std::vector<int> ends = running_sums(weights);
+            EXPECT_EQ(rank_ends(p), ends) << "total " << total << " strength " << strength;
+            EXPECT_EQ(p.m_rank_size, ends.back()) << "total " << total << " strength " << strength;
         }
     }
 }
