@@ -156,11 +156,10 @@ bool set_import_key(RunSettings& run, const char* key, const char* value)
     static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
     for (int format = 0; format < 4; format++) {
         if (std::strcmp(key, keys[format]) == 0) {
-            if (import_log(run.param, run.input, value, format)) {
+            FileIdentity identity;
+            if (import_log(run.param, run.input, value, format, &identity)) {
                 run.imported = true;
-                FileIdentity identity;
-                if (identity_of_path(value, identity))
-                    run.inputs.push_back(identity);
+                run.inputs.push_back(identity);
             }
             return true;
         }

@@ -202,7 +202,7 @@ static std::FILE* open_log_file(const char* path)
     return file;
 }
 
-bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
+bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format, FileIdentity* identity)
 {
     std::unique_ptr<GAimex> imex = make_imex(format);
     if (!imex) {
@@ -213,6 +213,8 @@ bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
         console_printf("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
         return false;
     }
+    if (identity)
+        identity_of(file, *identity);
     std::vector<char> bytes(LOG_SIZE + 1, '\0');
     size_t length = std::fread(bytes.data(), 1, LOG_SIZE, file);
     std::fclose(file);
@@ -223,24 +225,4 @@ bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format)
     warn_replaced_characters(utf8_input_to_sjis(text, length == LOG_SIZE), path);
     imex->import_log(param, unit, &text[0]);
     return true;
-}
-
-bool export_log_file(const LogSource& source, const char* path, int format)
-{
-    if (format < 1 || format > 3) {
-        return false;
-    }
-    std::vector<char> text(LOG_SIZE, '\0');
-    make_imex(format)->export_log(source, text.data());
-    std::FILE* file = std::fopen(path, "wb");
-    bool written = file != nullptr;
-    if (written) {
-        size_t length = std::strlen(text.data());
-        written = std::fwrite(text.data(), 1, length, file) == length;
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
-        console_printf("warning : ログファイルが書き込めません : %s\n", display_name(path).c_str());
-    }
-    return written;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/FileIdentity.h"
 #include "unit/GAevaluator.h"
 
 constexpr int LOG_SIZE = 65536;   // a whole log, read or written
@@ -111,13 +112,8 @@ int scan_log(const char* text, const char* pattern, ...);
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
 // format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
 // False, after a warning, when the file cannot be opened (nothing is
-// imported then).
-bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format);
+// imported then); identity, when given, receives which file was read.
+bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format, FileIdentity* identity = nullptr);
 
 // The format object of a format number (0..3); null for any other number.
 std::unique_ptr<GAimex> make_imex(int format);
-
-// Writes the plan as a log of format 1 oresim, 2 saibunpai or 3 talessimu
-// to the file at path.  Prints a warning and returns false when the file
-// cannot be written.
-bool export_log_file(const LogSource& source, const char* path, int format);

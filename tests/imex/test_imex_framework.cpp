@@ -19,12 +19,6 @@ void write_file(const std::string& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Every reader walks its text with the same loop; a minimal format shows it.
 class LineProbe : public GAimex {
 public:
@@ -335,35 +329,6 @@ TEST_F(ImportFile, LaterImportOverwritesWhereBandsOverlap)
     param.m_genom_first = 2;
     param.m_genom_last = 20;
     EXPECT_EQ(genome_bands(param, unit), (std::vector<Band>{{2, 9, 1, 0}, {10, 15, 9, 1}, {16, 20, 1, 0}}));
-}
-
-TEST_F(ImportFile, ExportToAnUnwritablePathWarns)
-{
-    std::string path = temp_path("imex_missing_dir/out.log");
-    const auto planned = planned_param(20, 50);
-    const auto plan = evaluated_plan(*planned, unit);
-    const SearchSummary search;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(export_log_file({*planned, *plan, search}, path.c_str(), 1));
-    console_flush();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが書き込めません : " + path + "\n");
-}
-
-TEST_F(ImportFile, ExportWritesOnlyTheOtherFormats)
-{
-    const auto planned = planned_param(20, 50);
-    const auto plan = evaluated_plan(*planned, unit);
-    const SearchSummary search;
-    const LogSource source{*planned, *plan, search};
-    for (int format : {0, 4}) {
-        std::string path = temp_path("imex_format_out.log");
-        std::remove(path.c_str());
-        EXPECT_FALSE(export_log_file(source, path.c_str(), format));
-        EXPECT_EQ(std::fopen(path.c_str(), "rb"), nullptr) << format;
-    }
-    std::string path = temp_path("imex_oresim_out.log");
-    ASSERT_TRUE(export_log_file(source, path.c_str(), 1));
-    EXPECT_EQ(read_file(path).substr(0, 15), "LV   1       :\n");
 }
 
 } // namespace

@@ -31,8 +31,7 @@ void plan(CGAunit& unit, bool one_band)
     fill_levels(unit, 100, 120, 2, 5);  // 氷結系 DEX
 }
 
-// Writes the log as the program does: the native report to standard
-// output (here into a file), the other formats with the export keys.
+// Writes the log of the format into a file of the case's own.
 std::string write_log(const CGAparam& param, const CGAunit& unit, int format)
 {
     // ctest runs the cases in parallel, so each case writes its own file.
@@ -45,12 +44,7 @@ std::string write_log(const CGAparam& param, const CGAunit& unit, int format)
     const auto plan = evaluated_plan(param, unit);
     const SearchSummary search;
     const LogSource source{param, *plan, search};
-    if (format == 0) {
-        GAimex_varnel native;
-        std::ofstream(path, std::ios::binary) << export_text(native, source);
-    } else {
-        EXPECT_TRUE(export_log_file(source, path.c_str(), format));
-    }
+    std::ofstream(path, std::ios::binary) << export_text(*make_imex(format), source);
     return path;
 }
 
