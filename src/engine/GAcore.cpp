@@ -20,6 +20,8 @@ void CGAcore::initialize()
     m_generation = 0;
     m_best_score = 0;
     m_elapsed_ms = 0;
+    m_generations_run = 0;
+    m_trials_run = 0;
     m_stop_request = STOP_NONE;
     m_stop_try_index = 0;
     m_stop_generation = 0;

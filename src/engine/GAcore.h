@@ -30,6 +30,8 @@ public:
     int m_generation = 0;
     int m_best_score = 0;
     int m_elapsed_ms = 0;  // spent in the generation loops of the run so far
+    int64_t m_generations_run = 0;  // generations evaluated, over all trials so far
+    int m_trials_run = 0;           // trials whose generation loop started
     int m_stop_request = STOP_NONE;
     // Where the stop was first seen: the trial (0-based) and the
     // generations it had completed.

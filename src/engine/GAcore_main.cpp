@@ -53,6 +53,7 @@ void CGAcore::genetic_main(CGAunit* population)
         return;
     }
     CGAunit best = population[first_best];
+    m_trials_run++;
     std::vector<CGAunit> next(total);
     std::vector<int> scores(total);
     std::vector<int> order(total);
@@ -69,6 +70,7 @@ void CGAcore::genetic_main(CGAunit* population)
     while (m_generation < m_param->m_ga_generation) {
         if (stop_requested() || !evaluate_generation(current, improved, scores.data(), order.data()))
             break;
+        m_generations_run++;
         rank_by_score(scores.data(), order.data(), total);
 
         const int pct = percent_of(m_generation, m_param->m_ga_generation);

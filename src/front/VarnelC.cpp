@@ -217,6 +217,9 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     evaluator.evaluate_plan(result, *plan);
     SearchSummary search;
     search.elapsed_ms = core.m_elapsed_ms;
+    search.generations_run = core.m_generations_run;
+    search.trials_run = core.m_trials_run;
+    search.stop_reason = core.m_stop_request;
     const LogSource source{settings.param, *plan, search};
     print_report(source);
     exports.write(source);

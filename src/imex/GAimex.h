@@ -24,7 +24,10 @@ struct LogLine {
 
 // What a report says of the search that found its plan.
 struct SearchSummary {
-    int elapsed_ms = 0;  // spent in the generation loops
+    int elapsed_ms = 0;            // spent in the generation loops
+    int64_t generations_run = 0;   // generations evaluated, over all trials
+    int trials_run = 0;            // trials whose generation loop started
+    int stop_reason = 0;           // STOP_NONE when the search ran to its end
 };
 
 // Everything a writer prints: the settings, the plan with its per-level
