@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/GAcore.h"
 
@@ -29,10 +30,15 @@ public:
     // when something happens.
     std::function<void(const std::string& line)> on_line;
 
-    void progress(int percent) override { add("[%2d%%]\r", percent); }
-    void improved(int percent, int generation, int score) override
+    std::vector<GenerationReport> generations;  // every report, in order
+
+    void generation_ranked(const GenerationReport& report) override
     {
-        add("[%2d%%] loop = %6d update score = %d\n", percent, generation, score);
+        generations.push_back(report);
+        if (report.percent_changed)
+            add("[%2d%%]\r", report.percent);
+        if (report.improved)
+            add("[%2d%%] loop = %6d update score = %d\n", report.percent, report.generation, report.best_score);
     }
     void polished_levels(int i, int j, int score) override
     {

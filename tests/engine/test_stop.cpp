@@ -164,3 +164,28 @@ TEST_F(StopTest, StopDuringThePolishKeepsTheClimbSoFar)
         EXPECT_EQ(result.m_score, fresh_score(*evaluator, result)) << reason;
     }
 }
+
+// A stop in the first of several trials skips the others without filling
+// their populations: the random stream ends where a run of two trials with
+// the same stop leaves it, since no later trial drew a single plan.
+TEST_F(StopTest, TrialsAfterAStopAreSkippedUnfilled)
+{
+    std::vector<uint32_t> next_draw;
+    for (int trials : {2, 5}) {
+        core.initialize(param);
+        param.m_ga_try_time = trials;
+        small_search(40, 1000);
+        monitor = RecordingMonitor();
+        monitor.on_line = [&](const std::string& line) {
+            if (line.find("loop =      0 update") != std::string::npos)
+                monitor.request = STOP_INTERRUPT;
+        };
+        CGAunit input, result;
+        core.genetic_entrypoint(input, result, false);
+        EXPECT_EQ(core.m_stop_try_index, 0) << trials;
+        EXPECT_EQ(core.m_trials_run, 1) << trials;
+        EXPECT_EQ(count_of(monitor.lines, "loop =      0 update"), 1) << trials;
+        next_draw.push_back(gen_rand32());
+    }
+    EXPECT_EQ(next_draw[0], next_draw[1]);
+}
