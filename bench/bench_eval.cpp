@@ -272,7 +272,7 @@ void BM_ResumeFromParent(benchmark::State& state)
     const CGAparam& p = settings();
     const CGAevaluator& ev = evaluator();
     const std::vector<CGAunit>& parents = population();
-    const size_t rows = size_t(p.m_genom_last - p.m_genom_first + 2);
+    const size_t rows = size_t(ev.search_trace_rows());
     std::vector<LevelState> traces(rows * parents.size());
     std::vector<CGAunit> children;
     std::vector<int> restarts;
@@ -294,7 +294,8 @@ void BM_ResumeFromParent(benchmark::State& state)
         CGAunit& child = children[next];
         child.m_evaluated = false;
         benchmark::DoNotOptimize(ev.eval_resume(child, &traces[next * rows], restarts[next], own.data()));
-        levels += p.m_genom_last - restarts[next] + 1;
+        const int checkpoint = (restarts[next] - p.m_genom_first) / CHECKPOINT_LEVELS;
+        levels += p.m_genom_last - (p.m_genom_first + checkpoint * CHECKPOINT_LEVELS) + 1;
         next = next + 1 == children.size() ? 0 : next + 1;
     }
     report_levels(state, int(levels / std::max<long long>(1, state.iterations())));

@@ -17,27 +17,36 @@ void copy_results(const CGAunit& from, CGAunit& to)
     to.m_evaluated = from.m_evaluated;
 }
 
-// The first planned level where the genomes differ; last + 1 when none.
-// Two levels are compared at a time.
-int first_difference(const uint32_t* a, const uint32_t* b, int first, int last)
+// Whether the genomes agree on the CHECKPOINT_LEVELS levels from `level`
+// on that are planned (`last` the last planned level).
+bool same_block(const uint32_t* a, const uint32_t* b, int level, int last)
+{
+    if (level + CHECKPOINT_LEVELS - 1 > last)
+        return std::equal(a + level, a + last + 1, b + level);
+    static_assert(CHECKPOINT_LEVELS == 4, "a block is two pairs of words");
+    uint64_t pairs_a[2];
+    uint64_t pairs_b[2];
+    std::memcpy(pairs_a, a + level, sizeof pairs_a);
+    std::memcpy(pairs_b, b + level, sizeof pairs_b);
+    return ((pairs_a[0] ^ pairs_b[0]) | (pairs_a[1] ^ pairs_b[1])) == 0;
+}
+
+// The first level of the first block of CHECKPOINT_LEVELS planned levels
+// (from the first planned level on) where the genomes differ, past the last
+// level when none does: a resumed simulation starts at a block anyway.
+int first_differing_block(const uint32_t* a, const uint32_t* b, int first, int last)
 {
     int level = first;
-    for (; level < last; level += 2) {
-        uint64_t pair_a;
-        uint64_t pair_b;
-        std::memcpy(&pair_a, a + level, sizeof pair_a);
-        std::memcpy(&pair_b, b + level, sizeof pair_b);
-        if (pair_a != pair_b)
-            return a[level] == b[level] ? level + 1 : level;
-    }
-    return level == last && a[level] == b[level] ? level + 1 : level;
+    while (level <= last && same_block(a, b, level, last))
+        level += CHECKPOINT_LEVELS;
+    return std::min(level, last + 1);
 }
 
 } // namespace
 
-void TracePool::reset(int traces, const CGAparam& param)
+void TracePool::reset(int traces, int rows)
 {
-    m_levels = size_t(param.m_genom_last - param.m_genom_first + 2);
+    m_levels = size_t(rows);
     m_states.resize(size_t(traces) * m_levels);
     m_users.assign(size_t(traces), 0);
     m_free.resize(size_t(traces));
@@ -77,7 +86,7 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
     m_trace.assign(size_t(total), -1);
     m_parent_trace.assign(size_t(total), -1);
     m_next_trace.assign(size_t(total), -1);
-    m_pool.reset(2 * total + 1, param);
+    m_pool.reset(2 * total + 1, evaluator.search_trace_rows());
     m_full_trace = -1;
     m_parents = nullptr;
     m_first = param.m_genom_first;
@@ -146,11 +155,11 @@ int Lineage::simulate(CGAunit& unit, const Origin& origin, int& trace)
     int restart = m_first;
     int from = -1;
     // A trace can only resume later if its genome also agrees at the
-    // restart found so far.
+    // block of the restart found so far.
     auto consider = [&](const uint32_t* genom, int id) {
-        if (restart > m_last || genom[restart] != unit.m_genom[restart])
+        if (restart > m_last || !same_block(genom, unit.m_genom, restart, m_last))
             return;
-        const int level = first_difference(unit.m_genom, genom, m_first, m_last);
+        const int level = first_differing_block(unit.m_genom, genom, m_first, m_last);
         if (id >= 0 && level > restart) {
             restart = level;
             from = id;

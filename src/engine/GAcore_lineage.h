@@ -23,8 +23,8 @@
 // holds them.
 class TracePool {
 public:
-    // Room for `traces` traces of the planned levels of `param`.
-    void reset(int traces, const CGAparam& param);
+    // Room for `traces` traces of `rows` states each.
+    void reset(int traces, int rows);
     int acquire();
     int share(int id);
     void release(int id);

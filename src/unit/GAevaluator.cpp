@@ -21,6 +21,44 @@ using varnel_unit::cost_offset;
 using varnel_unit::wrap_add;
 using varnel_unit::wrap_mul;
 
+namespace varnel_unit {
+
+// An element's slot in the tables of elements: stat * 32 + skill line, a
+// shift and an addition on the element word.
+constexpr int XIEN_SLOTS = 32;
+constexpr int ELEMENT_SLOTS = 8 * XIEN_SLOTS;
+static_assert(XIEN_NUM <= XIEN_SLOTS && STAT_NUM < 8, "an element's slot holds its line and its stat");
+
+inline int element_slot(uint32_t element)
+{
+    return int((element >> (ELEMENT_STAT_SHIFT - 5)) + (element & ELEMENT_XIEN_MASK));
+}
+
+// What a level does, apart from the cost of its raises.  By element slot:
+// the stat it raises, the two stats the skill line gains (a whole point and
+// the random rate) and what of that the raised stat gains, the HP and MP
+// the line adds and those each raise adds; by level: the points and the
+// offset of the cost column (a load instead of a division).  One array per
+// field, so that every field is one load indexed by the slot or the level.
+struct SimulationTables {
+    int stat[ELEMENT_SLOTS];
+    int main[ELEMENT_SLOTS];
+    int sub[ELEMENT_SLOTS];
+    uint32_t gain[ELEMENT_SLOTS];
+    int auto_hp[ELEMENT_SLOTS];
+    int raise_hp[ELEMENT_SLOTS];
+    int auto_mp[ELEMENT_SLOTS];
+    int raise_mp[ELEMENT_SLOTS];
+    int point[LEVEL_NUM];
+    uint32_t offset[LEVEL_NUM];
+    uint32_t rate;
+};
+
+} // namespace varnel_unit
+
+using varnel_unit::SimulationTables;
+using varnel_unit::element_slot;
+
 namespace {
 
 constexpr int STAT_CAP = 25500;
@@ -30,6 +68,8 @@ constexpr int ONE_POINT = 100;  // one whole stat point in hundredths
 constexpr uint32_t FAST_LIMIT = 1u << 20;
 constexpr int RECIPROCAL_COUNT = 64;
 constexpr uint32_t RAISED_CAP = CAPPED_VALUE + ONE_POINT;
+// Positions from the start of a run to 100 past its end.
+constexpr uint32_t RAISED_RUN = COST_RUN + ONE_POINT;
 
 // ceil(2^32 / d): for n < 2^20 and d < 64, (n * r) >> 32 is n / d exactly.
 struct Reciprocals {
@@ -42,81 +82,43 @@ struct Reciprocals {
 };
 constexpr Reciprocals RECIPROCAL;
 
-// The cost offset of every level: a load instead of a division.
-struct LevelOffsets {
-    uint32_t of[LEVEL_NUM];
-    constexpr LevelOffsets() : of{}
-    {
-        for (int level = 0; level < LEVEL_NUM; level++)
-            of[level] = cost_offset(level);
-    }
-};
-constexpr LevelOffsets OFFSET;
-
-// Four stat lanes; the stats of a state are two of them.  The rows they are
-// read from and written to are 16-byte aligned ints.
-using Lanes = uint32_t __attribute__((vector_size(16), may_alias));
-
-inline const Lanes* lanes_of(const void* row)
-{
-    return static_cast<const Lanes*>(row);
-}
-
-// All ones in the lane of each stat: the raises of a level go to one lane.
-struct RaiseLanes {
-    alignas(16) uint32_t of[STAT_NUM][STAT_LANES];
-    constexpr RaiseLanes() : of{}
-    {
-        for (int s = 0; s < STAT_NUM; s++)
-            of[s][s] = ~0u;
-    }
-};
-constexpr RaiseLanes RAISE_LANE;
-
-// Per stat, what its raises cost and gain: the lane of the stat's row its
-// raises go to, the stat's cost run, kept from level to level with the
-// cost and its reciprocal so that the raises of a level wait neither for
-// the stat's value nor for a division but only for the points, the extra
-// cost, and the HP and MP gained per raise.  The base cost stays the same
-// over runs of 2500 positions, a position being the capped stat value plus
-// the level's offset.
-struct StatStep {
-    alignas(16) uint32_t lane[STAT_LANES];  // all ones in the stat's own lane
-    uint32_t low;   // first position of the run
-    uint32_t high;  // the bound of the raised position (see simulate_levels)
-    int cost;       // base cost of the run plus the extra cost
-    int extra;
-    uint64_t reciprocal;
-    int raise_hp;
-    int raise_mp;
-};
-
 // Costs the divisions cannot take (beyond the reciprocals, and the next
-// run's) leave the stat to the one-by-one loop: its run holds no position.
+// run's), and values from FAST_LIMIT on, leave the stat to the slow path:
+// its run holds no position.
 constexpr uint32_t NO_RUN = 1u << 31;
 
-inline void enter_run(StatStep& r, uint32_t position)
-{
-    const uint32_t run = position / COST_RUN;
-    r.cost = int(run) + r.extra;
-    const bool usable = uint32_t(r.cost - 1) < uint32_t(RECIPROCAL_COUNT - 2);
-    r.low = usable ? run * COST_RUN : NO_RUN;
-    r.high = usable ? r.low + COST_RUN + ONE_POINT : 0;
-    r.reciprocal = usable ? RECIPROCAL.of[r.cost] : 0;
-}
-
+// Per stat, its cost run, kept from level to level with the cost and its
+// reciprocal so that the raises of a level wait neither for the stat's
+// value nor for a division but only for the points.  The base cost stays
+// the same over runs of 2500 positions, a position being the capped stat
+// value plus the level's offset.  A stat's run never starts after its
+// position: positions only grow (values below FAST_LIMIT do not wrap), and
+// a run is entered at a position of the stat.  One array per field, as
+// with the tables.
 struct StatSteps {
-    StatStep of[STAT_NUM];
+    uint64_t reciprocal[STAT_LANES];
+    uint32_t low[STAT_LANES];  // first position of the run, or NO_RUN
+    int cost[STAT_LANES];      // base cost of the run plus the extra cost
+    int extra[STAT_LANES];
 
-    StatSteps(const CGAparam& p, const LevelState& start, int level)
+    // The runs at `level`; a walk that starts past level 255 takes no
+    // level, and its runs are those of level 255.
+    StatSteps(const CGAparam& p, const SimulationTables& tables, const uint32_t* stat, int level)
     {
+        const uint32_t offset = tables.offset[std::min(level, LEVEL_NUM - 1)];
         for (int s = 0; s < STAT_NUM; s++) {
-            std::copy(std::begin(RAISE_LANE.of[s]), std::end(RAISE_LANE.of[s]), of[s].lane);
-            of[s].extra = p.m_stat_cost[s];
-            of[s].raise_hp = p.m_lvup_manual_x2[0][s];
-            of[s].raise_mp = p.m_lvup_manual_x2[1][s];
-            enter_run(of[s], capped_value(start.stat[s]) + OFFSET.of[level]);
+            extra[s] = p.m_stat_cost[s];
+            enter_run(s, stat[s], offset);
         }
+    }
+
+    void enter_run(int s, uint32_t value, uint32_t offset)
+    {
+        const uint32_t run = (capped_value(int(value)) + offset) / COST_RUN;
+        cost[s] = int(run) + extra[s];
+        const bool usable = uint32_t(cost[s] - 1) < uint32_t(RECIPROCAL_COUNT - 2) && value < FAST_LIMIT;
+        low[s] = usable ? run * COST_RUN : NO_RUN;
+        reciprocal[s] = usable ? RECIPROCAL.of[cost[s]] : 0;
     }
 };
 
@@ -139,121 +141,231 @@ struct Raises {
     int point;
 };
 
-// The raises the fast path of simulate_levels leaves: those of a stat that
-// has left its cost run (the run is entered anew), those that reach into
-// the next run (the raises left in the run are bought at its cost and the
-// rest at the next run's, in two divisions, when they all fall into those
-// two runs), and, else or for states far from any real build (points or
-// stats near the int limit), raises one by one.
-Raises raises_beyond_run(StatStep& r, int level, uint32_t value, int point)
+// The raises the fast path of fast_levels leaves: those of a stat that has
+// left its cost run (the run is entered anew), those that reach into the
+// next run (the raises left in the run are bought at its cost and the rest
+// at the next run's, in two divisions, when they all fall into those two
+// runs), and, else or for states far from any real build (points or stats
+// near the int limit), raises one by one, after which the run is entered
+// at the stat's new value.
+Raises raises_beyond_run(StatSteps& steps, int s, int level, uint32_t offset, uint32_t value, int point)
 {
-    const uint32_t offset = OFFSET.of[level];
     const uint32_t position = capped_value(int(value)) + offset;
-    if (position - r.low >= COST_RUN)
-        enter_run(r, position);
-    if ((uint32_t(point) | value) < FAST_LIMIT && r.low != NO_RUN) {
-        const int count = int((uint64_t(uint32_t(point)) * r.reciprocal) >> 32);
-        if (std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset < r.high)
-            return Raises{count, point - count * r.cost};
+    if (position - steps.low[s] >= COST_RUN)
+        steps.enter_run(s, value, offset);
+    const int cost = steps.cost[s];
+    if (uint32_t(point) < FAST_LIMIT && steps.low[s] != NO_RUN) {
+        const int count = int((uint64_t(uint32_t(point)) * steps.reciprocal[s]) >> 32);
+        if (std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset - steps.low[s] < RAISED_RUN)
+            return Raises{count, point - count * cost};
         // The first `within` raises start inside the run; the one after
         // them starts in the next run (its value may be capped).
-        const uint32_t end = r.low + COST_RUN;
+        const uint32_t end = steps.low[s] + COST_RUN;
         const int within = int((end - position + ONE_POINT - 1) / ONE_POINT);
         const uint32_t next = value + ONE_POINT * uint32_t(within);
-        const int rest = point - within * r.cost;
-        const int more = int((uint64_t(uint32_t(rest)) * RECIPROCAL.of[r.cost + 1]) >> 32);
-        if (std::min(next + ONE_POINT * uint32_t(more), RAISED_CAP) + offset < end + COST_RUN + ONE_POINT) {
-            const int left = rest - more * (r.cost + 1);
-            enter_run(r, capped_value(int(next)) + offset);
-            return Raises{within + more, left};
+        const int rest = point - within * cost;
+        const int more = int((uint64_t(uint32_t(rest)) * RECIPROCAL.of[cost + 1]) >> 32);
+        if (std::min(next + ONE_POINT * uint32_t(more), RAISED_CAP) + offset < end + RAISED_RUN) {
+            steps.enter_run(s, next, offset);
+            return Raises{within + more, rest - more * (cost + 1)};
         }
     }
     int raised = int(value);
-    const int count = raise_one_by_one(level, r.extra, raised, point);
+    const int count = raise_one_by_one(level, steps.extra[s], raised, point);
+    steps.enter_run(s, uint32_t(raised), offset);
     return Raises{count, point};
 }
 
-// Whether a simulation may end early: never, or (see eval_from) with the
-// final state of a trace it has met.
-struct NoShortcut {
-    const LevelState* operator()(int, const LevelState&) const { return nullptr; }
-};
-
-// Levels `level`..last into row[0], row[1], ..., from the state row[-1]
-// (the state before `level`); returns the state after the last level (the
-// state before `level` when `level` is past the last one: the tables of
-// levels end at level 255).
-// Each level-up adds the level's points and the skill line's automatic
-// gains, then raises the chosen stat while the points last.  The stats are
-// a row of lanes kept in registers from level to level and stored whole;
-// the chosen stat's value is read back from the row stored last, which
-// only the checks of the raises wait for.
-//
-// While the stat stays in its cost run and every raise bought starts in
-// the run, the raises are one division, and they stop where the one-by-one
-// loop would: the points left buy neither another raise in the run nor the
-// dearer first raise of the next one.  The raises stay in the run exactly
-// when min(value after them, 25600) plus the offset is below the run's end
-// plus 100: capped at 25500 as the cost column is, the last raise starts
-// below the end.
-// keep_raises: whether the simulation records the raises of each level.
-// Only the traces a report is made from need them, and the search's
-// simulations are the innermost loop, where one more store per level costs
-// a few per cent.
-template <bool keep_raises = false, class Shortcut = NoShortcut>
-const LevelState& simulate_levels(const CGAparam& p, const GainRows& gains, const uint32_t* genom, int level,
-                                  LevelState* row, Shortcut shortcut = Shortcut{})
+void store_state(LevelState& row, const uint32_t* stat, int hp, int mp, int point)
 {
-    if (level > p.m_genom_last)
-        return row[-1];
-    StatSteps steps(p, row[-1], level);
-    Lanes low = lanes_of(row[-1].stat)[0];
-    Lanes high = lanes_of(row[-1].stat)[1];
-    int point = row[-1].point;
-    int hp = row[-1].hp;
-    int mp = row[-1].mp;
-    const int last = p.m_genom_last;
-    for (; level <= last; level++, row++) {
-        const uint32_t element = genom[level];
-        const int xien = element_xien_of(element);
-        const int stat = element_stat_of(element);
-        const uint32_t* gain = gains.of[xien];
-        StatStep& step = steps.of[stat];
-        const uint32_t value = uint32_t(row[-1].stat[stat]) + gain[stat];
-        const uint32_t offset = OFFSET.of[level];
-        point = wrap_add(point, p.m_lvup_point[level]);
-        int count = int((uint64_t(uint32_t(point)) * step.reciprocal) >> 32);
-        if (capped_value(int(value)) + offset - step.low < COST_RUN && (uint32_t(point) | value) < FAST_LIMIT &&
-            std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset < step.high) {
-            point -= count * step.cost;
-        } else {
-            const Raises r = raises_beyond_run(step, level, value, point);
-            count = r.count;
-            point = r.point;
-        }
-        const uint32_t raised = uint32_t(count) * ONE_POINT;
-        const Lanes raise = {raised, raised, raised, raised};
-        low += lanes_of(gain)[0] + (lanes_of(step.lane)[0] & raise);
-        high += lanes_of(gain)[1] + (lanes_of(step.lane)[1] & raise);
-        Lanes* to = static_cast<Lanes*>(static_cast<void*>(row->stat));
-        to[0] = low;
-        to[1] = high;
-        hp = wrap_add(hp, wrap_add(p.m_lvup_auto_x2[0][xien], wrap_mul(count, step.raise_hp)));
-        mp = wrap_add(mp, wrap_add(p.m_lvup_auto_x2[1][xien], wrap_mul(count, step.raise_mp)));
-        row->hp = hp;
-        row->mp = mp;
-        row->point = point;
-        if (keep_raises)
-            row->raises = count;
-        if (const LevelState* end = shortcut(level, *row))
-            return *end;
-    }
-    return row[-1];
+    std::memcpy(row.stat, stat, sizeof row.stat);
+    row.hp = hp;
+    row.mp = mp;
+    row.point = point;
 }
 
-bool same_state(const LevelState& a, const LevelState& b)
+// The state of a simulation between levels.  The stats are an array the
+// level loop indexes by the element's stats; they are copied into a row
+// only where a row is kept.
+struct Running {
+    alignas(16) uint32_t stat[STAT_LANES];
+    int hp;
+    int mp;
+    int point;
+
+    explicit Running(const LevelState& from) : hp(from.hp), mp(from.mp), point(from.point)
+    {
+        std::memcpy(stat, from.stat, sizeof stat);
+    }
+
+    void store(LevelState& row) const { store_state(row, stat, hp, mp, point); }
+};
+
+// What a simulation keeps of the levels it takes, and whether it may end
+// early.  Each is called once per level with the level, the state after it
+// (stats, HP, MP, points) and the raises bought; a non-null result ends the
+// simulation with that state.
+struct KeepNothing {
+    const LevelState* operator()(int, const uint32_t*, int, int, int, int) const { return nullptr; }
+};
+
+// Every level's state into its row (a full trace), with the raises when
+// a report will count them.
+template <bool keep_raises>
+struct KeepEveryLevel {
+    LevelState* after;  // indexed by level
+
+    const LevelState* operator()(int level, const uint32_t* stat, int hp, int mp, int point, int raises) const
+    {
+        store_state(after[level], stat, hp, mp, point);
+        if (keep_raises)
+            after[level].raises = raises;
+        return nullptr;
+    }
+};
+
+// The state after every CHECKPOINT_LEVELS-th planned level into the rows
+// of a search trace.
+struct KeepCheckpoints {
+    LevelState* row;  // the row of the last checkpoint written
+    int until;        // levels left before the next checkpoint
+
+    const LevelState* operator()(int, const uint32_t* stat, int hp, int mp, int point, int)
+    {
+        if (--until == 0) {
+            store_state(*++row, stat, hp, mp, point);
+            until = CHECKPOINT_LEVELS;
+        }
+        return nullptr;
+    }
+};
+
+// Nothing kept, and an end as soon as the state after a level from
+// `differs_last` on equals the traced one (see eval_from).
+struct MeetTrace {
+    const EvalTrace* trace;
+    int differs_last;
+    int last;
+
+    const LevelState* operator()(int level, const uint32_t* stat, int hp, int mp, int point, int) const
+    {
+        // The points, HP and MP first: a state that differs mostly differs
+        // there, and the stats, stored one by one just before, are then not
+        // read back.
+        const LevelState& traced = trace->after[level];
+        if (level < differs_last || point != traced.point || hp != traced.hp || mp != traced.mp ||
+            !std::equal(stat, stat + STAT_NUM, traced.stat))
+            return nullptr;
+        return &trace->after[last];
+    }
+};
+
+// A simulation under way: its state, its stats' cost runs and the next
+// level to take.
+struct Walk {
+    Running state;
+    StatSteps steps;
+    int level;
+
+    Walk(const CGAparam& p, const SimulationTables& tables, const LevelState& from, int level)
+        : state(from), steps(p, tables, state.stat, level), level(level)
+    {
+    }
+};
+
+// Commits one level: the skill line's gains, and `count` raises of the
+// level's stat whose value after the gains is `value`.
+inline void commit_level(const SimulationTables& tables, int slot, uint32_t value, int count, uint32_t* stat,
+                         int& hp, int& mp)
 {
-    return std::equal(a.stat, a.stat + STAT_NUM, b.stat) && a.hp == b.hp && a.mp == b.mp && a.point == b.point;
+    stat[tables.main[slot]] += ONE_POINT;
+    stat[tables.sub[slot]] += tables.rate;
+    stat[tables.stat[slot]] = value + ONE_POINT * uint32_t(count);
+    hp = wrap_add(hp, wrap_add(tables.auto_hp[slot], wrap_mul(count, tables.raise_hp[slot])));
+    mp = wrap_add(mp, wrap_add(tables.auto_mp[slot], wrap_mul(count, tables.raise_mp[slot])));
+}
+
+// The levels from walk.level on that the fast path takes: while every
+// raise bought starts in the stat's cost run, the raises are one division,
+// and they stop where the one-by-one loop would: the points left buy
+// neither another raise in the run nor the dearer first raise of the next
+// one.  The raises stay in the run exactly when min(value after them,
+// 25600) plus the offset is below the run's end plus 100: capped at 25500
+// as the cost column is, the last raise starts below the end.  A stat
+// whose position has passed its run's end without reaching 100 beyond it
+// buys nothing at the run's cost, so nothing at the dearer one either.
+// Stops before the first level the fast path cannot take, after the last
+// level, or where `keep` ends the simulation (its state then).  A loop of
+// its own that calls nothing, and whose state is local, so that it stays
+// in registers.
+template <class Keep>
+__attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& tables, const uint32_t* genom,
+                                                        int last, Walk& walk, Keep& kept)
+{
+    alignas(16) uint32_t stat[STAT_LANES];
+    std::memcpy(stat, walk.state.stat, sizeof stat);
+    int hp = walk.state.hp;
+    int mp = walk.state.mp;
+    int point = walk.state.point;
+    Keep keep = kept;
+    const StatSteps& steps = walk.steps;
+    int level = walk.level;
+    const LevelState* end = nullptr;
+    for (; level <= last && !end; level++) {
+        const int slot = element_slot(genom[level]);
+        const int s = tables.stat[slot];
+        const uint32_t value = stat[s] + tables.gain[slot];
+        const int gained = wrap_add(point, tables.point[level]);
+        const int count = int((uint64_t(uint32_t(gained)) * steps.reciprocal[s]) >> 32);
+        if (!((uint32_t(gained) | value) < FAST_LIMIT &&
+              std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + tables.offset[level] - steps.low[s] <
+                  RAISED_RUN))
+            break;
+        point = gained - count * steps.cost[s];
+        commit_level(tables, slot, value, count, stat, hp, mp);
+        end = keep(level, stat, hp, mp, point, count);
+    }
+    std::memcpy(walk.state.stat, stat, sizeof stat);
+    walk.state.hp = hp;
+    walk.state.mp = mp;
+    walk.state.point = point;
+    walk.level = level;
+    kept = keep;
+    return end;
+}
+
+// The level the fast path stopped before.
+template <class Keep>
+const LevelState* slow_level(const SimulationTables& tables, const uint32_t* genom, Walk& walk, Keep& keep)
+{
+    Running& state = walk.state;
+    const int level = walk.level++;
+    const int slot = element_slot(genom[level]);
+    const int s = tables.stat[slot];
+    const uint32_t value = state.stat[s] + tables.gain[slot];
+    const int point = wrap_add(state.point, tables.point[level]);
+    const Raises r = raises_beyond_run(walk.steps, s, level, tables.offset[level], value, point);
+    state.point = r.point;
+    commit_level(tables, slot, value, r.count, state.stat, state.hp, state.mp);
+    return keep(level, state.stat, state.hp, state.mp, state.point, r.count);
+}
+
+// Levels walk.level..last; walk.state ends as the state after the last
+// level.  Each level-up adds the level's points and the skill line's
+// automatic gains, then raises the chosen stat while the points last.
+template <class Keep>
+void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint32_t* genom, Walk& walk,
+                     Keep& keep)
+{
+    const int last = p.m_genom_last;
+    const LevelState* end = fast_levels(tables, genom, last, walk, keep);
+    while (!end && walk.level <= last) {
+        end = slow_level(tables, genom, walk, keep);
+        if (!end)
+            end = fast_levels(tables, genom, last, walk, keep);
+    }
+    if (end)
+        walk.state = Running(*end);
 }
 
 void start_state(const CGAparam& p, LevelState& st)
@@ -263,41 +375,78 @@ void start_state(const CGAparam& p, LevelState& st)
     st.point = p.m_start_point;
 }
 
-// Rows for a simulation that keeps no trace: one per level, so that every
-// level's row follows the one before it.
-struct LocalRows {
-    LevelState at[LEVEL_NUM];
-};
-
-GainRows gain_rows(int rate)
+// The final stats are reported capped at 25500; the trace keeps them as
+// they were simulated.
+void finish(const CGAevaluator& evaluator, CGAunit& unit, const Running& final_state)
 {
-    GainRows rows = {};
+    for (int s = 0; s < STAT_NUM; s++)
+        unit.m_stat[s] = std::min(int(final_state.stat[s]), STAT_CAP);
+    unit.m_hp = final_state.hp;
+    unit.m_mp = final_state.mp;
+    unit.m_point = final_state.point;
+    unit.m_score = evaluator.eval_score(unit);
+    unit.m_evaluated = true;
+}
+
+SimulationTables* simulation_tables(const CGAparam& p)
+{
+    SimulationTables* t = new SimulationTables{};
     for (int x = 0; x < XIEN_NUM; x++) {
-        rows.of[x][g_tw_lvup_auto[x].stat_main] += ONE_POINT;
-        rows.of[x][g_tw_lvup_auto[x].stat_sub] += uint32_t(rate);
+        for (int s = 0; s < STAT_NUM; s++) {
+            const int slot = element_slot(make_element(x, s));
+            t->stat[slot] = s;
+            t->main[slot] = g_tw_lvup_auto[x].stat_main;
+            t->sub[slot] = g_tw_lvup_auto[x].stat_sub;
+            t->gain[slot] = (t->main[slot] == s ? ONE_POINT : 0) + (t->sub[slot] == s ? p.m_opt_random_rate : 0);
+            t->auto_hp[slot] = p.m_lvup_auto_x2[0][x];
+            t->raise_hp[slot] = p.m_lvup_manual_x2[0][s];
+            t->auto_mp[slot] = p.m_lvup_auto_x2[1][x];
+            t->raise_mp[slot] = p.m_lvup_manual_x2[1][s];
+        }
     }
-    return rows;
+    for (int level = 0; level < LEVEL_NUM; level++) {
+        t->point[level] = p.m_lvup_point[level];
+        t->offset[level] = cost_offset(level);
+    }
+    t->rate = uint32_t(p.m_opt_random_rate);
+    return t;
 }
 
 } // namespace
 
-CGAevaluator::CGAevaluator(const CGAparam& settings)
-    : m_param(settings), m_gain(gain_rows(settings.m_opt_random_rate))
+CGAevaluator::CGAevaluator(const CGAparam& settings) : m_param(settings), m_tables(simulation_tables(settings)) {}
+
+CGAevaluator::~CGAevaluator() = default;
+
+int CGAevaluator::search_trace_rows() const
 {
+    const int levels = m_param.m_genom_last - m_param.m_genom_first + 1;
+    return (levels + CHECKPOINT_LEVELS - 1) / CHECKPOINT_LEVELS + 1;
 }
 
 int CGAevaluator::eval(CGAunit& unit) const
 {
     if (unit.m_evaluated)
         return unit.m_score;
-    return eval_resume(unit, nullptr, m_param.m_genom_first, LocalRows().at);
+    LevelState start;
+    start_state(m_param, start);
+    Walk walk(m_param, *m_tables, start, m_param.m_genom_first);
+    KeepNothing keep;
+    simulate_levels(m_param, *m_tables, unit.m_genom, walk, keep);
+    finish(*this, unit, walk.state);
+    return unit.m_score;
 }
 
 int CGAevaluator::eval(CGAunit& unit, EvalTrace& trace) const
 {
     const int first = m_param.m_genom_first;
     std::copy(unit.m_genom + first, unit.m_genom + m_param.m_genom_last + 1, trace.genom + first);
-    return resume<true>(unit, nullptr, first, &trace.after[first - 1]);
+    start_state(m_param, trace.after[first - 1]);
+    Walk walk(m_param, *m_tables, trace.after[first - 1], first);
+    KeepEveryLevel<true> keep{trace.after};
+    simulate_levels(m_param, *m_tables, unit.m_genom, walk, keep);
+    finish(*this, unit, walk.state);
+    return unit.m_score;
 }
 
 // Past the last level where the genome differs from the trace, the
@@ -317,30 +466,37 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
     int differs_last = last;
     while (differs_last > level && trace.genom[differs_last] == unit.m_genom[differs_last])
         differs_last--;
-    LocalRows local;
-    local.at[level - 1] = trace.after[level - 1];
-    auto meets_trace = [&](int at, const LevelState& after) {
-        return at >= differs_last && same_state(after, trace.after[at]) ? &trace.after[last] : nullptr;
-    };
-    eval_finish(unit, simulate_levels<false>(p, m_gain, unit.m_genom, level, &local.at[level], meets_trace));
+    Walk walk(p, *m_tables, trace.after[level - 1], level);
+    MeetTrace meets_trace{&trace, differs_last, last};
+    simulate_levels(p, *m_tables, unit.m_genom, walk, meets_trace);
+    finish(*this, unit, walk.state);
     return unit.m_score;
 }
 
+// The rows before the checkpoint resumed from are the other simulation's;
+// the last row is always the final state, so that a build equal to the
+// other one up to its last level simulates nothing.
 int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const
-{
-    return resume<false>(unit, from, restart, into);
-}
-
-template <bool keep_raises>
-int CGAevaluator::resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const
 {
     const CGAparam& p = m_param;
     const int first = p.m_genom_first;
-    if (restart == first)
+    const int rows = search_trace_rows();
+    if (restart > p.m_genom_last) {
+        if (into != from)
+            std::copy(from, from + rows, into);
+        finish(*this, unit, Running(into[rows - 1]));
+        return unit.m_score;
+    }
+    const int checkpoint = (restart - first) / CHECKPOINT_LEVELS;
+    if (checkpoint == 0)
         start_state(p, into[0]);
     else if (into != from)
-        std::copy(from, from + (restart - first + 1), into);
-    eval_finish(unit, simulate_levels<keep_raises>(p, m_gain, unit.m_genom, restart, into + (restart - first + 1)));
+        std::copy(from, from + checkpoint + 1, into);
+    Walk walk(p, *m_tables, into[checkpoint], first + checkpoint * CHECKPOINT_LEVELS);
+    KeepCheckpoints keep{into + checkpoint, CHECKPOINT_LEVELS};
+    simulate_levels(p, *m_tables, unit.m_genom, walk, keep);
+    walk.state.store(into[rows - 1]);
+    finish(*this, unit, walk.state);
     return unit.m_score;
 }
 
@@ -351,15 +507,3 @@ void CGAevaluator::evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const
     calc_hmsw_distribution(plan.trace, plan.ranges);
 }
 
-// The final stats are reported capped at 25500; the trace keeps them as
-// they were simulated.
-void CGAevaluator::eval_finish(CGAunit& unit, const LevelState& final_state) const
-{
-    for (int s = 0; s < STAT_NUM; s++)
-        unit.m_stat[s] = std::min(final_state.stat[s], STAT_CAP);
-    unit.m_hp = final_state.hp;
-    unit.m_mp = final_state.mp;
-    unit.m_point = final_state.point;
-    unit.m_score = eval_score(unit);
-    unit.m_evaluated = true;
-}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "unit/GAunit.h"
 
@@ -23,6 +24,11 @@ struct alignas(16) LevelState {
     int raises;            // raises of the level's stat bought at this level (traced by eval(unit, trace) only)
 };
 
+// The search's traces keep the state after every this many planned levels:
+// an offspring resumes from the last one before it parts from the build it
+// resumes from, and the level loop stores a state once in so many levels.
+constexpr int CHECKPOINT_LEVELS = 4;
+
 // The genome element and the state after each level of one simulation, by
 // level; the start state stands as the state after the level before the
 // first planned one.
@@ -33,6 +39,7 @@ struct EvalTrace {
 
 namespace varnel_unit {
 struct SwitchMasks;
+struct SimulationTables;
 }
 
 // Range of one of HP, MP, SP, Weight in a printed report.
@@ -62,15 +69,11 @@ struct ScoreTerms {
     int check_xien;
 };
 
-// The automatic stat gains of each skill line as rows of stat lanes.
-struct GainRows {
-    alignas(16) uint32_t of[XIEN_NUM][STAT_LANES];
-};
-
 class CGAevaluator {
 public:
     // settings: validated, and left unchanged while the evaluator is used.
     explicit CGAevaluator(const CGAparam& settings);
+    ~CGAevaluator();
     CGAevaluator(const CGAevaluator&) = delete;
     CGAevaluator& operator=(const CGAevaluator&) = delete;
 
@@ -83,13 +86,16 @@ public:
     // `trace` (with the raises of each level, which a report counts), and
     // scores it.
     int eval(CGAunit& unit, EvalTrace& trace) const;
-    // Simulates the build from level `restart` on, from the states `from`
-    // of another simulation whose genome equals this one's before
-    // `restart`, writes this simulation's states to `into` and scores it.
-    // Both hold the state after level L at [L - m_genom_first + 1] and the
-    // start state at [0]; `into` may be `from` when no level is simulated,
-    // and `from` is unused when `restart` is the first planned level.
+    // Simulates the build from level `restart` on (from the checkpoint
+    // before it), from the rows `from` of another simulation whose genome
+    // equals this one's before `restart`, writes this simulation's rows to
+    // `into` and scores it.  Both are search traces of search_trace_rows()
+    // rows: the start state at [0], the state after level m_genom_first - 1
+    // + k CHECKPOINT_LEVELS at [k] and the state after the last level at
+    // the last row; `into` may be `from` when no level is simulated, and
+    // `from` is unused when `restart` is before the first checkpoint.
     int eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const;
+    int search_trace_rows() const;
     // The build's score when it is evaluated, else the result of
     // simulating it from the first level where its genome differs from the
     // trace's; past the last such level the simulation ends as soon as it
@@ -112,11 +118,8 @@ public:
 
 private:
     const CGAparam& m_param;
-    GainRows m_gain;
+    std::unique_ptr<const varnel_unit::SimulationTables> m_tables;
 
-    template <bool keep_raises>
-    int resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const;
-    void eval_finish(CGAunit& unit, const LevelState& final_state) const;
     int eval_score_point(const CGAunit& unit) const;
     int eval_score_status(const CGAunit& unit) const;
     int eval_score_hmsw(const CGAunit& unit) const;

@@ -318,3 +318,25 @@ TEST_F(EvalTest, HugeInitialPointsWrapInsteadOfOverflowing)
     EXPECT_EQ(trace->after[2].stat[0], int(uint32_t(25600 + 100 * raises)));
     EXPECT_EQ(unit.m_hp, 34 + 14 * raises);
 }
+
+// A stat raised past the top of the 32-bit range wraps to a small value
+// and is priced from there: at level 2 STAB wraps and climbs back to 24804
+// with 9 points left; at level 3 its gain takes it to 24904, still in the
+// run of cost 10, and the 11 points buy one raise at that cost, not at the
+// cost 11 of the run STAB was in before it wrapped.
+TEST_F(EvalTest, StatThatWrapsIsPricedFromItsNewValue)
+{
+    start_from(1, 0, {255, 1, 1, 1, 1, 1, 1});
+    param.m_level = 3;
+    one_level_population();
+    validate();
+    param.m_start_point = 472444949;
+    CGAunit unit;
+    unit.m_genom[2] = make_element(9, 0);
+    unit.m_genom[3] = make_element(9, 0);
+    evaluate(unit);
+    EXPECT_EQ(trace->after[2].stat[0], 24804);
+    EXPECT_EQ(trace->after[2].point, 9);
+    EXPECT_EQ(trace->after[3].raises, 1);
+    EXPECT_EQ(unit.m_point, 1);
+}

@@ -136,15 +136,18 @@ TEST_P(AgainstTheRules, EvaluationFromTheStartFollowsEveryLevel)
     }
 }
 
-// Offspring resume from the states of a build sharing their genome up to
-// the restart; every restart from the first level to past the last one.
-TEST_P(AgainstTheRules, ResumeFromAnotherPlansStatesAtAnyLevel)
+// Offspring resume from the checkpoints of a build sharing their genome up
+// to the restart; every restart from the first level to past the last one.
+// Each checkpoint row and the last row (the final state) hold the states
+// the rules give.
+TEST_P(AgainstTheRules, ResumeFromAnotherPlansCheckpointsAtAnyLevel)
 {
     const CGAparam& p = *param;
     const CGAevaluator evaluator(p);
     const int first = p.m_genom_first;
     const int last = p.m_genom_last;
-    std::vector<LevelState> source(size_t(last - first + 2));
+    const int rows = evaluator.search_trace_rows();
+    std::vector<LevelState> source(static_cast<size_t>(rows));
     std::vector<LevelState> into(source.size());
     for (int round = 0; round < 120; round++) {
         CGAunit parent;
@@ -157,8 +160,9 @@ TEST_P(AgainstTheRules, ResumeFromAnotherPlansStatesAtAnyLevel)
         CGAunit resumed = child;
         EXPECT_EQ(evaluator.eval_resume(resumed, source.data(), restart, into.data()), expected.score) << at;
         expect_results(resumed, expected, at);
-        for (int level = first - 1; level <= last; level++)
-            expect_state(into[size_t(level - first + 1)], *rules, level, at, false);
+        for (int k = 0; k < rows - 1; k++)
+            expect_state(into[size_t(k)], *rules, first - 1 + k * CHECKPOINT_LEVELS, at, false);
+        expect_state(into[size_t(rows - 1)], *rules, last, at, false);
         CGAunit in_place = child;
         evaluator.eval_resume(in_place, into.data(), last + 1, into.data());
         expect_results(in_place, expected, at + " past the last level");
