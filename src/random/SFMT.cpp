@@ -27,7 +27,7 @@ uint32_t psfmt32[N32];
 int idx = N32;
 int initialized = 0;
 
-int rand_bit_left = 0;   // cached bits not yet used, 0..30
+int rand_bit_left = 0;   // cached bits not yet used, 0..RAND_BITS_PER_WORD
 int rand_buf = 0;        // the cached word, 0..2^31-1
 
 uint64_t low64(const W128& w) { return (uint64_t(w.u[1]) << 32) | w.u[0]; }
@@ -136,9 +136,24 @@ bool rand_bool(bool reset)
         return false;
     }
     if (rand_bit_left == 0) {
-        rand_bit_left = 30;
+        rand_bit_left = RAND_BITS_PER_WORD;
         rand_buf = int(gen_rand32() & 0x7fffffffu);
     }
     rand_bit_left--;
     return ((rand_buf >> rand_bit_left) & 1) != 0;
+}
+
+// The bits left in the cache, then (when they are too few) the first ones
+// of a new word, drawn only when a bit is needed, as rand_bool draws it.
+uint32_t rand_bits(int count)
+{
+    uint32_t bits = 0;
+    if (rand_bit_left < count) {
+        bits = uint32_t(rand_buf) & ((1u << rand_bit_left) - 1u);
+        count -= rand_bit_left;
+        rand_bit_left = RAND_BITS_PER_WORD;
+        rand_buf = int(gen_rand32() & 0x7fffffffu);
+    }
+    rand_bit_left -= count;
+    return (bits << count) | ((uint32_t(rand_buf) >> rand_bit_left) & ((1u << count) - 1u));
 }

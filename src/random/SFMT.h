@@ -11,6 +11,14 @@ uint32_t gen_rand32();
 // result is then meaningless and always false).
 bool rand_bool(bool reset = false);
 
+// Bits a word of the bit cache holds.
+constexpr int RAND_BITS_PER_WORD = 30;
+
+// The next `count` (1..RAND_BITS_PER_WORD) cached bits at once, the first
+// one in the highest place: the stream is consumed exactly as by `count`
+// calls of rand_bool.
+uint32_t rand_bits(int count);
+
 // Index in [0, n), n > 0.
 inline int rand_index(int n)
 {

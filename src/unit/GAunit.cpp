@@ -129,12 +129,18 @@ void CGAunit::genom_twice(const CGAparam& p, const CGAunit& a, const CGAunit& b)
     m_evaluated = false;
 }
 
+// One random bit per level, drawn a word of the bit cache at a time in
+// level order; the bits are random, so the choice is a mask rather than a
+// branch.
 void CGAunit::genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b)
 {
-    // The bits are random, so the choice is a mask rather than a branch.
-    for (int level = p.m_genom_first; level <= p.m_genom_last; level++) {
-        const uint32_t from_a = 0u - uint32_t(rand_bit());
-        m_genom[level] = (a.m_genom[level] & from_a) | (b.m_genom[level] & ~from_a);
+    for (int level = p.m_genom_first; level <= p.m_genom_last;) {
+        const int count = std::min(p.m_genom_last - level + 1, RAND_BITS_PER_WORD);
+        const uint32_t bits = rand_bits(count) << (32 - count);
+        for (int k = 0; k < count; k++, level++) {
+            const uint32_t from_a = 0u - ((bits << k) >> 31);
+            m_genom[level] = (a.m_genom[level] & from_a) | (b.m_genom[level] & ~from_a);
+        }
     }
     mutation_step(p);
     m_evaluated = false;
@@ -145,10 +151,14 @@ void CGAunit::genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b)
 void CGAunit::genom_swap(const CGAparam& p, const CGAunit& a)
 {
     *this = a;
+    genom_relocate(p);
+}
+
+void CGAunit::genom_relocate(const CGAparam& p)
+{
     int i = 0;
     int j = 0;
     draw_swap_levels(p, i, j);
-    m_evaluated = false;
     std::swap(m_genom[i], m_genom[j]);
     mutation_step(p);
     m_evaluated = false;

@@ -42,6 +42,9 @@ public:
     void genom_twice(const CGAparam& p, const CGAunit& a, const CGAunit& b);
     void genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b);
     void genom_swap(const CGAparam& p, const CGAunit& a);
+    // The relocation genom_swap makes of its copy of a, on this build
+    // itself.
+    void genom_relocate(const CGAparam& p);
     void genom_modify_swap_element(int i, int j);
     void genom_modify_swap_band(int a1, int a2, int b1, int b2);
     void genomband_import(int& count, const int* band_first, const int* band_last, const uint32_t* band_element);

@@ -79,6 +79,33 @@ TEST(RandBool, TakesThirtyBitsPerWordFromBit29Down)
     EXPECT_EQ(rand_bool(), ((w2 >> 29) & 1) != 0);
 }
 
+// Runs of every length, from every position in the cache, against the
+// same number of single bits; the stream must stand at the same place
+// afterwards.
+TEST(RandBits, TakeTheSameBitsAsSingleDraws)
+{
+    for (int offset = 0; offset <= RAND_BITS_PER_WORD; offset++) {
+        for (int count = 1; count <= RAND_BITS_PER_WORD; count++) {
+            init_gen_rand(77);
+            rand_bool(true);
+            for (int k = 0; k < offset; k++)
+                rand_bool();
+            uint32_t expected = 0;
+            for (int k = 0; k < count; k++)
+                expected = expected << 1 | uint32_t(rand_bool());
+            const uint32_t next_bit = rand_bool();
+            const uint32_t next_word = gen_rand32();
+            init_gen_rand(77);
+            rand_bool(true);
+            for (int k = 0; k < offset; k++)
+                rand_bool();
+            EXPECT_EQ(rand_bits(count), expected) << offset << " " << count;
+            EXPECT_EQ(uint32_t(rand_bool()), next_bit) << offset << " " << count;
+            EXPECT_EQ(gen_rand32(), next_word) << offset << " " << count;
+        }
+    }
+}
+
 TEST(RandBool, ResetEmptiesTheCache)
 {
     init_gen_rand(7);
