@@ -51,7 +51,10 @@ bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)
 
 void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, bool add_first)
 {
-    m_unique.reset(m_param->m_ga_unit_total);
+    GenomeSpan span = GenomeSpan::of(*m_param, list, count);
+    if (add_first)
+        span = span.with(GenomeSpan::of(*m_param, &unit, 1));
+    m_unique.reset(m_param->m_ga_unit_total, span);
     m_unique.index_all(list, count);
     if (add_first)
         m_unique.add_unique(count, list, unit);

@@ -19,10 +19,6 @@ constexpr int STOP_CHECK_INTERVAL = 1024;
 // population in a row that bring no new child.
 constexpr int STALL_DRAWS_PER_UNIT = 1000;
 
-// Sorts the scores descending, moving the population indices along; equal
-// scores keep their order, so among equal scores the lower index ranks first.
-void rank_by_score(int* scores, int* order, int total);
-
 class CGAcore {
 public:
     CGAparam* m_param = nullptr;
@@ -56,8 +52,10 @@ private:
     SearchMonitor* m_monitor = nullptr;
     int64_t m_deadline_ms = 0;  // wall clock at which the search stops; 0 = none
     RankLookup m_ranks;         // the ranking table's draws, built per trial
+    ScoreRanking m_ranking;
     GenomeIndex m_unique;       // genomes of the population being filled
     Lineage m_lineage;          // what each generation of a trial was bred from
+    GenomeSpan m_span;          // the genome words the builds of the trial differ in
 
     // Draws of one generation's breeding.
     struct Breeding {

@@ -75,11 +75,12 @@ void TracePool::release(int id)
 }
 
 // The traces of two generations and that of the last full evaluation.
-void Lineage::start(const CGAunit* population, int total, const CGAevaluator& evaluator)
+void Lineage::start(const CGAunit* population, int total, const CGAevaluator& evaluator, GenomeSpan span)
 {
     const CGAparam& param = evaluator.param();
     m_eval = &evaluator;
-    m_bred_from.reset(total);
+    m_span = span;
+    m_bred_from.reset(total, span);
     m_bred_from.index_all(population, total);
     m_origin.assign(size_t(total), Origin{-1, -1, -1});
     m_next_origin.assign(size_t(total), Origin{-1, -1, -1});
@@ -101,12 +102,12 @@ void Lineage::begin_breeding(const CGAunit* population)
         id = -1;
     }
     m_breeding = population;
-    m_children.reset(int(m_origin.size()));
+    m_children.reset(int(m_origin.size()), m_span);
 }
 
 bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, int second)
 {
-    const uint64_t hash = genome_hash(child);
+    const uint64_t hash = genome_hash(child, m_span);
     if (!m_children.add_unique(count, next, child, hash))
         return false;
     m_next_origin[size_t(count - 1)] = Origin{m_bred_from.find(m_breeding, child, hash), first, second};

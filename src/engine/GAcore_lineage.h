@@ -39,8 +39,9 @@ private:
 
 class Lineage {
 public:
-    // A new trial whose first generation is `population`, bred from nothing.
-    void start(const CGAunit* population, int total, const CGAevaluator& evaluator);
+    // A new trial whose first generation is `population`, bred from
+    // nothing; its builds differ in the genome words of `span` only.
+    void start(const CGAunit* population, int total, const CGAevaluator& evaluator, GenomeSpan span = GenomeSpan());
     // The next generation is bred from `population`, the generation just
     // evaluated.
     void begin_breeding(const CGAunit* population);
@@ -61,6 +62,7 @@ private:
         int first;   // the parents there, or -1
         int second;
     };
+    GenomeSpan m_span;
     GenomeIndex m_bred_from;          // genomes of the generation being bred from
     GenomeIndex m_children;           // genomes of the next generation so far
     std::vector<Origin> m_origin;     // per build of the generation being evaluated

@@ -24,24 +24,6 @@ int percent_of(int generation, int generations)
 
 } // namespace
 
-// One sort key per build: the score, descending, then the position, so that
-// keys are distinct and a plain sort gives the order of a stable one.
-void rank_by_score(int* scores, int* order, int total)
-{
-    std::vector<uint64_t> keys(static_cast<size_t>(total));
-    for (int k = 0; k < total; k++) {
-        const uint32_t descending = ~(uint32_t(scores[k]) ^ 0x80000000u);
-        keys[size_t(k)] = uint64_t(descending) << 32 | uint32_t(k);
-    }
-    std::sort(keys.begin(), keys.end());
-    std::vector<int> moved(order, order + total);
-    for (int k = 0; k < total; k++) {
-        const int from = int(keys[size_t(k)] & 0xffffffffu);
-        scores[k] = int(~uint32_t(keys[size_t(k)] >> 32) ^ 0x80000000u);
-        order[k] = moved[size_t(from)];
-    }
-}
-
 void CGAcore::genetic_main(CGAunit* population)
 {
     const int total = m_param->m_ga_unit_total;
@@ -58,7 +40,8 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<int> scores(total);
     std::vector<int> order(total);
     m_ranks.build(m_param->m_rank_table, total);
-    m_lineage.start(population, total, *m_eval);
+    m_span = GenomeSpan::of(*m_param, population, total);
+    m_lineage.start(population, total, *m_eval, m_span);
     // The generations alternate between the caller's array and this one.
     CGAunit* current = population;
     CGAunit* following = next.data();
@@ -71,7 +54,7 @@ void CGAcore::genetic_main(CGAunit* population)
         if (stop_requested() || !evaluate_generation(current, improved, scores.data(), order.data()))
             break;
         m_generations_run++;
-        rank_by_score(scores.data(), order.data(), total);
+        m_ranking.rank(scores.data(), order.data(), total);
 
         const int pct = percent_of(m_generation, m_param->m_ga_generation);
         const bool pct_changed =
@@ -131,7 +114,7 @@ bool CGAcore::breed_next_generation(const CGAunit* population, const int* order,
     m_lineage.begin_breeding(population);
     CGAunit scratch;
     for (int e = 0; e < p.m_ga_unit_elite;) {
-        scratch = population[order[e]];
+        copy_build(population[order[e]], scratch, m_span);
         if (m_lineage.offer(count, next, scratch, order[e], -1))
             e++;
     }
@@ -149,7 +132,8 @@ bool CGAcore::breed_next_generation(const CGAunit* population, const int* order,
     };
     auto relocation = [&] {
         const int parent = order[draw_rank()];
-        scratch.genom_swap(p, population[parent]);
+        copy_build(population[parent], scratch, m_span);
+        scratch.genom_relocate(p);
         return m_lineage.offer(count, next, scratch, parent, -1);
     };
     return breed_kind(p.m_ga_unit_twice, breeding, two_point) && breed_kind(p.m_ga_unit_unif, breeding, uniform) &&

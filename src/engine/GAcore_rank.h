@@ -4,7 +4,21 @@
 // a binary search over all of them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+// The generation's ranking: sorts the scores descending, moving the
+// population indices along; equal scores keep their order, so among equal
+// scores the lower index ranks first.  A radix sort of the scores, its
+// buffers kept from one generation to the next.
+class ScoreRanking {
+public:
+    void rank(int* scores, int* order, int total);
+
+private:
+    std::vector<uint32_t> m_key[2];
+    std::vector<int> m_order[2];
+};
 
 class RankLookup {
 public:

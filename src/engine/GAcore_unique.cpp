@@ -1,12 +1,13 @@
 // Hash index of the genomes of a population under construction.
 #include "engine/GAcore_unique.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 constexpr int PAIRS = LEVEL_NUM / 2;  // the genome as 64-bit pairs of words
-constexpr int BLOCK = 8;              // pairs per block
 
 // Odd multipliers of the pairs, from a fixed 64-bit generator.
 struct PairWeights {
@@ -29,22 +30,6 @@ uint64_t pair_at(const CGAunit& unit, int k)
     return pair;
 }
 
-// Whether the BLOCK pairs from pair `block` on are all zero, tested four
-// words at a time.
-bool zero_block(const CGAunit& unit, int block)
-{
-    using Words = uint32_t __attribute__((vector_size(16)));
-    Words any = {0, 0, 0, 0};
-    for (int k = 0; k < 2 * BLOCK; k += 4) {
-        Words w;
-        std::memcpy(&w, unit.m_genom + 2 * block + k, sizeof w);
-        any |= w;
-    }
-    any |= __builtin_shuffle(any, Words{2, 3, 0, 1});
-    any |= __builtin_shuffle(any, Words{1, 0, 3, 2});
-    return any[0] == 0;
-}
-
 uint64_t mix(uint64_t h)
 {
     h ^= h >> 33;
@@ -53,26 +38,62 @@ uint64_t mix(uint64_t h)
     return h;
 }
 
+bool zero_outside(const CGAparam& param, const CGAunit& unit)
+{
+    const uint32_t* genom = unit.m_genom;
+    const auto zero = [](uint32_t word) { return word == 0; };
+    return std::all_of(genom, genom + param.m_genom_first, zero) &&
+           std::all_of(genom + param.m_genom_last + 1, genom + LEVEL_NUM, zero);
+}
+
 } // namespace
 
-// The weighted sum of the pairs, mixed.  A pair of zero words adds nothing,
-// so blocks of zero words (those outside the genome range, in most builds)
-// are recognised and skipped rather than multiplied.
-uint64_t genome_hash(const CGAunit& unit)
+GenomeSpan GenomeSpan::of(const CGAparam& param, const CGAunit* builds, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (!zero_outside(param, builds[i]))
+            return GenomeSpan();
+    }
+    return GenomeSpan{param.m_genom_first, param.m_genom_last + 1};
+}
+
+GenomeSpan GenomeSpan::with(GenomeSpan other) const
+{
+    return GenomeSpan{std::min(first, other.first), std::max(end, other.end)};
+}
+
+// The weighted sum of the pairs that hold words of the span, mixed; the
+// words next to the span in its end pairs are outside the planned levels,
+// zero wherever the span is not all words.
+uint64_t genome_hash(const CGAunit& unit, GenomeSpan span)
 {
     uint64_t sum = 0;
-    for (int block = 0; block < PAIRS; block += BLOCK) {
-        if (zero_block(unit, block))
-            continue;
-        for (int k = 0; k < BLOCK; k++)
-            sum += pair_at(unit, block + k) * WEIGHT.of[block + k];
-    }
+    for (int k = span.first / 2; k < (span.end + 1) / 2; k++)
+        sum += pair_at(unit, k) * WEIGHT.of[k];
     return mix(sum);
 }
 
-// At most half the slots are ever used, so a probe meets an empty slot soon.
-void GenomeIndex::reset(int capacity)
+bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span)
 {
+    return std::memcmp(a.m_genom + span.first, b.m_genom + span.first,
+                       sizeof(uint32_t) * size_t(span.end - span.first)) == 0;
+}
+
+void copy_build(const CGAunit& from, CGAunit& to, GenomeSpan span)
+{
+    std::memcpy(to.m_genom + span.first, from.m_genom + span.first, sizeof(uint32_t) * size_t(span.end - span.first));
+    std::copy(std::begin(from.m_stat), std::end(from.m_stat), to.m_stat);
+    to.m_hp = from.m_hp;
+    to.m_mp = from.m_mp;
+    to.m_point = from.m_point;
+    to.m_score = from.m_score;
+    to.m_evaluated = from.m_evaluated;
+}
+
+// At most half the slots are ever used, so a probe meets an empty slot soon.
+void GenomeIndex::reset(int capacity, GenomeSpan span)
+{
+    m_span = span;
     size_t size = 16;
     while (size < 2 * size_t(capacity))
         size *= 2;
@@ -83,7 +104,7 @@ void GenomeIndex::reset(int capacity)
 void GenomeIndex::index_all(const CGAunit* list, int count)
 {
     for (int i = 0; i < count; i++)
-        insert(genome_hash(list[i]), i);
+        insert(genome_hash(list[i], m_span), i);
 }
 
 void GenomeIndex::insert(uint64_t hash, int index)
@@ -96,14 +117,14 @@ void GenomeIndex::insert(uint64_t hash, int index)
 
 bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit)
 {
-    return add_unique(count, list, unit, genome_hash(unit));
+    return add_unique(count, list, unit, genome_hash(unit, m_span));
 }
 
 bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit, uint64_t hash)
 {
     if (find(list, unit, hash) >= 0)
         return false;
-    list[count] = unit;
+    copy_build(unit, list[count], m_span);
     insert(hash, count);
     count++;
     return true;
@@ -112,7 +133,7 @@ bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit, uin
 int GenomeIndex::find(const CGAunit* list, const CGAunit& unit, uint64_t hash) const
 {
     for (size_t at = hash & m_mask; m_slots[at].index >= 0; at = (at + 1) & m_mask) {
-        if (m_slots[at].hash == hash && list[m_slots[at].index] == unit)
+        if (m_slots[at].hash == hash && same_genome(list[m_slots[at].index], unit, m_span))
             return m_slots[at].index;
     }
     return -1;

@@ -8,14 +8,34 @@
 
 #include "unit/GAunit.h"
 
-// Hash of all 256 genome words: words outside the genome range count for
-// equality too.
-uint64_t genome_hash(const CGAunit& unit);
+// The genome words the builds of a search can differ in.  Words outside
+// the planned levels count for equality too, but no operator writes them:
+// they are all zero, and only the planned words need to be hashed, compared
+// and copied, unless a build from outside the search (an imported log)
+// brought other words, which its copies then carry.
+struct GenomeSpan {
+    int first = 0;        // first word
+    int end = LEVEL_NUM;  // one past the last
+
+    // The planned words when no build of `builds` holds a word outside
+    // them, else all words.
+    static GenomeSpan of(const CGAparam& param, const CGAunit* builds, int count);
+    // The words of this span and those of `other`.
+    GenomeSpan with(GenomeSpan other) const;
+};
+
+// Hash of the genome words of the span.
+uint64_t genome_hash(const CGAunit& unit, GenomeSpan span = GenomeSpan());
+bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span);
+// The span's genome words and the results of `from` into `to`, whose other
+// words are those of `from` already.
+void copy_build(const CGAunit& from, CGAunit& to, GenomeSpan span);
 
 class GenomeIndex {
 public:
-    // Empties the index and makes room for `capacity` builds.
-    void reset(int capacity);
+    // Empties the index and makes room for `capacity` builds whose genomes
+    // differ in `span` only.
+    void reset(int capacity, GenomeSpan span = GenomeSpan());
     // Indexes the builds list[0..count) (pairwise different genomes).
     void index_all(const CGAunit* list, int count);
     // The same answer and effect as CGAcore::genetic_add_unique on a list
@@ -34,6 +54,7 @@ private:
     };
     std::vector<Slot> m_slots;
     uint64_t m_mask = 0;
+    GenomeSpan m_span;
 
     void insert(uint64_t hash, int index);
 };

@@ -121,7 +121,7 @@ TEST(Ranking, DescendingAndEqualScoresKeepIndexOrder)
 {
     int scores[] = {5, 9, 5, 9, 1, 9};
     int order[] = {0, 1, 2, 3, 4, 5};
-    rank_by_score(scores, order, 6);
+    ScoreRanking().rank(scores, order, 6);
     const int expected_scores[] = {9, 9, 9, 5, 5, 1};
     const int expected_order[] = {1, 3, 5, 0, 2, 4};
     for (int i = 0; i < 6; i++) {

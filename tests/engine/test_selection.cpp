@@ -46,7 +46,7 @@ TEST(Ranking, SortEqualsTheBubbleSortOnManyTies)
             }
             std::vector<int> expected_scores = scores, expected_order = order;
             bubble_rank(expected_scores, expected_order);
-            rank_by_score(scores.data(), order.data(), total);
+            ScoreRanking().rank(scores.data(), order.data(), total);
             EXPECT_EQ(scores, expected_scores) << total << " " << spread;
             EXPECT_EQ(order, expected_order) << total << " " << spread;
         }
@@ -57,7 +57,7 @@ TEST(Ranking, ExtremeScoresKeepTheirPlaces)
 {
     int scores[] = {INT_MIN, INT_MAX, 0, -1, INT_MAX, INT_MIN};
     int order[] = {0, 1, 2, 3, 4, 5};
-    rank_by_score(scores, order, 6);
+    ScoreRanking().rank(scores, order, 6);
     const int expected_scores[] = {INT_MAX, INT_MAX, 0, -1, INT_MIN, INT_MIN};
     const int expected_order[] = {1, 4, 2, 3, 0, 5};
     for (int i = 0; i < 6; i++) {
@@ -89,35 +89,57 @@ TEST_F(EngineTest, RankLookupMapsEveryDrawToTheTablesRank)
     }
 }
 
-// Offers builds with many duplicates, some differing only outside the
-// genome range, to the linear scan and to the index; both must accept the
-// same builds and list them in the same order.
+// Offers builds with many duplicates to the linear scan and to the index;
+// both must accept the same builds and list them in the same order: over
+// all genome words, some builds differing only outside the genome range,
+// and over the planned words, which is where builds without such words
+// differ.
 TEST_F(EngineTest, GenomeIndexAnswersAsTheLinearScan)
 {
     small_search(10, 2);
-    std::mt19937 gen(9);
-    std::vector<CGAunit> offers(2000);
-    for (CGAunit& u : offers) {
-        for (int level = 2; level <= 10; level++)
-            u.m_genom[level] = make_element(int(gen() % 2), int(gen() % 2));
-        if (gen() % 4 == 0)
-            u.m_genom[gen() % 2 ? 0 : 200] = 1;
+    for (bool outside : {true, false}) {
+        std::mt19937 gen(9);
+        std::vector<CGAunit> offers(2000);
+        for (CGAunit& u : offers) {
+            for (int level = 2; level <= 10; level++)
+                u.m_genom[level] = make_element(int(gen() % 2), int(gen() % 2));
+            if (outside && gen() % 4 == 0)
+                u.m_genom[gen() % 2 ? 0 : 200] = 1;
+        }
+        const GenomeSpan span = GenomeSpan::of(param, offers.data(), int(offers.size()));
+        EXPECT_EQ(span.first, outside ? 0 : 2);
+        EXPECT_EQ(span.end, outside ? LEVEL_NUM : 11);
+        const int capacity = 600;
+        std::vector<CGAunit> scanned(capacity), indexed(capacity);
+        int scanned_count = 0, indexed_count = 0;
+        GenomeIndex index;
+        index.reset(capacity, span);
+        for (const CGAunit& u : offers) {
+            if (scanned_count == capacity)
+                break;
+            const bool by_scan = core.genetic_add_unique(scanned_count, scanned.data(), u);
+            EXPECT_EQ(index.add_unique(indexed_count, indexed.data(), u), by_scan);
+        }
+        ASSERT_EQ(indexed_count, scanned_count);
+        EXPECT_GT(scanned_count, 100);
+        for (int i = 0; i < scanned_count; i++)
+            EXPECT_TRUE(indexed[i] == scanned[i]) << i;
     }
-    const int capacity = 600;
-    std::vector<CGAunit> scanned(capacity), indexed(capacity);
-    int scanned_count = 0, indexed_count = 0;
-    GenomeIndex index;
-    index.reset(capacity);
-    for (const CGAunit& u : offers) {
-        if (scanned_count == capacity)
-            break;
-        const bool by_scan = core.genetic_add_unique(scanned_count, scanned.data(), u);
-        EXPECT_EQ(index.add_unique(indexed_count, indexed.data(), u), by_scan);
+}
+
+// One word outside the planned levels, before or after them, in one build
+// makes every word count.
+TEST_F(EngineTest, GenomeSpanIsAllWordsOnceABuildHasWordsOutsideThePlan)
+{
+    small_search(10, 2);
+    for (int word : {0, 1, 11, 255}) {
+        std::vector<CGAunit> builds(3);
+        builds[2].m_genom[word] = 7;
+        EXPECT_EQ(GenomeSpan::of(param, builds.data(), 2).first, 2) << word;
+        const GenomeSpan span = GenomeSpan::of(param, builds.data(), 3);
+        EXPECT_EQ(span.first, 0) << word;
+        EXPECT_EQ(span.end, LEVEL_NUM) << word;
     }
-    ASSERT_EQ(indexed_count, scanned_count);
-    EXPECT_GT(scanned_count, 100);
-    for (int i = 0; i < scanned_count; i++)
-        EXPECT_TRUE(indexed[i] == scanned[i]) << i;
 }
 
 // A list filled before the index was made is indexed first: its builds are
