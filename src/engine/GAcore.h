@@ -9,6 +9,7 @@
 #include "engine/GAcore_rank.h"
 #include "engine/GAcore_unique.h"
 #include "engine/GAmonitor.h"
+#include "engine/GAworkers.h"
 #include "unit/GAevaluator.h"
 
 // A stop is looked at once per this many builds filled, offspring
@@ -56,12 +57,14 @@ private:
     GenomeIndex m_unique;       // genomes of the population being filled
     Lineage m_lineage;          // what each generation of a trial was bred from
     GenomeSpan m_span;          // the genome words the builds of the trial differ in
+    Workers m_workers;          // the threads of the run
 
     // Draws of one generation's breeding.
     struct Breeding {
         int64_t stall_limit = 0;
         int64_t failed = 0;  // draws in a row that brought no new child
         int attempt = 0;
+        int count = 0;       // offspring bred so far
     };
 
     void start_time_limit();
@@ -72,7 +75,8 @@ private:
     void run_trial(CGAunit* population, int count);
     int best_index(CGAunit* population, int count);
     int draw_rank();
-    bool evaluate_generation(CGAunit* current, bool improved, int* scores, int* order);
+    int thread_count() const;
+    bool evaluate_generation(int total);
     bool breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
     template <class MakeAndOffer>
     bool breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_offer);

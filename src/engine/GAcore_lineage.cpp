@@ -7,47 +7,56 @@
 
 namespace {
 
-void copy_results(const CGAunit& from, CGAunit& to)
+// The genome of a build, one byte per planned level: the element's slot,
+// its stat above its skill line, and back.
+constexpr int XIEN_BITS = 5;
+static_assert(XIEN_NUM <= 1 << XIEN_BITS && STAT_NUM <= 1 << (8 - XIEN_BITS), "an element fits a byte");
+
+uint8_t packed(uint32_t element)
 {
-    std::copy(std::begin(from.m_stat), std::end(from.m_stat), to.m_stat);
-    to.m_hp = from.m_hp;
-    to.m_mp = from.m_mp;
-    to.m_point = from.m_point;
-    to.m_score = from.m_score;
-    to.m_evaluated = from.m_evaluated;
+    return uint8_t(element_stat_of(element) << XIEN_BITS | element_xien_of(element));
 }
 
-// Whether the genomes agree on the CHECKPOINT_LEVELS levels from `level`
-// on that are planned (`last` the last planned level).
-bool same_block(const uint32_t* a, const uint32_t* b, int level, int last)
+uint32_t unpacked(uint8_t byte)
 {
-    if (level + CHECKPOINT_LEVELS - 1 > last)
-        return std::equal(a + level, a + last + 1, b + level);
-    static_assert(CHECKPOINT_LEVELS == 4, "a block is two pairs of words");
-    uint64_t pairs_a[2];
-    uint64_t pairs_b[2];
-    std::memcpy(pairs_a, a + level, sizeof pairs_a);
-    std::memcpy(pairs_b, b + level, sizeof pairs_b);
-    return ((pairs_a[0] ^ pairs_b[0]) | (pairs_a[1] ^ pairs_b[1])) == 0;
+    return make_element(byte & ((1 << XIEN_BITS) - 1), byte >> XIEN_BITS);
 }
 
-// The first level of the first block of CHECKPOINT_LEVELS planned levels
-// (from the first planned level on) where the genomes differ, past the last
-// level when none does: a resumed simulation starts at a block anyway.
-int first_differing_block(const uint32_t* a, const uint32_t* b, int first, int last)
+// The first block of CHECKPOINT_LEVELS planned levels (counted from the
+// first) where two packed genomes of `levels` levels differ, from block
+// `from` on: `levels` when none does.  Eight levels are compared at a time.
+int first_differing_block(const uint8_t* a, const uint8_t* b, int from, int levels)
 {
-    int level = first;
-    while (level <= last && same_block(a, b, level, last))
-        level += CHECKPOINT_LEVELS;
-    return std::min(level, last + 1);
+    int level = from;
+    for (; level + 8 <= levels; level += 8) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + level, sizeof x);
+        std::memcpy(&y, b + level, sizeof y);
+        if (x != y)
+            return (level + __builtin_ctzll(x ^ y) / 8) / CHECKPOINT_LEVELS * CHECKPOINT_LEVELS;
+    }
+    for (; level < levels; level++) {
+        if (a[level] != b[level])
+            return level / CHECKPOINT_LEVELS * CHECKPOINT_LEVELS;
+    }
+    return levels;
+}
+
+// Whether two packed genomes agree on the block of levels from `level` on.
+bool same_block(const uint8_t* a, const uint8_t* b, int level, int levels)
+{
+    const int end = std::min(level + CHECKPOINT_LEVELS, levels);
+    return std::equal(a + level, a + end, b + level);
 }
 
 } // namespace
 
 void TracePool::reset(int traces, int rows)
 {
-    m_levels = size_t(rows);
-    m_states.resize(size_t(traces) * m_levels);
+    m_rows = size_t(rows);
+    m_states.resize(size_t(traces) * m_rows);
+    m_base = m_states.data();
     m_users.assign(size_t(traces), 0);
     m_free.resize(size_t(traces));
     for (int id = 0; id < traces; id++)
@@ -74,109 +83,145 @@ void TracePool::release(int id)
         m_free.push_back(id);
 }
 
-// The traces of two generations and that of the last full evaluation.
-void Lineage::start(const CGAunit* population, int total, const CGAevaluator& evaluator, GenomeSpan span)
+void Lineage::Generation::reset(int total, int levels)
 {
-    const CGAparam& param = evaluator.param();
-    m_eval = &evaluator;
-    m_span = span;
-    m_bred_from.reset(total, span);
-    m_bred_from.index_all(population, total);
-    m_origin.assign(size_t(total), Origin{-1, -1, -1});
-    m_next_origin.assign(size_t(total), Origin{-1, -1, -1});
-    m_trace.assign(size_t(total), -1);
-    m_parent_trace.assign(size_t(total), -1);
-    m_next_trace.assign(size_t(total), -1);
-    m_pool.reset(2 * total + 1, evaluator.search_trace_rows());
-    m_full_trace = -1;
-    m_parents = nullptr;
-    m_first = param.m_genom_first;
-    m_last = param.m_genom_last;
+    m_lines = (sizeof(Descent) + size_t(levels) + sizeof(Line) - 1) / sizeof(Line);
+    m_records.assign(size_t(total) * m_lines, Line{});
+    m_results.assign(size_t(total), Results{});
+    for (int i = 0; i < total; i++)
+        descent(i) = Descent{-1, -1, -1, -1};
 }
 
-// The generation bred from is done with: its offspring are all evaluated.
+// The traces of two generations and that of the best build.
+void Lineage::start(const CGAunit* population, int total, const CGAevaluator& evaluator, int threads, GenomeSpan span)
+{
+    const CGAparam& param = evaluator.param();
+    m_span = span;
+    m_pool.reset(2 * total + 1, evaluator.search_trace_rows());
+    View& view = m_view;
+    view = View();
+    view.offered = &m_generation[0];
+    view.bred = &m_generation[1];
+    view.states = m_pool.base();
+    view.rows = m_pool.rows();
+    view.first = param.m_genom_first;
+    view.levels = param.m_genom_last - param.m_genom_first + 1;
+    view.eval = &evaluator;
+    for (Generation& generation : m_generation)
+        generation.reset(total, view.levels);
+    for (int i = 0; i < total; i++) {
+        view.offered->descent(i) = Descent{-1, -1, -1, m_pool.acquire()};
+        pack(population[i], view.offered->genom(i));
+    }
+    m_bred_from.reset(total, span);
+    m_children.reset(total, span);
+    m_children.index_all(population, total);
+    m_parents = nullptr;
+    m_scratch.assign(size_t(threads), Scratch());
+}
+
 void Lineage::begin_breeding(const CGAunit* population)
 {
-    for (int& id : m_parent_trace) {
-        m_pool.release(id);
-        id = -1;
-    }
-    m_breeding = population;
-    m_children.reset(int(m_origin.size()), m_span);
+    View& view = m_view;
+    const int total = view.bred->total();
+    for (int i = 0; i < total; i++)
+        m_pool.release(view.bred->descent(i).trace);
+    std::swap(view.bred, view.offered);
+    std::swap(m_bred_from, m_children);
+    m_children.reset(total, m_span);
+    m_parents = population;
+}
+
+void Lineage::pack(const CGAunit& unit, uint8_t* genom) const
+{
+    for (int k = 0; k < m_view.levels; k++)
+        genom[k] = packed(unit.m_genom[m_view.first + k]);
 }
 
 bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, int second)
 {
     const uint64_t hash = genome_hash(child, m_span);
-    if (!m_children.add_unique(count, next, child, hash))
+    if (m_children.find(next, child, hash) >= 0)
         return false;
-    m_next_origin[size_t(count - 1)] = Origin{m_bred_from.find(m_breeding, child, hash), first, second};
+    copy_genome(child, next[count], m_span);
+    m_children.add(hash, count);
+    const int same = m_bred_from.find(m_parents, child, hash);
+    const int trace = same >= 0 ? m_pool.share(m_view.bred->descent(same).trace) : m_pool.acquire();
+    m_view.offered->descent(count) = Descent{same, first, second, trace};
+    pack(child, m_view.offered->genom(count));
+    count++;
     return true;
 }
 
-void Lineage::advance()
+// A build equal to one of the generation bred from takes its results, as
+// evaluated there, and shares its trace; any other is simulated on the
+// thread's own build.
+int Lineage::evaluate(int i, int thread) const
 {
-    std::swap(m_bred_from, m_children);
-    std::swap(m_origin, m_next_origin);
-    std::swap(m_parent_trace, m_trace);
-    std::swap(m_trace, m_next_trace);
-    m_parents = m_breeding;
-}
-
-int Lineage::evaluate(CGAunit* current, int i, bool full)
-{
-    CGAunit& unit = current[i];
-    const Origin& origin = m_origin[size_t(i)];
-    int& trace = m_trace[size_t(i)];
-    const int score = origin.same < 0 ? simulate(unit, origin, trace) : take_equal(unit, origin, trace);
-    if (full) {
-        m_pool.release(m_full_trace);
-        m_full_trace = m_pool.share(trace);
-        std::copy(unit.m_genom + m_first, unit.m_genom + m_last + 1, m_full_genom + m_first);
+    const View& view = m_view;
+    Results& results = view.offered->results(i);
+    const Descent& descent = view.offered->descent(i);
+    if (descent.same >= 0) {
+        results = view.bred->results(descent.same);
+        return results.score;
     }
-    return score;
+    CGAunit& unit = m_scratch[size_t(thread)].unit;
+    const uint8_t* genom = view.offered->genom(i);
+    for (int k = 0; k < view.levels; k++)
+        unit.m_genom[view.first + k] = unpacked(genom[k]);
+    unit.m_evaluated = false;
+    resume(unit, genom, descent);
+    std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);
+    results.hp = unit.m_hp;
+    results.mp = unit.m_mp;
+    results.point = unit.m_point;
+    results.score = unit.m_score;
+    return results.score;
 }
 
-// Every build of the generation bred from was evaluated, so its results
-// and its trace are those of its genome.
-int Lineage::take_equal(CGAunit& unit, const Origin& origin, int& trace)
+void Lineage::results_of(int i, CGAunit& unit) const
 {
-    trace = m_pool.share(m_parent_trace[size_t(origin.same)]);
-    if (!unit.m_evaluated)
-        copy_results(m_parents[origin.same], unit);
-    return unit.m_score;
+    const Results& results = m_view.offered->results(i);
+    std::copy(std::begin(results.stat), std::end(results.stat), unit.m_stat);
+    unit.m_hp = results.hp;
+    unit.m_mp = results.mp;
+    unit.m_point = results.point;
+    unit.m_score = results.score;
+    unit.m_evaluated = true;
 }
 
-// Resumes from whichever of the parents' traces and the last full
-// evaluation's shares the longest genome prefix with the build.  A build
-// already evaluated (one the trial started from) keeps its results and
-// only gets its trace.
-int Lineage::simulate(CGAunit& unit, const Origin& origin, int& trace)
+void Lineage::hold_best(int i)
 {
-    int restart = m_first;
+    View& view = m_view;
+    m_pool.release(view.best_trace);
+    view.best_trace = m_pool.share(view.offered->descent(i).trace);
+    std::copy(view.offered->genom(i), view.offered->genom(i) + view.levels, m_best_genom);
+}
+
+// Resumes from whichever of the parents' traces and the best build's
+// shares the longest genome prefix with the build (`genom`, packed).
+int Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const
+{
+    const View& view = m_view;
+    int restart = 0;  // levels after the first, at a block
     int from = -1;
     // A trace can only resume later if its genome also agrees at the
     // block of the restart found so far.
-    auto consider = [&](const uint32_t* genom, int id) {
-        if (restart > m_last || !same_block(genom, unit.m_genom, restart, m_last))
+    auto consider = [&](const uint8_t* other, int id) {
+        if (restart >= view.levels || !same_block(genom, other, restart, view.levels))
             return;
-        const int level = first_differing_block(unit.m_genom, genom, m_first, m_last);
-        if (id >= 0 && level > restart) {
-            restart = level;
+        const int block = first_differing_block(genom, other, 0, view.levels);
+        if (block > restart) {
+            restart = block;
             from = id;
         }
     };
-    if (m_full_trace >= 0)
-        consider(m_full_genom, m_full_trace);
-    if (origin.first >= 0)
-        consider(m_parents[origin.first].m_genom, m_parent_trace[size_t(origin.first)]);
-    if (origin.second >= 0)
-        consider(m_parents[origin.second].m_genom, m_parent_trace[size_t(origin.second)]);
-    trace = m_pool.acquire();
-    const LevelState* states = from >= 0 ? m_pool.states(from) : nullptr;
-    if (!unit.m_evaluated)
-        return m_eval->eval_resume(unit, states, restart, m_pool.states(trace));
-    CGAunit copy = unit;
-    m_eval->eval_resume(copy, states, restart, m_pool.states(trace));
-    return unit.m_score;
+    if (view.best_trace >= 0)
+        consider(m_best_genom, view.best_trace);
+    if (descent.first >= 0)
+        consider(view.bred->genom(descent.first), view.bred->descent(descent.first).trace);
+    if (descent.second >= 0)
+        consider(view.bred->genom(descent.second), view.bred->descent(descent.second).trace);
+    const LevelState* states = from >= 0 ? view.trace(from) : nullptr;
+    return view.eval->eval_resume(unit, states, view.first + restart, view.trace(descent.trace));
 }

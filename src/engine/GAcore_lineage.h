@@ -5,9 +5,18 @@
 //  - an offspring whose genome equals a build of that generation takes
 //    that build's results;
 //  - any other offspring resumes its simulation from the traced states of
-//    one of its parents or of the last full evaluation, whichever shares
-//    the longest genome prefix with it, and traces its own states for its
-//    own offspring.
+//    one of its parents or of the best build so far, whichever shares the
+//    longest genome prefix with it, and traces its own states for its own
+//    offspring.
+// Which trace an offspring resumes from changes how much is simulated,
+// never a result, so the offspring of a generation can be evaluated in any
+// order and on any thread.  The bookkeeping (what each offspring descends
+// from, which trace it writes) is done as it is offered, on the thread that
+// breeds; evaluating it reads that, its genome and its parents' as the
+// lineage keeps them, packed one byte per planned level, and writes its
+// results and trace here.  The builds the breeding makes and reads are
+// touched by no other thread, so that the breeding never waits for a cache
+// line another thread has read.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +26,9 @@
 #include "engine/GAcore_unique.h"
 #include "unit/GAevaluator.h"
 
-// The states after each planned level of simulations, shared by the builds
-// whose genomes are equal and released once no build of the two
-// generations in hand, nor the last best build that offspring resume from,
-// holds them.
+// The checkpoints of simulations, shared by the builds whose genomes are
+// equal and released once no build of the two generations in hand, nor the
+// best build that offspring resume from, holds them.
 class TracePool {
 public:
     // Room for `traces` traces of `rows` states each.
@@ -28,11 +36,13 @@ public:
     int acquire();
     int share(int id);
     void release(int id);
-    LevelState* states(int id) { return &m_states[std::size_t(id) * m_levels]; }
+    LevelState* base() const { return m_base; }
+    std::size_t rows() const { return m_rows; }
 
 private:
-    std::size_t m_levels = 0;
+    std::size_t m_rows = 0;
     std::vector<LevelState> m_states;
+    LevelState* m_base = nullptr;
     std::vector<int> m_users;
     std::vector<int> m_free;
 };
@@ -40,45 +50,97 @@ private:
 class Lineage {
 public:
     // A new trial whose first generation is `population`, bred from
-    // nothing; its builds differ in the genome words of `span` only.
-    void start(const CGAunit* population, int total, const CGAevaluator& evaluator, GenomeSpan span = GenomeSpan());
-    // The next generation is bred from `population`, the generation just
-    // evaluated.
+    // nothing, to be evaluated by up to `threads` threads at once; its
+    // builds differ in the genome words of `span` only.
+    void start(const CGAunit* population, int total, const CGAevaluator& evaluator, int threads,
+               GenomeSpan span = GenomeSpan());
+    // The generation just evaluated, `population`, is the one the next is
+    // bred from; the one before it is done with.
     void begin_breeding(const CGAunit* population);
     // Offers a child to the next generation (next[0..count) so far, count 0
-    // at the first offer) as GenomeIndex::add_unique does; `first` and
-    // `second` are its parents in the generation bred from (-1: none).
+    // at the first offer) as GenomeIndex::add_unique does, copying its
+    // genome only; `first` and `second` are its parents in the generation
+    // bred from (-1: none).
     bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
-    // The next generation becomes the one to evaluate.
-    void advance();
-    // Score of build i of the generation being evaluated, as the
-    // evaluator gives it; with `full` its trace also becomes the one every
-    // later offspring may resume from.
-    int evaluate(CGAunit* current, int i, bool full);
+    // Build i of the generation to evaluate (the one offered to, or the
+    // first one), once it is there, on thread `thread` (0 .. threads - 1):
+    // its results are kept here, and its score returned.  Different
+    // threads may evaluate different builds of a generation at once.
+    int evaluate(int i, int thread) const;
+    // The results of build i of the generation just evaluated.
+    void results_of(int i, CGAunit& unit) const;
+    // Build i of the generation just evaluated is the best so far, which
+    // the offspring of the generations to come may also resume from.
+    void hold_best(int i);
 
 private:
-    struct Origin {
+    struct Descent {
         int same;    // the build of the generation bred from with this genome, or -1
         int first;   // the parents there, or -1
         int second;
+        int trace;
     };
-    GenomeSpan m_span;
-    GenomeIndex m_bred_from;          // genomes of the generation being bred from
-    GenomeIndex m_children;           // genomes of the next generation so far
-    std::vector<Origin> m_origin;     // per build of the generation being evaluated
-    std::vector<Origin> m_next_origin;
-    std::vector<int> m_trace;         // per build of that generation: its trace, or -1
-    std::vector<int> m_parent_trace;  // per build of the generation it was bred from
-    std::vector<int> m_next_trace;
-    TracePool m_pool;
-    int m_full_trace = -1;            // trace of the last full evaluation
-    uint32_t m_full_genom[LEVEL_NUM] = {};  // its genome over the planned levels
-    const CGAunit* m_parents = nullptr;   // the generation the current one was bred from
-    const CGAunit* m_breeding = nullptr;  // the generation being bred from
-    int m_first = 0;
-    int m_last = 0;
-    const CGAevaluator* m_eval = nullptr;
+    struct alignas(64) Results {
+        int stat[STAT_NUM];
+        int hp;
+        int mp;
+        int point;
+        int score;
+    };
+    struct alignas(64) Line {
+        uint8_t byte[64];
+    };
+    // One generation as the evaluating threads see it: per build its
+    // descent and its genome packed one byte per planned level, on lines of
+    // their own, and its results on a line of their own.
+    class Generation {
+    public:
+        void reset(int total, int levels);
+        Descent& descent(int i) { return *reinterpret_cast<Descent*>(record(i)); }
+        const Descent& descent(int i) const { return *reinterpret_cast<const Descent*>(record(i)); }
+        uint8_t* genom(int i) { return record(i) + sizeof(Descent); }
+        const uint8_t* genom(int i) const { return record(i) + sizeof(Descent); }
+        Results& results(int i) { return m_results[std::size_t(i)]; }
+        const Results& results(int i) const { return m_results[std::size_t(i)]; }
+        int total() const { return int(m_results.size()); }
 
-    int simulate(CGAunit& unit, const Origin& origin, int& trace);
-    int take_equal(CGAunit& unit, const Origin& origin, int& trace);
+    private:
+        std::vector<Line> m_records;
+        std::vector<Results> m_results;
+        std::size_t m_lines = 0;  // per record
+
+        uint8_t* record(int i) { return m_records[std::size_t(i) * m_lines].byte; }
+        const uint8_t* record(int i) const { return m_records[std::size_t(i) * m_lines].byte; }
+    };
+    struct alignas(64) Scratch {
+        CGAunit unit;
+    };
+
+    // What evaluating reads: changed only between generations, and on
+    // lines apart from what the breeding changes meanwhile (the trace
+    // pool's free list, the genome indexes).
+    struct alignas(64) View {
+        Generation* offered = nullptr;  // the generation to evaluate
+        Generation* bred = nullptr;     // the generation bred from
+        LevelState* states = nullptr;   // of the trace pool
+        std::size_t rows = 0;           // per trace
+        int best_trace = -1;
+        int first = 0;
+        int levels = 0;  // planned
+        const CGAevaluator* eval = nullptr;
+
+        LevelState* trace(int id) const { return states + std::size_t(id) * rows; }
+    };
+    View m_view;
+    alignas(64) uint8_t m_best_genom[LEVEL_NUM] = {};  // packed
+    Generation m_generation[2];
+    mutable std::vector<Scratch> m_scratch;  // each thread's build
+    alignas(64) TracePool m_pool;
+    GenomeSpan m_span;
+    GenomeIndex m_bred_from;  // genomes of the generation bred from
+    GenomeIndex m_children;   // genomes of the generation to evaluate
+    const CGAunit* m_parents = nullptr;  // the builds of the generation bred from
+
+    void pack(const CGAunit& unit, uint8_t* genom) const;
+    int resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
 };

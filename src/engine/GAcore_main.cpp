@@ -17,13 +17,36 @@ int64_t clock_ms()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Offspring are handed to the workers in groups of this many: often
+// enough that they never wait long, rarely enough that the line the count
+// is on does not go back and forth between them and the breeding.
+constexpr int PUBLISH_EVERY = 8;
+
 int percent_of(int generation, int generations)
 {
     return static_cast<int>(int64_t(generation) * 100 / generations);
 }
 
+// The offspring a batch of tasks evaluates: task i is build i.  On a line
+// of its own, which the search's thread does not change.
+struct alignas(64) OffspringBatch {
+    const Lineage* lineage;
+    int* scores;
+};
+
+void evaluate_offspring(void* context, int index, int thread)
+{
+    const OffspringBatch& batch = *static_cast<const OffspringBatch*>(context);
+    batch.scores[index] = batch.lineage->evaluate(index, thread);
+}
+
 } // namespace
 
+// Each generation is evaluated while it is bred: its offspring are handed
+// to the worker threads as they are offered, and the search's own thread
+// joins in once it has bred them all.  What is reported, and when the
+// search stops, is decided on this thread alone, in the order of a search
+// on one thread.
 void CGAcore::genetic_main(CGAunit* population)
 {
     const int total = m_param->m_ga_unit_total;
@@ -41,38 +64,45 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<int> order(total);
     m_ranks.build(m_param->m_rank_table, total);
     m_span = GenomeSpan::of(*m_param, population, total);
-    m_lineage.start(population, total, *m_eval, m_span);
+    m_lineage.start(population, total, *m_eval, m_workers.threads(), m_span);
     // The generations alternate between the caller's array and this one.
     CGAunit* current = population;
     CGAunit* following = next.data();
+    OffspringBatch batch{&m_lineage, scores.data()};
+    m_workers.begin(evaluate_offspring, &batch);
 
     m_best_score = INT_MIN;
     const int64_t start = clock_ms();
-    bool improved = true;
     m_generation = 0;
     while (m_generation < m_param->m_ga_generation) {
-        if (stop_requested() || !evaluate_generation(current, improved, scores.data(), order.data()))
+        if (stop_requested() || !evaluate_generation(total))
             break;
         m_generations_run++;
+        for (int i = 0; i < total; i++)
+            order[size_t(i)] = i;
         m_ranking.rank(scores.data(), order.data(), total);
 
         const int pct = percent_of(m_generation, m_param->m_ga_generation);
         const bool pct_changed =
             pct != static_cast<int>((int64_t(m_generation) * 100 - 100) / m_param->m_ga_generation);
-        improved = m_best_score < scores[0];
+        const bool improved = m_best_score < scores[0];
         if (improved) {
             m_best_score = scores[0];
             best = current[order[0]];
+            m_lineage.results_of(order[0], best);
+            m_lineage.hold_best(order[0]);
         }
         m_monitor->generation_ranked(GenerationReport{m_try_index, m_param->m_ga_try_time, m_generation,
                                                       m_param->m_ga_generation, pct, pct_changed, improved,
                                                       m_best_score});
+        m_lineage.begin_breeding(current);
+        m_workers.begin(evaluate_offspring, &batch);
         if (!breed_next_generation(current, order.data(), following))
             break;
-        m_lineage.advance();
         std::swap(current, following);
         m_generation++;
     }
+    m_workers.cancel();
     m_elapsed_ms += static_cast<int>(clock_ms() - start);
     if (current != population)
         std::copy(current, current + total, population);
@@ -86,16 +116,17 @@ int CGAcore::draw_rank()
     return m_ranks.rank_of(rand_index(m_param->m_rank_size));
 }
 
-// The scores of a generation, in population order; false when a stop
-// was asked for before all were known.
-bool CGAcore::evaluate_generation(CGAunit* current, bool improved, int* scores, int* order)
+// The scores of the generation whose evaluation is under way, in
+// population order; false when a stop was asked for before all were
+// known.  A stop is looked at once per STOP_CHECK_INTERVAL offspring taken.
+bool CGAcore::evaluate_generation(int total)
 {
-    for (int i = 0; i < m_param->m_ga_unit_total; i++) {
-        if (i % STOP_CHECK_INTERVAL == STOP_CHECK_INTERVAL - 1 && stop_requested())
+    for (int taken = STOP_CHECK_INTERVAL - 1; taken < total; taken += STOP_CHECK_INTERVAL) {
+        m_workers.take_until(total, taken);
+        if (stop_requested())
             return false;
-        scores[i] = m_lineage.evaluate(current, i, improved && i == 0);
-        order[i] = i;
     }
+    m_workers.finish(total);
     return true;
 }
 
@@ -110,11 +141,10 @@ bool CGAcore::breed_next_generation(const CGAunit* population, const int* order,
     const CGAparam& p = *m_param;
     Breeding breeding;
     breeding.stall_limit = int64_t(STALL_DRAWS_PER_UNIT) * p.m_ga_unit_total;
-    int count = 0;
-    m_lineage.begin_breeding(population);
+    int& count = breeding.count;
     CGAunit scratch;
     for (int e = 0; e < p.m_ga_unit_elite;) {
-        copy_build(population[order[e]], scratch, m_span);
+        copy_genome(population[order[e]], scratch, m_span);
         if (m_lineage.offer(count, next, scratch, order[e], -1))
             e++;
     }
@@ -132,7 +162,7 @@ bool CGAcore::breed_next_generation(const CGAunit* population, const int* order,
     };
     auto relocation = [&] {
         const int parent = order[draw_rank()];
-        copy_build(population[parent], scratch, m_span);
+        copy_genome(population[parent], scratch, m_span);
         scratch.genom_relocate(p);
         return m_lineage.offer(count, next, scratch, parent, -1);
     };
@@ -149,6 +179,8 @@ bool CGAcore::breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_o
         if (make_and_offer()) {
             added++;
             breeding.failed = 0;
+            if (breeding.count % PUBLISH_EVERY == 0)
+                m_workers.publish(breeding.count);
         } else if (++breeding.failed >= breeding.stall_limit) {
             request_stop(STOP_STALLED);
             return false;

@@ -79,15 +79,25 @@ bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span)
                        sizeof(uint32_t) * size_t(span.end - span.first)) == 0;
 }
 
-void copy_build(const CGAunit& from, CGAunit& to, GenomeSpan span)
+void copy_genome(const CGAunit& from, CGAunit& to, GenomeSpan span)
 {
     std::memcpy(to.m_genom + span.first, from.m_genom + span.first, sizeof(uint32_t) * size_t(span.end - span.first));
+}
+
+void copy_results(const CGAunit& from, CGAunit& to)
+{
     std::copy(std::begin(from.m_stat), std::end(from.m_stat), to.m_stat);
     to.m_hp = from.m_hp;
     to.m_mp = from.m_mp;
     to.m_point = from.m_point;
     to.m_score = from.m_score;
     to.m_evaluated = from.m_evaluated;
+}
+
+void copy_build(const CGAunit& from, CGAunit& to, GenomeSpan span)
+{
+    copy_genome(from, to, span);
+    copy_results(from, to);
 }
 
 // At most half the slots are ever used, so a probe meets an empty slot soon.
@@ -104,10 +114,10 @@ void GenomeIndex::reset(int capacity, GenomeSpan span)
 void GenomeIndex::index_all(const CGAunit* list, int count)
 {
     for (int i = 0; i < count; i++)
-        insert(genome_hash(list[i], m_span), i);
+        add(genome_hash(list[i], m_span), i);
 }
 
-void GenomeIndex::insert(uint64_t hash, int index)
+void GenomeIndex::add(uint64_t hash, int index)
 {
     size_t at = hash & m_mask;
     while (m_slots[at].index >= 0)
@@ -117,15 +127,11 @@ void GenomeIndex::insert(uint64_t hash, int index)
 
 bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit)
 {
-    return add_unique(count, list, unit, genome_hash(unit, m_span));
-}
-
-bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit, uint64_t hash)
-{
+    const uint64_t hash = genome_hash(unit, m_span);
     if (find(list, unit, hash) >= 0)
         return false;
     copy_build(unit, list[count], m_span);
-    insert(hash, count);
+    add(hash, count);
     count++;
     return true;
 }

@@ -27,8 +27,10 @@ struct GenomeSpan {
 // Hash of the genome words of the span.
 uint64_t genome_hash(const CGAunit& unit, GenomeSpan span = GenomeSpan());
 bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span);
-// The span's genome words and the results of `from` into `to`, whose other
-// words are those of `from` already.
+// The span's genome words of `from` into `to`, whose other words are those
+// of `from` already; the results; both.
+void copy_genome(const CGAunit& from, CGAunit& to, GenomeSpan span);
+void copy_results(const CGAunit& from, CGAunit& to);
 void copy_build(const CGAunit& from, CGAunit& to, GenomeSpan span);
 
 class GenomeIndex {
@@ -41,11 +43,11 @@ public:
     // The same answer and effect as CGAcore::genetic_add_unique on a list
     // whose builds list[0..count) are all indexed here.
     bool add_unique(int& count, CGAunit* list, const CGAunit& unit);
-    // The same, with the build's genome_hash already at hand.
-    bool add_unique(int& count, CGAunit* list, const CGAunit& unit, uint64_t hash);
     // The position in `list` of the indexed build whose genome equals
     // `unit`'s (`hash` its genome_hash), or -1.
     int find(const CGAunit* list, const CGAunit& unit, uint64_t hash) const;
+    // Indexes the build at `index` of the list, whose genome_hash is `hash`.
+    void add(uint64_t hash, int index);
 
 private:
     struct Slot {
@@ -55,6 +57,4 @@ private:
     std::vector<Slot> m_slots;
     uint64_t m_mask = 0;
     GenomeSpan m_span;
-
-    void insert(uint64_t hash, int index);
 };

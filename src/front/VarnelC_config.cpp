@@ -71,6 +71,7 @@ bool set_int_key(CGAparam& p, const char* key, const char* value)
         {"ga_unit_unif", &CGAparam::m_ga_unit_unif},
         {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
         {"ga_rank_param", &CGAparam::m_ga_rank_param},
+        {"ga_threads", &CGAparam::m_ga_threads},
     };
     for (const IntKey& k : keys) {
         if (std::strcmp(key, k.key) == 0) {

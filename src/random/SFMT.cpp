@@ -22,13 +22,18 @@ struct W128 {
     uint32_t u[4];
 };
 
-// The state as 32-bit words; 128-bit word k is psfmt32[4k..4k+3].
-uint32_t psfmt32[N32];
-int idx = N32;
-int initialized = 0;
-
-int rand_bit_left = 0;   // cached bits not yet used, 0..RAND_BITS_PER_WORD
-int rand_buf = 0;        // the cached word, 0..2^31-1
+// The stream's whole state, on cache lines of its own: the search draws on
+// one thread while others run, and a line it writes at every draw must not
+// hold anything they read.
+struct alignas(64) Stream {
+    // The state as 32-bit words; 128-bit word k is psfmt32[4k..4k+3].
+    uint32_t psfmt32[N32];
+    int idx = N32;
+    int initialized = 0;
+    int rand_bit_left = 0;  // cached bits not yet used, 0..RAND_BITS_PER_WORD
+    int rand_buf = 0;       // the cached word, 0..2^31-1
+};
+Stream stream;
 
 uint64_t low64(const W128& w) { return (uint64_t(w.u[1]) << 32) | w.u[0]; }
 uint64_t high64(const W128& w) { return (uint64_t(w.u[3]) << 32) | w.u[2]; }
@@ -62,13 +67,13 @@ void do_recursion(W128& r, const W128& a, const W128& b, const W128& c, const W1
 
 W128 load(int k)
 {
-    return W128{{psfmt32[4 * k], psfmt32[4 * k + 1], psfmt32[4 * k + 2], psfmt32[4 * k + 3]}};
+    return W128{{stream.psfmt32[4 * k], stream.psfmt32[4 * k + 1], stream.psfmt32[4 * k + 2], stream.psfmt32[4 * k + 3]}};
 }
 
 void store(int k, const W128& w)
 {
     for (int i = 0; i < 4; i++)
-        psfmt32[4 * k + i] = w.u[i];
+        stream.psfmt32[4 * k + i] = w.u[i];
 }
 
 void gen_rand_all()
@@ -91,7 +96,7 @@ void period_certification()
 {
     uint32_t inner = 0;
     for (int i = 0; i < 4; i++)
-        inner ^= psfmt32[i] & PARITY[i];
+        inner ^= stream.psfmt32[i] & PARITY[i];
     for (int i = 16; i > 0; i >>= 1)
         inner ^= inner >> i;
     if (inner & 1)
@@ -99,7 +104,7 @@ void period_certification()
     for (int i = 0; i < 4; i++) {
         for (uint32_t work = 1; work != 0; work <<= 1) {
             if (work & PARITY[i]) {
-                psfmt32[i] ^= work;
+                stream.psfmt32[i] ^= work;
                 return;
             }
         }
@@ -110,37 +115,37 @@ void period_certification()
 
 void init_gen_rand(uint32_t seed)
 {
-    psfmt32[0] = seed;
+    stream.psfmt32[0] = seed;
     for (int i = 1; i < N32; i++)
-        psfmt32[i] = 1812433253u * (psfmt32[i - 1] ^ (psfmt32[i - 1] >> 30)) + uint32_t(i);
-    idx = N32;
+        stream.psfmt32[i] = 1812433253u * (stream.psfmt32[i - 1] ^ (stream.psfmt32[i - 1] >> 30)) + uint32_t(i);
+    stream.idx = N32;
     period_certification();
-    initialized = 1;
+    stream.initialized = 1;
 }
 
 uint32_t gen_rand32()
 {
-    assert(initialized);
-    if (idx >= N32) {
+    assert(stream.initialized);
+    if (stream.idx >= N32) {
         gen_rand_all();
-        idx = 0;
+        stream.idx = 0;
     }
-    return psfmt32[idx++];
+    return stream.psfmt32[stream.idx++];
 }
 
 bool rand_bool(bool reset)
 {
     if (reset) {
-        rand_bit_left = 0;
-        rand_buf = 0;
+        stream.rand_bit_left = 0;
+        stream.rand_buf = 0;
         return false;
     }
-    if (rand_bit_left == 0) {
-        rand_bit_left = RAND_BITS_PER_WORD;
-        rand_buf = int(gen_rand32() & 0x7fffffffu);
+    if (stream.rand_bit_left == 0) {
+        stream.rand_bit_left = RAND_BITS_PER_WORD;
+        stream.rand_buf = int(gen_rand32() & 0x7fffffffu);
     }
-    rand_bit_left--;
-    return ((rand_buf >> rand_bit_left) & 1) != 0;
+    stream.rand_bit_left--;
+    return ((stream.rand_buf >> stream.rand_bit_left) & 1) != 0;
 }
 
 // The bits left in the cache, then (when they are too few) the first ones
@@ -148,12 +153,12 @@ bool rand_bool(bool reset)
 uint32_t rand_bits(int count)
 {
     uint32_t bits = 0;
-    if (rand_bit_left < count) {
-        bits = uint32_t(rand_buf) & ((1u << rand_bit_left) - 1u);
-        count -= rand_bit_left;
-        rand_bit_left = RAND_BITS_PER_WORD;
-        rand_buf = int(gen_rand32() & 0x7fffffffu);
+    if (stream.rand_bit_left < count) {
+        bits = uint32_t(stream.rand_buf) & ((1u << stream.rand_bit_left) - 1u);
+        count -= stream.rand_bit_left;
+        stream.rand_bit_left = RAND_BITS_PER_WORD;
+        stream.rand_buf = int(gen_rand32() & 0x7fffffffu);
     }
-    rand_bit_left -= count;
-    return (bits << count) | ((uint32_t(rand_buf) >> rand_bit_left) & ((1u << count) - 1u));
+    stream.rand_bit_left -= count;
+    return (bits << count) | ((uint32_t(stream.rand_buf) >> stream.rand_bit_left) & ((1u << count) - 1u));
 }

@@ -41,6 +41,7 @@ void CGAparam::initialize()
     m_ga_rank_param = 50;
     m_ga_mutate_rate = 0.1;
     m_ga_time_limit = 0;
+    m_ga_threads = 0;
 }
 
 // Kept as the ends of the ranks' runs of draws rather than one entry per

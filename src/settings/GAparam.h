@@ -66,6 +66,7 @@ public:
     int m_start_stat[STAT_NUM];
     int m_stat_cost[STAT_NUM];
     double m_ga_time_limit;  // seconds the search may run; 0 = no limit
+    int m_ga_threads;        // threads of the search; 0 = the processors the run may use
 
     CGAparam();
     ~CGAparam();

@@ -20,6 +20,10 @@ constexpr int HUNDREDTHS = 100;
 constexpr int LARGEST_COUNT = INT_MAX - 1;
 // A selection draws an index into the ranking table's entries, an int.
 constexpr int RANK_TABLE_LIMIT = INT_MAX;
+// Threads of a search: far more than any machine it runs on has
+// processors, and few enough that a mistyped count cannot exhaust the
+// process.
+constexpr int THREAD_LIMIT = 256;
 constexpr int MUTATION_SCALE_BITS = 24;
 constexpr long double MUTATION_SCALE = 16777216.0L;  // 2^24
 constexpr int QUANTITY_HP = 0;
@@ -184,6 +188,9 @@ bool SettingsCheck::run()
     derive_population();
     if (!check_trials() || !check_selectable() || !check_mutate_rate() || !check_sizes()
         || !check_genome_length() || !check_distinct_plans() || !check_time_limit() || !check_weights())
+        return false;
+    about("ga_threads");
+    if (!range("スレッド数", p.m_ga_threads, 0, THREAD_LIMIT))
         return false;
     p.rank_table_new();
     build_mutation_table();

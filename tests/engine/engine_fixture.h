@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/GAcore.h"
+#include "support/threads.h"
 
 // Far more stop checks than any search of these tests makes: a search that
 // would not end by itself (a climb taking exchanges that gain nothing, a
@@ -105,10 +106,13 @@ protected:
         param.m_ga_unit_swap = 6;
         validate();
     }
-    // Validates the adjusted settings and attaches the engine to an
-    // evaluator of them and to the monitor.
+    // Validates the adjusted settings, with the thread count under test
+    // unless the test chose one, and attaches the engine to an evaluator of
+    // them and to the monitor.
     void validate()
     {
+        if (param.m_ga_threads == 0)
+            param.m_ga_threads = varnel_test::threads_under_test();
         char message[MESSAGE_SIZE] = "";
         ASSERT_TRUE(core.validate(message)) << message;
         evaluator.emplace(param);

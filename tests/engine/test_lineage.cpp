@@ -1,7 +1,8 @@
 // Results and traces carried from one generation to the next: an offspring
 // equal to a build it was bred from takes that build's results, any other
-// one is simulated from a parent's trace or the last full evaluation's, and
-// either way its score is the one a full evaluation gives.
+// one is simulated from a parent's trace or the best build's, and either
+// way its score is the one a full evaluation gives, in whatever order the
+// offspring of a generation are evaluated.
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -19,11 +20,12 @@ bool same_results(const CGAunit& a, const CGAunit& b)
 
 class LineageTest : public EngineTest {
 protected:
+    static constexpr int THREADS = 3;  // each with a build of its own
     std::vector<CGAunit> generation[2];
     Lineage lineage;
 
-    // A search of `levels` planned levels and its first generation, evaluated
-    // as the generation loop evaluates it (index 0 in full).
+    // A search of `levels` planned levels and its first generation,
+    // evaluated as the generation loop evaluates it.
     void first_generation(int levels)
     {
         small_search(levels + 1, 2);
@@ -34,9 +36,9 @@ protected:
         generation[1].assign(total, CGAunit());
         int count = 0;
         core.genetic_init_list(count, generation[0].data(), CGAunit(), false);
-        lineage.start(generation[0].data(), total, *evaluator);
+        lineage.start(generation[0].data(), total, *evaluator, THREADS);
         for (int i = 0; i < total; i++)
-            lineage.evaluate(generation[0].data(), i, i == 0);
+            lineage.evaluate(i, i % THREADS);
     }
 
     // Offspring of random parents of generation `from` into the other one:
@@ -62,12 +64,14 @@ protected:
                 scratch.genom_swap(param, parents[a]);
             lineage.offer(count, children.data(), scratch, a, kind == 2 ? -1 : b);
         }
-        lineage.advance();
     }
 };
 
 } // namespace
 
+// The offspring are evaluated backwards or forwards by turns, and now and
+// then the first one becomes the best build the next generations may also
+// resume from.
 TEST_F(LineageTest, OffspringScoresEqualFullEvaluationsOverManyGenerations)
 {
     first_generation(60);
@@ -77,26 +81,30 @@ TEST_F(LineageTest, OffspringScoresEqualFullEvaluationsOverManyGenerations)
     for (int g = 1; g <= 40; g++) {
         breed(current);
         current = 1 - current;
-        for (int i = 0; i < total; i++) {
-            CGAunit& unit = generation[current][i];
-            CGAunit reference = unit;
+        for (int k = 0; k < total; k++) {
+            const int i = g % 2 ? k : total - 1 - k;
+            CGAunit reference = generation[current][i];
             reference.m_evaluated = false;
             const int expected = evaluator->eval(reference);
-            const int score = lineage.evaluate(generation[current].data(), i, i == 0 && g % 3 == 0);
+            const int score = lineage.evaluate(i, (k + g) % THREADS);
+            CGAunit unit = generation[current][i];
+            lineage.results_of(i, unit);
             mismatches += score != expected || !same_results(unit, reference);
         }
+        if (g % 3 == 0)
+            lineage.hold_best(0);
     }
     EXPECT_EQ(mismatches, 0);
 }
 
-// A stored score that no evaluation gives shows where results were carried
-// from: an offspring equal to a build of the generation it was bred from
-// takes that build's results, a different one is simulated.
-TEST_F(LineageTest, CarriedResultsComeFromTheEqualBuild)
+// An offspring equal to a build of the generation it was bred from takes
+// that build's results, a different one is simulated; both are those of
+// an evaluation from the start.
+TEST_F(LineageTest, OffspringEqualToABuildBredFromTakeItsResults)
 {
     first_generation(30);
-    const int marker = 123456789;
-    generation[0][3].m_score = marker;
+    CGAunit parent = generation[0][3];
+    lineage.results_of(3, parent);
     lineage.begin_breeding(generation[0].data());
     int count = 0;
     CGAunit copy = generation[0][3];
@@ -105,10 +113,14 @@ TEST_F(LineageTest, CarriedResultsComeFromTheEqualBuild)
     CGAunit moved;
     moved.genom_swap(param, generation[0][3]);
     ASSERT_TRUE(lineage.offer(count, generation[1].data(), moved, 3, -1));
-    lineage.advance();
-    EXPECT_EQ(lineage.evaluate(generation[1].data(), 0, false), marker);
-    EXPECT_TRUE(generation[1][0].m_evaluated);
-    CGAunit reference = moved;
-    EXPECT_EQ(lineage.evaluate(generation[1].data(), 1, false), evaluator->eval(reference));
-    EXPECT_TRUE(same_results(generation[1][1], reference));
+    EXPECT_EQ(lineage.evaluate(1, 2), evaluator->eval(moved));
+    EXPECT_EQ(lineage.evaluate(0, 1), parent.m_score);
+    CGAunit carried = copy;
+    lineage.results_of(0, carried);
+    EXPECT_TRUE(same_results(carried, parent));
+    CGAunit simulated = moved;
+    lineage.results_of(1, simulated);
+    EXPECT_TRUE(same_results(simulated, moved));
+    CGAunit reference = copy;
+    EXPECT_EQ(evaluator->eval(reference), parent.m_score);
 }

@@ -183,3 +183,72 @@ TEST_F(EngineTest, ThreeTrialsWithEqualResults)
             }
     EXPECT_EQ(result.m_score, best);
 }
+
+namespace {
+
+// What a search shows of itself: the lines, the result, where it ended and
+// how often it looked for a stop.
+struct SearchRecord {
+    std::string lines;
+    std::vector<uint32_t> genome;
+    int score;
+    int generation;
+    int stop_generation;
+    int checks;
+};
+
+} // namespace
+
+// Threads change nothing: one, two, three and eight threads give the same
+// lines, the same result and the same stops, for a search of two trials
+// with a polish, and for a population of more than STOP_CHECK_INTERVAL
+// builds stopped at a check taken while a generation's offspring are
+// evaluated: the tenth, after one while the population is filled and one
+// before the first generation, since each generation looks before it
+// starts, once while its offspring are evaluated and once while the next
+// are bred; so generation 2 is the one stopped.
+TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
+{
+    struct Case {
+        int level, twice, unif, swap, trials, generations, stop_at;
+    };
+    for (const Case& c : {Case{70, 20, 20, 20, 2, 150, SAFETY_CHECKS}, Case{30, 400, 400, 300, 1, 6, 10}}) {
+        std::vector<SearchRecord> records;
+        for (int threads : {1, 2, 3, 8}) {
+            core.initialize(param);
+            param.m_level = c.level;
+            param.m_ga_unit_twice = c.twice;
+            param.m_ga_unit_unif = c.unif;
+            param.m_ga_unit_swap = c.swap;
+            param.m_ga_try_time = c.trials;
+            param.m_ga_generation = c.generations;
+            param.m_stat_min[0] = 120;
+            param.m_stat_min[5] = 60;
+            param.m_ga_threads = threads;
+            validate();
+            monitor = RecordingMonitor();
+            monitor.stop_at_check = c.stop_at;
+            CGAunit input, result;
+            core.genetic_entrypoint(input, result, false);
+            records.push_back(SearchRecord{monitor.lines,
+                                           std::vector<uint32_t>(result.m_genom, result.m_genom + LEVEL_NUM),
+                                           result.m_score, core.m_generation, core.m_stop_generation,
+                                           monitor.checks});
+        }
+        ASSERT_GT(param.m_ga_unit_total, c.stop_at == SAFETY_CHECKS ? 0 : STOP_CHECK_INTERVAL);
+        EXPECT_NE(records[0].lines.find("update score"), std::string::npos);
+        if (c.stop_at != SAFETY_CHECKS) {
+            EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
+            EXPECT_EQ(records[0].checks, c.stop_at);
+            EXPECT_EQ(records[0].generation, 2);
+        }
+        for (size_t k = 1; k < records.size(); k++) {
+            EXPECT_EQ(records[k].lines, records[0].lines) << k;
+            EXPECT_EQ(records[k].genome, records[0].genome) << k;
+            EXPECT_EQ(records[k].score, records[0].score) << k;
+            EXPECT_EQ(records[k].generation, records[0].generation) << k;
+            EXPECT_EQ(records[k].stop_generation, records[0].stop_generation) << k;
+            EXPECT_EQ(records[k].checks, records[0].checks) << k;
+        }
+    }
+}

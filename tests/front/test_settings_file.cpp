@@ -160,7 +160,7 @@ TEST_F(SettingsFile, EveryKeyWritesItsMember)
     read("chara 4\nstyle 13\nlevel 180\nstat_wei_hp 0.5\nstat_wei_mp 0.25\ninit_use 1\ninit_level 40\n"
          "init_point 9\nopt_output_fix 0\nopt_random_rate 30\nopt_penalty_xien 0.75\nopt_penalty_stat 0.2\n"
          "ga_try_time 3\nga_generation 500\nga_unit_elite 0\nga_unit_twice 11\nga_unit_unif 12\n"
-         "ga_unit_swap 13\nga_rank_param 70\nga_mutate_rate 1.5\n");
+         "ga_unit_swap 13\nga_rank_param 70\nga_mutate_rate 1.5\nga_threads 6\n");
     const CGAparam& p = *param;
     EXPECT_EQ(p.m_chara, 4);
     EXPECT_EQ(p.m_style, 13);
@@ -182,6 +182,7 @@ TEST_F(SettingsFile, EveryKeyWritesItsMember)
     EXPECT_EQ(p.m_ga_unit_swap, 13);
     EXPECT_EQ(p.m_ga_rank_param, 70);
     EXPECT_DOUBLE_EQ(p.m_ga_mutate_rate, 1.5);
+    EXPECT_EQ(p.m_ga_threads, 6);
 }
 
 TEST_F(SettingsFile, ExportKeysRecordTheirFiles)

@@ -11,7 +11,7 @@ allowed() {
         text) echo "text platform" ;;
         settings) echo "settings rules" ;;
         unit) echo "unit settings rules random" ;;
-        engine) echo "engine unit settings rules random" ;;
+        engine) echo "engine unit settings rules random platform" ;;
         imex) echo "imex unit settings rules text platform" ;;
         front) echo "front engine imex unit settings rules random text platform" ;;
         *) echo "" ;;

@@ -15,6 +15,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/threads.h"
 
 namespace fs = std::filesystem;
 using varnel_test::ProcessOptions;
@@ -58,8 +59,11 @@ protected:
     void write(const std::string& name, const std::string& text) { varnel_test::write_file(dir / name, text); }
     std::string read(const std::string& name) { return varnel_test::read_file(dir / name); }
 
+    // The program with the thread count under test, when one is set.
     ProcessResult run(ProcessOptions options)
     {
+        if (varnel_test::threads_under_test() > 0)
+            options.args.insert(options.args.end(), {"ga_threads", std::to_string(varnel_test::threads_under_test())});
         options.directory = dir.string();
         const ProcessResult r = varnel_test::run_process(VARNEL_BINARY, options);
         EXPECT_FALSE(r.timed_out) << "the program did not end";

@@ -35,6 +35,7 @@ void scramble_settings(CGAparam& p)
     p.m_ga_rank_param = 9;
     p.m_ga_mutate_rate = 9.0;
     p.m_ga_time_limit = 9.0;
+    p.m_ga_threads = 9;
 }
 
 } // namespace
@@ -73,6 +74,7 @@ TEST_F(SettingsRecord, InitializeRestoresEveryDefault)
     EXPECT_EQ(p.m_ga_rank_param, 50);
     EXPECT_EQ(p.m_ga_mutate_rate, 0.1);
     EXPECT_EQ(p.m_ga_time_limit, 0.0);
+    EXPECT_EQ(p.m_ga_threads, 0);
 }
 
 TEST(SettingsRecordLifetime, ConstructionOwnsNothing)

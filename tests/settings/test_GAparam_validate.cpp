@@ -100,6 +100,12 @@ const Refusal refusals[] = {
     {"a single possible plan",
      [](CGAparam& p) { p.m_ignored_xien = LUCIAN_LINES & ~(1u << 9); p.m_ignored_stat = 0x7f & ~1u; },
      "個体数の和(301)は異なる育成計画の数(1)以下でなければなりません"},
+    // The thread count is checked after everything else.
+    {"negative thread count", [](CGAparam& p) { p.m_ga_threads = -1; }, "スレッド数(-1)は0から256の範囲でなければなりません"},
+    {"too many threads", [](CGAparam& p) { p.m_ga_threads = 257; }, "スレッド数(257)は0から256の範囲でなければなりません"},
+    {"too many threads after a bad weight",
+     [](CGAparam& p) { p.m_ga_threads = 1000; p.m_stat_wei[0] = 90000; },
+     "STAB重要度(90000)は0から84168の範囲でなければなりません"},
 };
 
 const struct {
@@ -135,6 +141,8 @@ const struct {
     {"one build", [](CGAparam& p) { set_counts(p, 1, 0, 0, 0); }},
     {"mutation rate just below 100", [](CGAparam& p) { p.m_ga_mutate_rate = 99.999; }},
     {"a target above its maximum", [](CGAparam& p) { p.m_stat_min[2] = 200; p.m_stat_max[2] = 100; }},
+    {"one thread", [](CGAparam& p) { p.m_ga_threads = 1; }},
+    {"the most threads", [](CGAparam& p) { p.m_ga_threads = 256; }},
 };
 
 } // namespace
