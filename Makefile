@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test bench clean test-sanitize fuzz
+.PHONY: all configure build run test bench clean test-sanitize test-tsan fuzz
 
 all: build
 
@@ -42,3 +42,17 @@ test-sanitize:
 
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
+
+# The search's threads under ThreadSanitizer, in build-tsan/: the engine
+# tests and the end-to-end runs (recorded fixtures, how runs end), once per
+# thread count.  Any report fails the run.
+TSAN_THREADS ?= 1 2 4
+TSAN_TESTS := Engine|Stop|Lineage|RecordedRun|RunEnd
+
+test-tsan:
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_TSAN=ON
+	cmake --build build-tsan -j $(JOBS) --target varnel test_engine test_front test_reliability
+	cd build-tsan && for threads in $(TSAN_THREADS); do \
+	    VARNEL_TEST_THREADS=$$threads TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+	        ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)' || exit 1; \
+	done
