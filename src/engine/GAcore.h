@@ -80,8 +80,11 @@ private:
     bool breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
     template <class MakeAndOffer>
     bool breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_offer);
-    template <class Exchange>
-    bool try_exchange(CGAunit& current, EvalTrace& trace, int from, int to, Exchange exchange);
-    bool sort_level_exchange(CGAunit& current, EvalTrace& trace);
-    bool sort_band_exchange(CGAunit& current, EvalTrace& trace);
+    struct Exchange;
+    struct PolishBatch;
+    template <class Report>
+    bool climb_once(CGAunit& current, EvalTrace& trace, PolishBatch& batch, int first, int outer_end, int inner_last,
+                    Report report);
+    bool sort_level_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
+    bool sort_band_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
 };

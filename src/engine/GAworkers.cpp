@@ -1,6 +1,7 @@
 // The worker threads and the hand-over of tasks.
 #include "engine/GAworkers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -57,20 +58,23 @@ void Workers::begin(Task task, void* context)
 {
     m_task = task;
     m_context = context;
+    m_open = true;
+    if (m_workers.empty()) {
+        m_next.value.store(0, std::memory_order_relaxed);
+        m_ready.value.store(0, std::memory_order_relaxed);
+        return;
+    }
     m_next.value.store(0);
     m_ready.value.store(0);
     m_limit.value.store(INT_MAX);
-    m_open = true;
     m_batch.value.fetch_add(1);
 }
 
 void Workers::publish(int ready)
 {
-    if (m_ready.value.load(std::memory_order_relaxed) >= ready)
+    if (m_workers.empty() || m_ready.value.load(std::memory_order_relaxed) >= ready)
         return;
     m_ready.value.store(ready);
-    if (m_workers.empty())
-        return;
     const int untaken = ready - m_next.value.load();
     if (untaken > PILE_UP) {
         Sleepers& sleepers = m_waiting_task.count.value.load() > 0 ? m_waiting_task : m_waiting_batch;
@@ -78,8 +82,17 @@ void Workers::publish(int ready)
     }
 }
 
+// Without workers the search's thread runs the tasks in order, and no
+// counter is shared.
 void Workers::take_until(int count, int taken)
 {
+    if (m_workers.empty()) {
+        for (int index = m_next.value.load(std::memory_order_relaxed); index < std::min(count, taken); index++) {
+            m_next.value.store(index + 1, std::memory_order_relaxed);
+            m_task(m_context, index, 0);
+        }
+        return;
+    }
     publish(count);
     while (m_next.value.load(std::memory_order_relaxed) < taken) {
         const int index = try_take();
@@ -91,6 +104,11 @@ void Workers::take_until(int count, int taken)
 
 void Workers::finish(int count)
 {
+    if (m_workers.empty()) {
+        take_until(count, count);
+        m_open = false;
+        return;
+    }
     m_limit.value.store(count);
     take_until(count, count);
     close_batch();
@@ -100,6 +118,10 @@ void Workers::cancel()
 {
     if (!m_open)
         return;
+    if (m_workers.empty()) {
+        m_open = false;
+        return;
+    }
     m_limit.value.store(0);
     close_batch();
 }
