@@ -1,10 +1,14 @@
 // SFMT-19937 (SIMD-oriented Fast Mersenne Twister), parameter set
-// "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6", written in
-// plain integer arithmetic on 128-bit words held as four 32-bit parts, least
-// significant first.
+// "SFMT-19937:122-18-1-11-1:dfffffef-ddfecb7f-bffaffff-bffffff6": the state
+// is 128-bit words, in SSE2 registers where the compiler has them, else in
+// plain integer arithmetic as four 32-bit parts, least significant first.
 #include "random/SFMT.h"
 
 #include <cassert>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,10 +22,6 @@ constexpr int SR2 = 1;          // bytes
 constexpr uint32_t MSK[4] = {0xdfffffefu, 0xddfecb7fu, 0xbffaffffu, 0xbffffff6u};
 constexpr uint32_t PARITY[4] = {0x00000001u, 0x00000000u, 0x00000000u, 0x13c9e684u};
 
-struct W128 {
-    uint32_t u[4];
-};
-
 // The stream's whole state, on cache lines of its own: the search draws on
 // one thread while others run, and a line it writes at every draw must not
 // hold anything they read.
@@ -34,6 +34,35 @@ struct alignas(64) Stream {
     int rand_buf = 0;       // the cached word, 0..2^31-1
 };
 Stream stream;
+
+#if defined(__SSE2__)
+
+// The same recursion with one 128-bit register per word: a few
+// instructions per word instead of a few dozen, since the search draws
+// from one thread that everything else waits for.
+void gen_rand_all()
+{
+    __m128i* state = reinterpret_cast<__m128i*>(stream.psfmt32);
+    const __m128i mask = _mm_set_epi32(int(MSK[3]), int(MSK[2]), int(MSK[1]), int(MSK[0]));
+    __m128i r1 = _mm_load_si128(state + N - 2);
+    __m128i r2 = _mm_load_si128(state + N - 1);
+    for (int i = 0; i < N; i++) {
+        const int j = i < N - POS1 ? i + POS1 : i + POS1 - N;
+        const __m128i a = _mm_load_si128(state + i);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(_mm_load_si128(state + j), SR1), mask);
+        const __m128i r = _mm_xor_si128(_mm_xor_si128(_mm_xor_si128(a, _mm_slli_si128(a, SL2)), b),
+                                        _mm_xor_si128(_mm_srli_si128(r1, SR2), _mm_slli_epi32(r2, SL1)));
+        _mm_store_si128(state + i, r);
+        r1 = r2;
+        r2 = r;
+    }
+}
+
+#else
+
+struct W128 {
+    uint32_t u[4];
+};
 
 uint64_t low64(const W128& w) { return (uint64_t(w.u[1]) << 32) | w.u[0]; }
 uint64_t high64(const W128& w) { return (uint64_t(w.u[3]) << 32) | w.u[2]; }
@@ -89,6 +118,8 @@ void gen_rand_all()
         r2 = r;
     }
 }
+
+#endif
 
 // Makes the state lie on the full period: if the parity check fails, flip the
 // lowest bit that is set in the parity words.

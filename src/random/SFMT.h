@@ -25,6 +25,23 @@ inline int rand_index(int n)
     return static_cast<int>((gen_rand32() & 0x7fffffffu) % static_cast<uint32_t>(n));
 }
 
+// rand_index(n) for one n drawn many times: the remainder by a
+// multiplication with a constant made once (exact for every 32-bit
+// dividend) instead of a division per draw.
+class IndexDraw {
+public:
+    explicit IndexDraw(int n = 1) : m_n(uint32_t(n)), m_magic(~uint64_t(0) / uint32_t(n) + 1) {}
+    int operator()() const { return int(remainder(gen_rand32() & 0x7fffffffu)); }
+    uint32_t remainder(uint32_t x) const
+    {
+        return uint32_t((static_cast<unsigned __int128>(m_magic * x) * m_n) >> 64);
+    }
+
+private:
+    uint32_t m_n;
+    uint64_t m_magic;
+};
+
 // Integer in [lo, hi], lo <= hi.
 inline int rand_between(int lo, int hi)
 {

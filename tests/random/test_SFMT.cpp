@@ -106,6 +106,31 @@ TEST(RandBits, TakeTheSameBitsAsSingleDraws)
     }
 }
 
+// The remainders of the fixed divisor against the division, for divisors
+// and dividends at the ends of their ranges and in between, and the draws
+// against rand_index on the same stream.
+TEST(IndexDraw, EqualsTheDivisionEverywhere)
+{
+    const uint32_t divisors[] = {1, 2, 3, 7, 26, 99, 301, 1000, 45451, 65536, 0x7ffffffeu, 0x7fffffffu};
+    uint32_t x = 12345;
+    for (uint32_t d : divisors) {
+        const IndexDraw draw{int(d)};
+        for (uint32_t value : {0u, 1u, d - 1, d, d + 1, 0x7ffffffeu, 0x7fffffffu, 0xffffffffu})
+            EXPECT_EQ(draw.remainder(value), value % d) << d << " " << value;
+        for (int k = 0; k < 100000; k++) {
+            x = x * 1664525u + 1013904223u;
+            ASSERT_EQ(draw.remainder(x), x % d) << d << " " << x;
+        }
+        init_gen_rand(d);
+        std::vector<int> expected;
+        for (int k = 0; k < 100; k++)
+            expected.push_back(rand_index(int(d)));
+        init_gen_rand(d);
+        for (int k = 0; k < 100; k++)
+            EXPECT_EQ(draw(), expected[size_t(k)]) << d;
+    }
+}
+
 TEST(RandBool, ResetEmptiesTheCache)
 {
     init_gen_rand(7);
