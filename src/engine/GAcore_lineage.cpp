@@ -12,14 +12,17 @@ namespace {
 constexpr int XIEN_BITS = 5;
 static_assert(XIEN_NUM <= 1 << XIEN_BITS && STAT_NUM <= 1 << (8 - XIEN_BITS), "an element fits a byte");
 
+// The stat, shifted down next to the line, over the line's high bits,
+// which are zero: two operations a vector instruction does for many
+// levels at once.
 uint8_t packed(uint32_t element)
 {
-    return uint8_t(element_stat_of(element) << XIEN_BITS | element_xien_of(element));
+    return uint8_t(element | element >> (ELEMENT_STAT_SHIFT - XIEN_BITS));
 }
 
 uint32_t unpacked(uint8_t byte)
 {
-    return make_element(byte & ((1 << XIEN_BITS) - 1), byte >> XIEN_BITS);
+    return uint32_t(byte & ((1 << XIEN_BITS) - 1)) | uint32_t(byte >> XIEN_BITS) << ELEMENT_STAT_SHIFT;
 }
 
 // The first block of CHECKPOINT_LEVELS planned levels (counted from the
@@ -42,6 +45,20 @@ int first_differing_block(const uint8_t* a, const uint8_t* b, int from, int leve
     }
     return levels;
 }
+
+// Odd multipliers of the packed genome's 64-bit words.
+struct PackedWeights {
+    uint64_t of[LEVEL_NUM / 8];
+    constexpr PackedWeights() : of{}
+    {
+        uint64_t state = 0x2545f4914f6cdd1dull;
+        for (uint64_t& weight : of) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            weight = (state ^ (state >> 29)) | 1u;
+        }
+    }
+};
+constexpr PackedWeights PACKED_WEIGHT;
 
 // Whether two packed genomes agree on the block of levels from `level` on.
 bool same_block(const uint8_t* a, const uint8_t* b, int level, int levels)
@@ -109,13 +126,15 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
     view.eval = &evaluator;
     for (Generation& generation : m_generation)
         generation.reset(total, view.levels);
-    for (int i = 0; i < total; i++) {
-        view.offered->descent(i) = Descent{-1, -1, -1, m_pool.acquire()};
-        pack(population[i], view.offered->genom(i));
-    }
     m_bred_from.reset(total, span);
     m_children.reset(total, span);
-    m_children.index_all(population, total);
+    std::fill(std::begin(m_packed), std::end(m_packed), 0);
+    for (int i = 0; i < total; i++) {
+        view.offered->descent(i) = Descent{-1, -1, -1, m_pool.acquire()};
+        pack(population[i], m_packed);
+        std::copy(m_packed, m_packed + view.levels, view.offered->genom(i));
+        m_children.add(packed_hash(), i);
+    }
     m_parents = nullptr;
     m_scratch.assign(size_t(threads), Scratch());
 }
@@ -134,13 +153,32 @@ void Lineage::begin_breeding(const CGAunit* population)
 
 void Lineage::pack(const CGAunit& unit, uint8_t* genom) const
 {
-    for (int k = 0; k < m_view.levels; k++)
-        genom[k] = packed(unit.m_genom[m_view.first + k]);
+    const uint32_t* words = unit.m_genom + m_view.first;
+    const int levels = m_view.levels;
+    for (int k = 0; k < levels; k++)
+        genom[k] = packed(words[k]);
+}
+
+// A weighted sum of the packed genome's words, mixed: equal genomes hash
+// alike, and builds that differ only outside the planned levels too, which
+// the comparison then tells apart.
+uint64_t Lineage::packed_hash() const
+{
+    uint64_t sum = 0;
+    for (int k = 0; 8 * k < m_view.levels; k++) {
+        uint64_t word;
+        std::memcpy(&word, m_packed + 8 * k, sizeof word);
+        sum += word * PACKED_WEIGHT.of[k];
+    }
+    sum ^= sum >> 33;
+    sum *= 0xc4ceb9fe1a85ec53ull;
+    return sum ^ (sum >> 29);
 }
 
 bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, int second)
 {
-    const uint64_t hash = genome_hash(child, m_span);
+    pack(child, m_packed);
+    const uint64_t hash = packed_hash();
     if (m_children.find(next, child, hash) >= 0)
         return false;
     copy_genome(child, next[count], m_span);
@@ -148,7 +186,7 @@ bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, 
     const int same = m_bred_from.find(m_parents, child, hash);
     const int trace = same >= 0 ? m_pool.share(m_view.bred->descent(same).trace) : m_pool.acquire();
     m_view.offered->descent(count) = Descent{same, first, second, trace};
-    pack(child, m_view.offered->genom(count));
+    std::copy(m_packed, m_packed + m_view.levels, m_view.offered->genom(count));
     count++;
     return true;
 }
@@ -167,8 +205,10 @@ int Lineage::evaluate(int i, int thread) const
     }
     CGAunit& unit = m_scratch[size_t(thread)].unit;
     const uint8_t* genom = view.offered->genom(i);
-    for (int k = 0; k < view.levels; k++)
-        unit.m_genom[view.first + k] = unpacked(genom[k]);
+    uint32_t* words = unit.m_genom + view.first;
+    const int levels = view.levels;
+    for (int k = 0; k < levels; k++)
+        words[k] = unpacked(genom[k]);
     unit.m_evaluated = false;
     resume(unit, genom, descent);
     std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);

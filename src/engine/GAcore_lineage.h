@@ -136,11 +136,13 @@ private:
     Generation m_generation[2];
     mutable std::vector<Scratch> m_scratch;  // each thread's build
     alignas(64) TracePool m_pool;
+    alignas(8) uint8_t m_packed[LEVEL_NUM] = {};  // the genome offered last, packed
     GenomeSpan m_span;
     GenomeIndex m_bred_from;  // genomes of the generation bred from
     GenomeIndex m_children;   // genomes of the generation to evaluate
     const CGAunit* m_parents = nullptr;  // the builds of the generation bred from
 
     void pack(const CGAunit& unit, uint8_t* genom) const;
+    uint64_t packed_hash() const;
     int resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
 };

@@ -113,7 +113,7 @@ void CGAcore::genetic_main(CGAunit* population)
 // built for this trial.
 int CGAcore::draw_rank()
 {
-    return m_ranks.rank_of(rand_index(m_param->m_rank_size));
+    return m_ranks.draw();
 }
 
 // The scores of the generation whose evaluation is under way, in

@@ -63,6 +63,7 @@ void RankLookup::build(const int* ends, int total)
 {
     m_end.assign(ends, ends + total);
     const int size = ends[total - 1];
+    m_draw = IndexDraw(size);
     // About one guide entry per rank.
     m_shift = 0;
     while (m_shift < 30 && (int64_t(total) << (m_shift + 1)) <= size)

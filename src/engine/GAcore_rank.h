@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "random/SFMT.h"
+
 // The generation's ranking: sorts the scores descending, moving the
 // population indices along; equal scores keep their order, so among equal
 // scores the lower index ranks first.  A radix sort of the scores, its
@@ -25,6 +27,8 @@ public:
     // ends: `total` ascending ends of the ranks' runs of draws (the ranking
     // table of the settings); the last one is the number of draws.
     void build(const int* ends, int total);
+    // A rank drawn with the weights of the ranking table.
+    int draw() const { return rank_of(m_draw()); }
     // The rank that draw index `draw` (0 <= draw < number of draws) selects.
     int rank_of(int draw) const
     {
@@ -35,6 +39,7 @@ public:
     }
 
 private:
+    IndexDraw m_draw;  // of an index into the draws
     int m_shift = 0;
     std::vector<int> m_end;    // where each rank's draws end
     std::vector<int> m_guide;  // rank of draw b << m_shift

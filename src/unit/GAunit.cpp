@@ -129,16 +129,39 @@ void CGAunit::genom_twice(const CGAparam& p, const CGAunit& a, const CGAunit& b)
     m_evaluated = false;
 }
 
+namespace {
+
+// The choice of four levels by four bits, the first level's the highest:
+// all ones where the level comes from the first parent.
+struct FourMasks {
+    uint32_t of[16][4];
+    constexpr FourMasks() : of{}
+    {
+        for (int bits = 0; bits < 16; bits++)
+            for (int k = 0; k < 4; k++)
+                of[bits][k] = (bits >> (3 - k)) & 1 ? ~0u : 0u;
+    }
+};
+constexpr FourMasks FOUR_MASKS;
+
+} // namespace
+
 // One random bit per level, drawn a word of the bit cache at a time in
 // level order; the bits are random, so the choice is a mask rather than a
-// branch.
+// branch, four levels at a time.
 void CGAunit::genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b)
 {
     for (int level = p.m_genom_first; level <= p.m_genom_last;) {
         const int count = std::min(p.m_genom_last - level + 1, RAND_BITS_PER_WORD);
-        const uint32_t bits = rand_bits(count) << (32 - count);
-        for (int k = 0; k < count; k++, level++) {
-            const uint32_t from_a = 0u - ((bits << k) >> 31);
+        uint32_t bits = rand_bits(count) << (32 - count);
+        const int end = level + count;
+        for (; level + 4 <= end; level += 4, bits <<= 4) {
+            const uint32_t* from_a = FOUR_MASKS.of[bits >> 28];
+            for (int k = 0; k < 4; k++)
+                m_genom[level + k] = (a.m_genom[level + k] & from_a[k]) | (b.m_genom[level + k] & ~from_a[k]);
+        }
+        for (; level < end; level++, bits <<= 1) {
+            const uint32_t from_a = 0u - (bits >> 31);
             m_genom[level] = (a.m_genom[level] & from_a) | (b.m_genom[level] & ~from_a);
         }
     }

@@ -237,9 +237,9 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
         }
         ASSERT_GT(param.m_ga_unit_total, c.stop_at == SAFETY_CHECKS ? 0 : STOP_CHECK_INTERVAL);
         EXPECT_NE(records[0].lines.find("update score"), std::string::npos);
-        if (c.stop_at == SAFETY_CHECKS)
+        if (c.stop_at == SAFETY_CHECKS) {
             EXPECT_NE(records[0].lines.find("[---] sort"), std::string::npos) << records[0].lines;
-        if (c.stop_at != SAFETY_CHECKS) {
+        } else {
             EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
             EXPECT_EQ(records[0].checks, c.stop_at);
             EXPECT_EQ(records[0].generation, 2);
