@@ -21,14 +21,17 @@ test: build
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Benchmarks in a tree of their own (build-bench/): evaluation, then whole
-# searches (the default run and the scaling in the population); with
-# CALLGRIND=1 also the default run's instruction count (takes minutes).
+# Benchmarks in a tree of their own (build-bench/): evaluation, whole
+# searches (the empty settings file and the scaling in the population; with
+# CALLGRIND=1 also the instruction count, which takes minutes), then the
+# literal reading, built from git, against the thread counts (RUNS runs
+# each, 5 by default; about ten minutes).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
 	cmake --build build-bench --target bench_eval varnel -j $(JOBS)
 	./build-bench/bench/bench_eval --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bash bench/search.sh ./build-bench/varnel
+	bash bench/threads.sh ./build-bench/varnel
 
 # Reliability (docs/reliability.md): the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the
