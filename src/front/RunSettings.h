@@ -10,9 +10,15 @@
 #include "text/Encoding.h"
 #include "unit/GAunit.h"
 
+// The files a run can write besides its report: the three other
+// simulators' logs, the native report, the report page and the
+// machine-readable document.
+enum ExportKind { EXPORT_ORESIM, EXPORT_SAIBUNPAI, EXPORT_TALESSIMU, EXPORT_VARNEL, EXPORT_HTML, EXPORT_JSON,
+                  EXPORT_KINDS };
+
 struct RunOutputs {
-    // export_oresim, export_saibunpai, export_talessimu; empty = not asked for.
-    std::string export_path[3];
+    // The path of each export key, by kind; empty = not asked for.
+    std::string export_path[EXPORT_KINDS];
     OutputEncoding encoding = OutputEncoding::sjis;
     // The last value of output_encoding that names no encoding; empty = none.
     std::string bad_encoding;
@@ -22,6 +28,7 @@ struct RunSettings {
     CGAparam& param;
     CGAunit& input;
     bool imported = false;  // a build log could be read into the input build
+    bool evaluate_only = false;  // opt_evaluate_only: report the imported plan without a search
     RunOutputs outputs;
     // The files read so far (settings files, imported logs), which no
     // export may replace.

@@ -52,8 +52,17 @@ const char USAGE[] =
     "  init_use 1             plan from init_level, init_point, init_stat_X\n"
     "  ga_generation N        generations of the search (default 10000)\n"
     "  ga_time_limit S        stop the search after S seconds (0 = no limit)\n"
+    "  opt_output_fix 0       seed the search from the clock; the seed is shown\n"
+    "                         on standard error as \"seed = N\"\n"
+    "  opt_random_seed N      seed the search with N (0..4294967295), so that a\n"
+    "                         run can be repeated byte for byte\n"
     "  import_varnel FILE     start from a build log (also import_oresim,\n"
     "                         import_saibunpai, import_talessimu)\n"
+    "  opt_evaluate_only 1    report the imported plan as it is, without a search\n"
+    "  export_varnel FILE     also write the report as a build log (also\n"
+    "                         export_oresim, export_saibunpai, export_talessimu)\n"
+    "  export_html FILE       also write the report page: charts and tables (UTF-8)\n"
+    "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n"
     "\n"
     "Ctrl-C (or SIGTERM, SIGHUP) stops the search and prints the best plan\n"
     "found so far.\n"
@@ -139,14 +148,46 @@ void print_report(const LogSource& source)
     console_flush();
 }
 
-// The settings of what is printed and written, checked after all others.
-bool check_outputs(const RunOutputs& outputs, char* message)
+// The settings the driver reads itself (what is printed, whether to
+// search), checked after all others.
+bool check_run_settings(const RunSettings& settings, char* message)
 {
-    const std::string& bad = outputs.bad_encoding;
-    if (bad.empty())
-        return true;
-    std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません", printable(bad).c_str());
-    return false;
+    const std::string& bad = settings.outputs.bad_encoding;
+    if (!bad.empty()) {
+        std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません",
+                      printable(bad).c_str());
+        return false;
+    }
+    if (settings.evaluate_only && !settings.imported) {
+        std::snprintf(message, MESSAGE_SIZE,
+                      "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます"
+                      "(import_varnel, import_oresim, import_saibunpai, import_talessimu)");
+        return false;
+    }
+    return true;
+}
+
+// A search seeded from the clock gets its seed before it starts, as if it
+// had been given, so that the seed can be told at once and the run
+// repeated with opt_random_seed.  True when the seed was drawn.
+bool draw_clock_seed(CGAparam& param)
+{
+    if (param.m_opt_random_seed_given || param.m_opt_output_fix)
+        return false;
+    param.m_opt_random_seed = clock_seed();
+    param.m_opt_random_seed_given = true;
+    return true;
+}
+
+SearchSummary summary_of(const CGAcore& core)
+{
+    SearchSummary search;
+    search.elapsed_ms = core.m_elapsed_ms;
+    search.generations_run = core.m_generations_run;
+    search.trials_run = core.m_trials_run;
+    search.stop_reason = core.m_stop_request;
+    search.seed = core.m_seed;
+    return search;
 }
 
 const char* signal_name(int signo)
@@ -193,13 +234,15 @@ struct RunEnd {
     int signal = 0;
 };
 
-// Validates the settings, searches, reports and writes the exports.
+// Validates the settings, searches (or, with opt_evaluate_only, takes the
+// imported plan as it is), reports and writes the exports.
 RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
 {
     RunEnd end;
+    const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
     char message[MESSAGE_SIZE] = "";
     RefusalDetail detail;
-    if (!core.validate(message, &detail) || !check_outputs(settings.outputs, message)) {
+    if (!core.validate(message, &detail) || !check_run_settings(settings, message)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
         if (!detail.accepted.empty())
@@ -207,22 +250,26 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
         end.refused = true;
         return end;
     }
+    if (clock_seeded)
+        console_error("seed = %u\n", static_cast<unsigned>(settings.param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
     const CGAevaluator evaluator(settings.param);
     ConsoleMonitor monitor;
-    core.attach(evaluator, monitor);
-    catch_stop_signals();
-    core.genetic_entrypoint(settings.input, result, settings.imported);
+    SearchSummary search;
+    if (settings.evaluate_only) {
+        result = settings.input;
+        search.searched = false;
+    } else {
+        core.attach(evaluator, monitor);
+        catch_stop_signals();
+        core.genetic_entrypoint(settings.input, result, settings.imported);
+        search = summary_of(core);
+    }
     auto plan = std::make_unique<EvaluatedPlan>();
     evaluator.evaluate_plan(result, *plan);
-    SearchSummary search;
-    search.elapsed_ms = core.m_elapsed_ms;
-    search.generations_run = core.m_generations_run;
-    search.trials_run = core.m_trials_run;
-    search.stop_reason = core.m_stop_request;
     const LogSource source{settings.param, *plan, search};
     print_report(source);
-    exports.write(source);
+    exports.write(evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();

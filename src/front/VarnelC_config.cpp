@@ -1,5 +1,7 @@
 // The settings file reader and the key table.
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +32,15 @@ double parse_double(const char* value)
 bool parse_flag(const char* value)
 {
     return parse_int(value) != 0;
+}
+
+// Like parse_int in 64 bits: the nearest 64-bit integer beyond their range.
+int64_t parse_int64(const char* value)
+{
+    const int saved_errno = errno;
+    const long long parsed = std::strtoll(value, nullptr, 10);
+    errno = saved_errno;
+    return parsed;
 }
 
 // The stat selected by one suffix byte of keys such as stat_min_X.
@@ -114,6 +125,11 @@ bool set_flag_key(CGAparam& p, const char* key, const char* value)
         p.m_opt_output_fix = parse_flag(value);
         return true;
     }
+    if (std::strcmp(key, "opt_random_seed") == 0) {
+        p.m_opt_random_seed = parse_int64(value);
+        p.m_opt_random_seed_given = true;
+        return true;
+    }
     return false;
 }
 
@@ -167,11 +183,14 @@ bool set_import_key(RunSettings& run, const char* key, const char* value)
     return false;
 }
 
+// In the order of ExportKind.
+const char* const EXPORT_KEYS[EXPORT_KINDS] = {"export_oresim", "export_saibunpai", "export_talessimu",
+                                              "export_varnel", "export_html",      "export_json"};
+
 bool set_export_key(RunOutputs& outputs, const char* key, const char* value)
 {
-    static const char* const keys[] = {"export_oresim", "export_saibunpai", "export_talessimu"};
-    for (int k = 0; k < 3; k++) {
-        if (std::strcmp(key, keys[k]) == 0) {
+    for (int k = 0; k < EXPORT_KINDS; k++) {
+        if (std::strcmp(key, EXPORT_KEYS[k]) == 0) {
             outputs.export_path[k] = value;
             return true;
         }
@@ -241,9 +260,12 @@ bool next_piece(const std::string& text, size_t& at, char (&piece)[1024])
 
 bool is_file_key(const char* key)
 {
-    static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu",
-                                        "export_oresim", "export_saibunpai", "export_talessimu"};
+    static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
     for (const char* k : keys) {
+        if (std::strcmp(key, k) == 0)
+            return true;
+    }
+    for (const char* k : EXPORT_KEYS) {
         if (std::strcmp(key, k) == 0)
             return true;
     }
@@ -259,6 +281,10 @@ void set_param(RunSettings& run, const char* key, const char* value)
         return;
     if (set_import_key(run, key, value) || set_export_key(run.outputs, key, value))
         return;
+    if (std::strcmp(key, "opt_evaluate_only") == 0) {
+        run.evaluate_only = parse_flag(value);
+        return;
+    }
     set_output_key(run.outputs, key, value);
 }
 

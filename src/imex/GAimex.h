@@ -28,6 +28,8 @@ struct SearchSummary {
     int64_t generations_run = 0;   // generations evaluated, over all trials
     int trials_run = 0;            // trials whose generation loop started
     int stop_reason = 0;           // STOP_NONE when the search ran to its end
+    bool searched = true;          // false when the plan was only evaluated (opt_evaluate_only)
+    uint32_t seed = 0;             // the random stream's seed, when searched
 };
 
 // Everything a writer prints: the settings, the plan with its per-level
