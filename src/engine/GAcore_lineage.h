@@ -19,7 +19,8 @@
 
 // The states after each planned level of simulations, shared by the builds
 // whose genomes are equal and released once no build of the two
-// generations in hand and no restart needs them.
+// generations in hand, nor the last best build that offspring resume from,
+// holds them.
 class TracePool {
 public:
     // Room for `traces` traces of the planned levels of `param`.

@@ -74,14 +74,16 @@ void CGAcore::genetic_main(CGAunit* population)
         rank_by_score(scores.data(), order.data(), total);
 
         const int pct = percent_of(m_generation, m_param->m_ga_generation);
-        if (pct != static_cast<int>((int64_t(m_generation) * 100 - 100) / m_param->m_ga_generation))
-            m_monitor->progress(pct);
+        const bool pct_changed =
+            pct != static_cast<int>((int64_t(m_generation) * 100 - 100) / m_param->m_ga_generation);
         improved = m_best_score < scores[0];
         if (improved) {
             m_best_score = scores[0];
             best = current[order[0]];
-            m_monitor->improved(pct, m_generation, m_best_score);
         }
+        m_monitor->generation_ranked(GenerationReport{m_try_index, m_param->m_ga_try_time, m_generation,
+                                                      m_param->m_ga_generation, pct, pct_changed, improved,
+                                                      m_best_score});
         if (!breed_next_generation(current, order.data(), following))
             break;
         m_lineage.advance();

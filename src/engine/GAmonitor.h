@@ -10,13 +10,24 @@ constexpr int STOP_INTERRUPT = 1;   // the player asked for it (Ctrl-C, a Stop b
 constexpr int STOP_TIME_LIMIT = 2;  // ga_time_limit ran out
 constexpr int STOP_STALLED = 3;     // breeding found no new child for a long run of draws
 
+// One generation of a trial, as the search reports it once the generation
+// is ranked.
+struct GenerationReport {
+    int trial;             // 0-based
+    int trials;
+    int generation;        // 0-based
+    int generations;       // planned per trial
+    int percent;           // whole percentage of the trial's generations reached
+    bool percent_changed;  // the percentage differs from the previous generation's
+    bool improved;         // the trial's best score rose in this generation
+    int best_score;        // the trial's best score so far
+};
+
 class SearchMonitor {
 public:
     virtual ~SearchMonitor() = default;
-    // The whole percentage of the generations of a trial changed.
-    virtual void progress(int percent) = 0;
-    // The trial's best score rose in this generation.
-    virtual void improved(int percent, int generation, int score) = 0;
+    // Every generation of every trial, in order.
+    virtual void generation_ranked(const GenerationReport& report) = 0;
     // The polish took an exchange of levels i and j, or of bands a and b
     // of a list of `count` bands.
     virtual void polished_levels(int i, int j, int score) = 0;

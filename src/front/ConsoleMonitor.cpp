@@ -30,16 +30,19 @@ extern "C" void note_stop_signal(int signo)
 
 } // namespace
 
-void ConsoleMonitor::progress(int percent)
+// The percentage, overwritten in place, each time it changes; a line for
+// every rise of the trial's best score.
+void ConsoleMonitor::generation_ranked(const GenerationReport& report)
 {
-    console_printf("[%2d%%]\r", percent);
-    console_flush();
-}
-
-void ConsoleMonitor::improved(int percent, int generation, int score)
-{
-    console_printf("[%2d%%] loop = %6d update score = %d\n", percent, generation, score);
-    console_flush();
+    if (report.percent_changed) {
+        console_printf("[%2d%%]\r", report.percent);
+        console_flush();
+    }
+    if (report.improved) {
+        console_printf("[%2d%%] loop = %6d update score = %d\n", report.percent, report.generation,
+                       report.best_score);
+        console_flush();
+    }
 }
 
 void ConsoleMonitor::polished_levels(int i, int j, int score)

@@ -6,8 +6,7 @@
 
 class ConsoleMonitor : public SearchMonitor {
 public:
-    void progress(int percent) override;
-    void improved(int percent, int generation, int score) override;
+    void generation_ranked(const GenerationReport& report) override;
     void polished_levels(int i, int j, int score) override;
     void polished_bands(int a, int b, int count, int score) override;
     int stop_request() override;

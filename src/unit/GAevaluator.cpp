@@ -196,7 +196,11 @@ struct NoShortcut {
 // when min(value after them, 25600) plus the offset is below the run's end
 // plus 100: capped at 25500 as the cost column is, the last raise starts
 // below the end.
-template <class Shortcut = NoShortcut>
+// keep_raises: whether the simulation records the raises of each level.
+// Only the traces a report is made from need them, and the search's
+// simulations are the innermost loop, where one more store per level costs
+// a few per cent.
+template <bool keep_raises = false, class Shortcut = NoShortcut>
 const LevelState& simulate_levels(const CGAparam& p, const GainRows& gains, const uint32_t* genom, int level,
                                   LevelState* row, Shortcut shortcut = Shortcut{})
 {
@@ -239,7 +243,8 @@ const LevelState& simulate_levels(const CGAparam& p, const GainRows& gains, cons
         row->hp = hp;
         row->mp = mp;
         row->point = point;
-        row->raises = count;
+        if (keep_raises)
+            row->raises = count;
         if (const LevelState* end = shortcut(level, *row))
             return *end;
     }
@@ -292,7 +297,7 @@ int CGAevaluator::eval(CGAunit& unit, EvalTrace& trace) const
 {
     const int first = m_param.m_genom_first;
     std::copy(unit.m_genom + first, unit.m_genom + m_param.m_genom_last + 1, trace.genom + first);
-    return eval_resume(unit, nullptr, first, &trace.after[first - 1]);
+    return resume<true>(unit, nullptr, first, &trace.after[first - 1]);
 }
 
 // Past the last level where the genome differs from the trace, the
@@ -317,11 +322,17 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
     auto meets_trace = [&](int at, const LevelState& after) {
         return at >= differs_last && same_state(after, trace.after[at]) ? &trace.after[last] : nullptr;
     };
-    eval_finish(unit, simulate_levels(p, m_gain, unit.m_genom, level, &local.at[level], meets_trace));
+    eval_finish(unit, simulate_levels<false>(p, m_gain, unit.m_genom, level, &local.at[level], meets_trace));
     return unit.m_score;
 }
 
 int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const
+{
+    return resume<false>(unit, from, restart, into);
+}
+
+template <bool keep_raises>
+int CGAevaluator::resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const
 {
     const CGAparam& p = m_param;
     const int first = p.m_genom_first;
@@ -329,7 +340,7 @@ int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart
         start_state(p, into[0]);
     else if (into != from)
         std::copy(from, from + (restart - first + 1), into);
-    eval_finish(unit, simulate_levels(p, m_gain, unit.m_genom, restart, into + (restart - first + 1)));
+    eval_finish(unit, simulate_levels<keep_raises>(p, m_gain, unit.m_genom, restart, into + (restart - first + 1)));
     return unit.m_score;
 }
 

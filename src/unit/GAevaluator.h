@@ -21,7 +21,7 @@ struct alignas(16) LevelState {
     int hp;                // twice the expected HP gained so far
     int mp;
     int point;             // points left after the level's raises
-    int raises;            // raises of the level's stat bought at this level
+    int raises;            // raises of the level's stat bought at this level (traced by eval(unit, trace) only)
 };
 
 // The genome element and the state after each level of one simulation, by
@@ -95,7 +95,8 @@ public:
     // result of simulating it from the start state.
     int eval(CGAunit& unit) const;
     // Simulates the build from the start state, recording every level in
-    // `trace`, and scores it.
+    // `trace` (with the raises of each level, which a report counts), and
+    // scores it.
     int eval(CGAunit& unit, EvalTrace& trace) const;
     // Simulates the build from level `restart` on, from the states `from`
     // of another simulation whose genome equals this one's before
@@ -131,6 +132,8 @@ private:
     const CGAparam& m_param;
     GainRows m_gain;
 
+    template <bool keep_raises>
+    int resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const;
     void eval_finish(CGAunit& unit, const LevelState& final_state) const;
     int eval_score_point(const CGAunit& unit) const;
     int eval_score_status(const CGAunit& unit) const;

@@ -2,12 +2,20 @@
 // equal to a build it was bred from takes that build's results, any other
 // one is simulated from a parent's trace or the last full evaluation's, and
 // either way its score is the one a full evaluation gives.
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine_fixture.h"
 #include "random/SFMT.h"
 
 namespace {
+
+bool same_results(const CGAunit& a, const CGAunit& b)
+{
+    return std::equal(std::begin(a.m_stat), std::end(a.m_stat), std::begin(b.m_stat)) && a.m_hp == b.m_hp
+        && a.m_mp == b.m_mp && a.m_point == b.m_point && a.m_score == b.m_score && a.m_evaluated == b.m_evaluated;
+}
 
 class LineageTest : public EngineTest {
 protected:
@@ -21,12 +29,12 @@ protected:
         small_search(levels + 1, 2);
         init_gen_rand(17);
         rand_bool(true);
-        const int total = param->m_ga_unit_total;
+        const int total = param.m_ga_unit_total;
         generation[0].assign(total, CGAunit());
         generation[1].assign(total, CGAunit());
         int count = 0;
         core.genetic_init_list(count, generation[0].data(), CGAunit(), false);
-        lineage.start(generation[0].data(), total, *param);
+        lineage.start(generation[0].data(), total, *evaluator);
         for (int i = 0; i < total; i++)
             lineage.evaluate(generation[0].data(), i, i == 0);
     }
@@ -35,7 +43,7 @@ protected:
     // an elite copy of build 0, then crossovers and relocations.
     void breed(int from)
     {
-        const int total = param->m_ga_unit_total;
+        const int total = param.m_ga_unit_total;
         std::vector<CGAunit>& parents = generation[from];
         std::vector<CGAunit>& children = generation[1 - from];
         lineage.begin_breeding(parents.data());
@@ -47,11 +55,11 @@ protected:
             const int b = rand_index(total);
             const int kind = rand_index(3);
             if (kind == 0)
-                scratch.genom_twice(parents[a], parents[b]);
+                scratch.genom_twice(param, parents[a], parents[b]);
             else if (kind == 1)
-                scratch.genom_unif(parents[a], parents[b]);
+                scratch.genom_unif(param, parents[a], parents[b]);
             else
-                scratch.genom_swap(parents[a]);
+                scratch.genom_swap(param, parents[a]);
             lineage.offer(count, children.data(), scratch, a, kind == 2 ? -1 : b);
         }
         lineage.advance();
@@ -63,7 +71,7 @@ protected:
 TEST_F(LineageTest, OffspringScoresEqualFullEvaluationsOverManyGenerations)
 {
     first_generation(60);
-    const int total = param->m_ga_unit_total;
+    const int total = param.m_ga_unit_total;
     int current = 0;
     int mismatches = 0;
     for (int g = 1; g <= 40; g++) {
@@ -73,33 +81,34 @@ TEST_F(LineageTest, OffspringScoresEqualFullEvaluationsOverManyGenerations)
             CGAunit& unit = generation[current][i];
             CGAunit reference = unit;
             reference.m_evaluated = false;
-            const int expected = reference.eval(true, nullptr);
+            const int expected = evaluator->eval(reference);
             const int score = lineage.evaluate(generation[current].data(), i, i == 0 && g % 3 == 0);
-            mismatches += score != expected || unit.m_hp != reference.m_hp || unit.m_point != reference.m_point;
+            mismatches += score != expected || !same_results(unit, reference);
         }
     }
     EXPECT_EQ(mismatches, 0);
 }
 
 // A stored score that no evaluation gives shows where results were carried
-// from; once the targets change, an offspring is evaluated again instead.
-TEST_F(LineageTest, CarriedResultsComeFromTheEqualBuildUntilTheTargetsChange)
+// from: an offspring equal to a build of the generation it was bred from
+// takes that build's results, a different one is simulated.
+TEST_F(LineageTest, CarriedResultsComeFromTheEqualBuild)
 {
-    for (bool targets_changed : {false, true}) {
-        first_generation(30);
-        const int marker = 123456789;
-        generation[0][3].m_score = marker;
-        lineage.begin_breeding(generation[0].data());
-        int count = 0;
-        CGAunit copy = generation[0][3];
-        copy.m_evaluated = false;
-        ASSERT_TRUE(lineage.offer(count, generation[1].data(), copy, 3, -1));
-        lineage.advance();
-        if (targets_changed)
-            lineage.distrust_results();
-        CGAunit reference = copy;
-        const int expected = targets_changed ? reference.eval(true, nullptr) : marker;
-        EXPECT_EQ(lineage.evaluate(generation[1].data(), 0, false), expected) << targets_changed;
-        EXPECT_TRUE(generation[1][0].m_evaluated);
-    }
+    first_generation(30);
+    const int marker = 123456789;
+    generation[0][3].m_score = marker;
+    lineage.begin_breeding(generation[0].data());
+    int count = 0;
+    CGAunit copy = generation[0][3];
+    copy.m_evaluated = false;
+    ASSERT_TRUE(lineage.offer(count, generation[1].data(), copy, 3, -1));
+    CGAunit moved;
+    moved.genom_swap(param, generation[0][3]);
+    ASSERT_TRUE(lineage.offer(count, generation[1].data(), moved, 3, -1));
+    lineage.advance();
+    EXPECT_EQ(lineage.evaluate(generation[1].data(), 0, false), marker);
+    EXPECT_TRUE(generation[1][0].m_evaluated);
+    CGAunit reference = moved;
+    EXPECT_EQ(lineage.evaluate(generation[1].data(), 1, false), evaluator->eval(reference));
+    EXPECT_TRUE(same_results(generation[1][1], reference));
 }

@@ -9,8 +9,9 @@
 namespace {
 
 // The climb as written: every trial a fresh copy of the current build.
-std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGAparam& p)
+std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGAevaluator& evaluator)
 {
+    const CGAparam& p = evaluator.param();
     std::string lines;
     char line[96];
     CGAunit current = input;
@@ -23,8 +24,8 @@ std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGApar
                 for (int j = i + 1; j <= p.m_genom_last && !again; j++) {
                     CGAunit trial = current;
                     trial.genom_modify_swap_element(i, j);
-                    const int s1 = current.eval(false, nullptr);
-                    const int s2 = trial.eval(false, nullptr);
+                    const int s1 = evaluator.eval(current);
+                    const int s2 = evaluator.eval(trial);
                     if (s1 < s2) {
                         current = trial;
                         std::snprintf(line, sizeof line, "[---] sort1 %3d-%3d     update score = %d\n", i, j, s2);
@@ -38,13 +39,13 @@ std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGApar
             again = false;
             int count = 0, first[BAND_MAX], last[BAND_MAX];
             uint32_t element[BAND_MAX];
-            current.genomband_export(count, first, last, element);
+            current.genomband_export(p, count, first, last, element);
             for (int a = 0; a < count - 1 && !again; a++) {
                 for (int b = a + 1; b < count && !again; b++) {
                     CGAunit trial = current;
                     trial.genom_modify_swap_band(first[a], last[a], first[b], last[b]);
-                    const int s1 = current.eval(false, nullptr);
-                    const int s2 = trial.eval(false, nullptr);
+                    const int s1 = evaluator.eval(current);
+                    const int s2 = evaluator.eval(trial);
                     if (s1 < s2) {
                         current = trial;
                         std::snprintf(line, sizeof line, "[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count,
@@ -65,24 +66,22 @@ std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGApar
 TEST_F(EngineTest, InPlacePolishEqualsThePolishOverCopies)
 {
     for (int level : {12, 45}) {
-        core.initialize(*param);
+        core.initialize(param);
         small_search(level, 2);
         for (uint32_t seed : {1u, 2u, 3u}) {
             init_gen_rand(seed * 101 + uint32_t(level));
-            CGAunit recorded, start;
-            recorded.genom_init();
-            recorded.eval(true, nullptr);  // the record the incremental evaluations start from
-            start = recorded;
+            CGAunit start;
+            start.genom_init(param);
             for (int k = 0; k < 6; k++)
-                start.genom_mutate();
-            start.genom_swap(start);
-            start.eval(false, nullptr);
+                start.genom_mutate(param);
+            start.genom_swap(param, start);
+            evaluator->eval(start);
             CGAunit expected;
-            const std::string expected_lines = polish_by_copies(start, expected, *param);
+            const std::string expected_lines = polish_by_copies(start, expected, *evaluator);
             CGAunit polished;
-            ::testing::internal::CaptureStdout();
+            monitor.lines.clear();
             core.genetic_sort(start, polished);
-            EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected_lines) << level << "/" << seed;
+            EXPECT_EQ(monitor.lines, expected_lines) << level << "/" << seed;
             EXPECT_TRUE(polished == expected);
             EXPECT_EQ(polished.m_score, expected.m_score);
             EXPECT_EQ(polished.m_point, expected.m_point);

@@ -3,8 +3,6 @@
 #include "engine_fixture.h"
 #include "random/SFMT.h"
 
-std::unique_ptr<CGAparam> EngineTest::param;
-
 namespace {
 
 CGAunit build_with(uint32_t word, int level)
@@ -18,18 +16,31 @@ CGAunit build_with(uint32_t word, int level)
 
 TEST_F(EngineTest, InitializeResetsTheEngineAndBindsTheSettings)
 {
+    core.m_try_index = 2;
+    core.m_generation = 7;
     core.m_best_score = 5;
-    core.m_stop_request = true;
-    param->m_stat_min[2] = 40;
+    core.m_elapsed_ms = 40;
+    core.m_stop_request = STOP_INTERRUPT;
+    core.m_stop_try_index = 1;
+    core.m_stop_generation = 6;
+    param.m_stat_min[2] = 40;
+    param.m_stat_max[6] = 90;
     core.initialize();
+    EXPECT_EQ(core.m_try_index, 0);
+    EXPECT_EQ(core.m_generation, 0);
     EXPECT_EQ(core.m_best_score, 0);
-    EXPECT_FALSE(core.m_stop_request);
-    EXPECT_EQ(core.m_request_stat_min[2], 40);
-    EXPECT_EQ(core.m_param, param.get());
-    EXPECT_EQ(CGAunit::m_param, param.get());
-    core.initialize(*param);
-    EXPECT_EQ(param->m_stat_min[2], 0);
-    EXPECT_EQ(core.m_request_stat_max[6], 255);
+    EXPECT_EQ(core.m_elapsed_ms, 0);
+    EXPECT_EQ(core.m_stop_request, STOP_NONE);
+    EXPECT_EQ(core.m_stop_try_index, 0);
+    EXPECT_EQ(core.m_stop_generation, 0);
+    EXPECT_EQ(core.m_param, &param);
+    EXPECT_EQ(param.m_stat_min[2], 40);  // the settings are the caller's
+    CGAparam other;
+    core.initialize(other);
+    EXPECT_EQ(core.m_param, &other);
+    core.initialize(param);
+    EXPECT_EQ(param.m_stat_min[2], 0);
+    EXPECT_EQ(param.m_stat_max[6], 255);
 }
 
 TEST_F(EngineTest, AddUniqueComparesGenomesOnly)
@@ -54,8 +65,8 @@ TEST_F(EngineTest, InitListPutsTheGivenBuildFirstUnevaluated)
     init_gen_rand(3);
     rand_bool(true);
     CGAunit given;
-    given.genom_init();
-    const int total = param->m_ga_unit_total;
+    given.genom_init(param);
+    const int total = param.m_ga_unit_total;
     std::vector<CGAunit> list(total);
     int count = 0;
     core.genetic_init_list(count, list.data(), given, true);
@@ -69,19 +80,41 @@ TEST_F(EngineTest, InitListPutsTheGivenBuildFirstUnevaluated)
     }
 }
 
+// A population of one relocation: its parent is drawn from a ranking table
+// of one rank, and the draw still takes its number from the stream, so a
+// generation takes the rank's draw and the relocation's.  (Without
+// mutations the relocation has no rejection loop that could realign a
+// stream a draw behind.)
 TEST_F(EngineTest, RankTableOfOneStillConsumesADraw)
 {
-    param->m_ga_unit_twice = 0;
-    param->m_ga_unit_unif = 0;
-    param->m_ga_unit_swap = 0;
+    param.m_level = 20;
+    param.m_ga_generation = 3;
+    param.m_ga_mutate_rate = 0;
+    param.m_ga_unit_elite = 0;
+    param.m_ga_unit_twice = 0;
+    param.m_ga_unit_unif = 0;
+    param.m_ga_unit_swap = 1;
     validate();
-    ASSERT_EQ(param->m_ga_unit_total, 1);
+    ASSERT_EQ(param.m_ga_unit_total, 1);
+    ASSERT_EQ(param.m_rank_size, 1);
     init_gen_rand(11);
-    gen_rand32();
-    const uint32_t second = gen_rand32();
+    rand_bool(true);
+    CGAunit population[1];
+    population[0].genom_init(param);
+    core.genetic_main(population);
+    ASSERT_EQ(core.m_generation, param.m_ga_generation);
+    const uint32_t after_run = gen_rand32();
+
     init_gen_rand(11);
-    EXPECT_EQ(core.rand_rank(), 0);
-    EXPECT_EQ(gen_rand32(), second);
+    rand_bool(true);
+    CGAunit child;
+    child.genom_init(param);
+    for (int generation = 0; generation < param.m_ga_generation; generation++) {
+        EXPECT_EQ(rand_index(param.m_rank_size), 0);
+        const CGAunit parent = child;
+        child.genom_swap(param, parent);
+    }
+    EXPECT_EQ(after_run, gen_rand32());
 }
 
 TEST(Ranking, DescendingAndEqualScoresKeepIndexOrder)

@@ -9,35 +9,17 @@
 #include "engine_fixture.h"
 #include "random/SFMT.h"
 
-namespace {
-
-std::string capture_run(CGAcore& core, CGAunit& input, CGAunit& result, bool imported)
-{
-    ::testing::internal::CaptureStdout();
-    core.genetic_entrypoint(input, result, imported);
-    return ::testing::internal::GetCapturedStdout();
-}
-
-int count_of(const std::string& text, const std::string& piece)
-{
-    int n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        n++;
-    return n;
-}
-
-} // namespace
-
 TEST_F(EngineTest, ProgressLinesFollowTheWholePercentage)
 {
-    param->m_ga_unit_twice = 2;
-    param->m_ga_unit_unif = 2;
-    param->m_ga_unit_swap = 2;
-    param->m_level = 8;
-    param->m_ga_generation = 10000;
+    param.m_ga_unit_twice = 2;
+    param.m_ga_unit_unif = 2;
+    param.m_ga_unit_swap = 2;
+    param.m_level = 8;
+    param.m_ga_generation = 10000;
     validate();
     CGAunit input, result;
-    const std::string out = capture_run(core, input, result, false);
+    core.genetic_entrypoint(input, result, false);
+    const std::string& out = monitor.lines;
     EXPECT_EQ(count_of(out, "[ 0%]\r"), 0);
     for (int pct = 1; pct < 100; pct++) {
         char line[16];
@@ -51,7 +33,8 @@ TEST_F(EngineTest, FewGenerationsPrintProgressFromGenerationZero)
 {
     small_search(12, 4);
     CGAunit input, result;
-    const std::string out = capture_run(core, input, result, false);
+    core.genetic_entrypoint(input, result, false);
+    const std::string& out = monitor.lines;
     for (const char* line : {"[ 0%]\r", "[25%]\r", "[50%]\r", "[75%]\r"})
         EXPECT_EQ(count_of(out, line), 1) << line;
 }
@@ -60,23 +43,28 @@ TEST_F(EngineTest, SameSettingsSameOutputAndResult)
 {
     small_search(30, 60);
     CGAunit input, first, second;
-    const std::string a = capture_run(core, input, first, false);
+    core.genetic_entrypoint(input, first, false);
+    const std::string a = monitor.lines;
+    monitor.lines.clear();
     core.initialize();
-    const std::string b = capture_run(core, input, second, false);
-    EXPECT_EQ(a, b);
+    core.genetic_entrypoint(input, second, false);
+    EXPECT_EQ(a, monitor.lines);
+    EXPECT_NE(a.find("loop =      0 update score"), std::string::npos);
     EXPECT_TRUE(first == second);
     EXPECT_EQ(first.m_score, second.m_score);
-    EXPECT_TRUE(core.m_finished);
+    EXPECT_EQ(core.m_generation, param.m_ga_generation);
+    EXPECT_EQ(core.m_stop_request, STOP_NONE);
+    EXPECT_EQ(core.m_best_score, second.m_score);
 }
 
 TEST_F(EngineTest, ClockSeedStillCompletes)
 {
-    param->m_opt_output_fix = false;
+    param.m_opt_output_fix = false;
     small_search(30, 20);
     CGAunit input, result;
-    const std::string out = capture_run(core, input, result, false);
+    core.genetic_entrypoint(input, result, false);
     EXPECT_TRUE(result.m_evaluated);
-    EXPECT_NE(out.find("update score"), std::string::npos);
+    EXPECT_NE(monitor.lines.find("update score"), std::string::npos);
 }
 
 TEST_F(EngineTest, ImportedBuildIsNeverBeaten)
@@ -84,46 +72,65 @@ TEST_F(EngineTest, ImportedBuildIsNeverBeaten)
     small_search(40, 30);
     init_gen_rand(77);
     CGAunit input;
-    input.genom_init();
+    input.genom_init(param);
     CGAunit result;
-    capture_run(core, input, result, true);
+    core.genetic_entrypoint(input, result, true);
     EXPECT_TRUE(input.m_evaluated);
     EXPECT_GE(result.m_score, input.m_score);
-    EXPECT_EQ(param->m_elapsed_ms, core.m_elapsed_ms);
 }
 
 TEST_F(EngineTest, PolishOfALocalOptimumPrintsNothing)
 {
     small_search(25, 40);
     CGAunit input, result;
-    capture_run(core, input, result, false);
+    core.genetic_entrypoint(input, result, false);
     CGAunit polished;
-    ::testing::internal::CaptureStdout();
+    monitor.lines.clear();
     core.genetic_sort(result, polished);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(monitor.lines, "");
     EXPECT_TRUE(polished == result);
     EXPECT_EQ(polished.m_score, result.m_score);
 }
 
-TEST_F(EngineTest, PolishLinesHaveTheirFormats)
+// Each line names a taken exchange of planned levels or of bands of the
+// plan, with the score it rose to; the last one is the polished build's.
+TEST_F(EngineTest, PolishLinesReportEachExchangeTaken)
 {
     small_search(30, 2);
     init_gen_rand(5);
     CGAunit start;
-    start.genom_init();
-    start.eval(true, nullptr);
+    start.genom_init(param);
+    evaluator->eval(start);
     CGAunit polished;
-    ::testing::internal::CaptureStdout();
     core.genetic_sort(start, polished);
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::regex line("\\[---\\] (sort1 [ \\d]{3}-[ \\d]{3}     |sort2 [ \\d]{3}-[ \\d]{3}/[ \\d]{3} )"
-                          "update score = -?\\d+\\n");
+    const std::string& out = monitor.lines;
+    const std::regex level_line("\\[---\\] sort1 ([ \\d]{3})-([ \\d]{3})     update score = (-?\\d+)\n");
+    const std::regex band_line("\\[---\\] sort2 ([ \\d]{3})-([ \\d]{3})/([ \\d]{3}) update score = (-?\\d+)\n");
     ASSERT_FALSE(out.empty());
+    int score = start.m_score;
     for (size_t at = 0; at < out.size();) {
         const size_t end = out.find('\n', at) + 1;
-        EXPECT_TRUE(std::regex_match(out.substr(at, end - at), line)) << out.substr(at, end - at);
+        const std::string line = out.substr(at, end - at);
+        std::smatch m;
+        int reported = 0;
+        if (std::regex_match(line, m, level_line)) {
+            EXPECT_LE(param.m_genom_first, std::stoi(m[1])) << line;
+            EXPECT_LT(std::stoi(m[1]), std::stoi(m[2])) << line;
+            EXPECT_LE(std::stoi(m[2]), param.m_genom_last) << line;
+            reported = std::stoi(m[3]);
+        } else if (std::regex_match(line, m, band_line)) {
+            EXPECT_LE(0, std::stoi(m[1])) << line;
+            EXPECT_LT(std::stoi(m[1]), std::stoi(m[2])) << line;
+            EXPECT_LT(std::stoi(m[2]), std::stoi(m[3])) << line;
+            reported = std::stoi(m[4]);
+        } else {
+            ADD_FAILURE() << line;
+        }
+        EXPECT_GT(reported, score) << line;
+        score = reported;
         at = end;
     }
+    EXPECT_EQ(polished.m_score, score);
     EXPECT_GT(polished.m_score, start.m_score);
     EXPECT_EQ(core.m_best_score, polished.m_score);
 }
@@ -133,34 +140,34 @@ TEST_F(EngineTest, StopRequestCopiesTheInput)
     small_search(30, 2);
     init_gen_rand(9);
     CGAunit start;
-    start.genom_init();
-    start.eval(true, nullptr);
-    core.m_stop_request = true;
+    start.genom_init(param);
+    evaluator->eval(start);
+    monitor.request = STOP_INTERRUPT;
     CGAunit out;
-    ::testing::internal::CaptureStdout();
     core.genetic_sort(start, out);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(monitor.lines, "");
     EXPECT_TRUE(out == start);
     EXPECT_EQ(out.m_score, start.m_score);
+    EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
 }
 
 // In a genome space this small every trial ends on the same best plan: the
 // last trial gets it once, and the run still finds the global optimum.
 TEST_F(EngineTest, ThreeTrialsWithEqualResults)
 {
-    param->m_level = 4;
-    param->m_ga_try_time = 3;
-    param->m_ga_generation = 30;
-    param->m_ga_unit_twice = 4;
-    param->m_ga_unit_unif = 4;
-    param->m_ga_unit_swap = 4;
-    param->m_ignored_xien = ~((1u << 9) | (1u << 10));  // 剣系 and 刀系 only
-    param->m_ignored_stat = ~((1u << 0) | (1u << 1));   // STAB and HACK only
-    param->m_stat_min[1] = 10;
+    param.m_level = 4;
+    param.m_ga_try_time = 3;
+    param.m_ga_generation = 30;
+    param.m_ga_unit_twice = 4;
+    param.m_ga_unit_unif = 4;
+    param.m_ga_unit_swap = 4;
+    param.m_ignored_xien = ~((1u << 9) | (1u << 10));  // 剣系 and 刀系 only
+    param.m_ignored_stat = ~((1u << 0) | (1u << 1));   // STAB and HACK only
+    param.m_stat_min[1] = 10;
     validate();
     CGAunit input, result;
-    const std::string out = capture_run(core, input, result, false);
-    EXPECT_EQ(count_of(out, "loop =      0 update"), 3);
+    core.genetic_entrypoint(input, result, false);
+    EXPECT_EQ(count_of(monitor.lines, "loop =      0 update"), 3);
     EXPECT_EQ(core.m_try_index, 2);
 
     int best = INT_MIN;
@@ -172,7 +179,7 @@ TEST_F(EngineTest, ThreeTrialsWithEqualResults)
                 u.m_genom[2] = a;
                 u.m_genom[3] = b;
                 u.m_genom[4] = c;
-                best = std::max(best, u.eval(true, nullptr));
+                best = std::max(best, evaluator->eval(u));
             }
     EXPECT_EQ(result.m_score, best);
 }

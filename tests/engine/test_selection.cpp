@@ -1,6 +1,7 @@
 // The fast equivalents of the population's quadratic steps give the answers
 // of the plain algorithms they replace: the linear uniqueness scan, the
-// bubble sort of the ranking and the ranking table's own lookup.
+// bubble sort of the ranking and a binary search over the ranking table.
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <utility>
@@ -21,6 +22,13 @@ void bubble_rank(std::vector<int>& scores, std::vector<int>& order)
             }
         }
     }
+}
+
+// The rank whose run of draws in the ranking table holds the draw: the
+// first rank whose run ends after it.
+int rank_holding(const CGAparam& p, int draw)
+{
+    return int(std::upper_bound(p.m_rank_table, p.m_rank_table + p.m_ga_unit_total, draw) - p.m_rank_table);
 }
 
 } // namespace
@@ -65,18 +73,18 @@ TEST_F(EngineTest, RankLookupMapsEveryDrawToTheTablesRank)
     const int counts[][4] = {{1, 0, 0, 0}, {0, 2, 1, 1}, {1, 100, 100, 100}, {0, 400, 400, 399}, {1, 37, 0, 5}};
     for (const auto& c : counts) {
         for (int strength : {0, 1, 50, 99, 100}) {
-            param->m_ga_unit_elite = c[0];
-            param->m_ga_unit_twice = c[1];
-            param->m_ga_unit_unif = c[2];
-            param->m_ga_unit_swap = c[3];
-            param->m_ga_rank_param = strength;
+            param.m_ga_unit_elite = c[0];
+            param.m_ga_unit_twice = c[1];
+            param.m_ga_unit_unif = c[2];
+            param.m_ga_unit_swap = c[3];
+            param.m_ga_rank_param = strength;
             validate();
             RankLookup lookup;
-            lookup.build(param->m_rank_table, param->m_ga_unit_total);
+            lookup.build(param.m_rank_table, param.m_ga_unit_total);
             int wrong = 0;
-            for (int draw = 0; draw < param->m_rank_size; draw++)
-                wrong += lookup.rank_of(draw) != param->rank_of_draw(draw);
-            EXPECT_EQ(wrong, 0) << "total " << param->m_ga_unit_total << " strength " << strength;
+            for (int draw = 0; draw < param.m_rank_size; draw++)
+                wrong += lookup.rank_of(draw) != rank_holding(param, draw);
+            EXPECT_EQ(wrong, 0) << "total " << param.m_ga_unit_total << " strength " << strength;
         }
     }
 }

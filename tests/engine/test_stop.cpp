@@ -1,77 +1,191 @@
-// Stopping a search early: the stop request (Ctrl-C) and the time limit.
+// Stopping a search early: a stop asked for through the monitor (Ctrl-C, a
+// Stop button) and the time limit, before the run, in the generation loop
+// and in the polish.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "random/SFMT.h"
 
 namespace {
 
-double seconds_of(CGAcore& core, CGAunit& input, CGAunit& result, bool imported, std::string& out)
+// The score a fresh evaluation gives the build.
+int fresh_score(const CGAevaluator& evaluator, const CGAunit& unit)
 {
-    const auto start = std::chrono::steady_clock::now();
-    ::testing::internal::CaptureStdout();
-    core.genetic_entrypoint(input, result, imported);
-    out = ::testing::internal::GetCapturedStdout();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CGAunit copy = unit;
+    copy.m_evaluated = false;
+    return evaluator.eval(copy);
 }
 
 } // namespace
 
-TEST_F(EngineTest, StopBeforeTheRunKeepsTheBestStartingBuild)
+class StopTest : public EngineTest {
+protected:
+    // The best score of the population a run with fixed output starts
+    // from (seed 0), filled as the engine fills it: unique random builds,
+    // evaluated.
+    int best_of_first_population()
+    {
+        init_gen_rand(0);
+        rand_bool(true);
+        std::vector<CGAunit> list(param.m_ga_unit_total);
+        int count = 0;
+        while (count < param.m_ga_unit_total) {
+            CGAunit unit;
+            unit.genom_init(param);
+            evaluator->eval(unit);
+            core.genetic_add_unique(count, list.data(), unit);
+        }
+        int best = INT_MIN;
+        for (const CGAunit& unit : list)
+            best = std::max(best, unit.m_score);
+        return best;
+    }
+};
+
+// A stop asked for before the run: no generation runs, nothing is printed,
+// and the result is the best build evaluated: the imported one or better,
+// or, a population smaller than the stop interval being filled before its
+// first check, the best build of the first population.
+TEST_F(StopTest, StopBeforeTheRunKeepsTheBestStartingBuild)
 {
     for (int trials : {1, 3}) {
-        core.initialize(*param);
-        param->m_ga_try_time = trials;
-        small_search(40, 1000);
-        init_gen_rand(21);
-        CGAunit input;
-        input.genom_init();
-        core.m_stop_request = STOP_INTERRUPT;
-        CGAunit result;
-        std::string out;
-        seconds_of(core, input, result, true, out);
-        EXPECT_EQ(out, "") << trials;
-        EXPECT_TRUE(result.m_evaluated);
-        EXPECT_GE(result.m_score, input.m_score) << trials;
-        EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
+        for (bool imported : {true, false}) {
+            core.initialize(param);
+            param.m_ga_try_time = trials;
+            small_search(40, 1000);
+            ASSERT_LT(param.m_ga_unit_total, STOP_CHECK_INTERVAL);
+            init_gen_rand(21);
+            CGAunit input;
+            input.genom_init(param);
+            monitor = RecordingMonitor();
+            monitor.request = STOP_INTERRUPT;
+            CGAunit result;
+            core.genetic_entrypoint(input, result, imported);
+            EXPECT_EQ(monitor.lines, "") << trials << imported;
+            EXPECT_TRUE(result.m_evaluated);
+            EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
+            EXPECT_EQ(core.m_generation, 0);
+            if (imported)
+                EXPECT_GE(result.m_score, input.m_score) << trials;
+            else
+                EXPECT_EQ(result.m_score, best_of_first_population()) << trials;
+        }
     }
 }
 
-TEST_F(EngineTest, TimeLimitEndsALongRunEarly)
+// A stop asked for ten checks after the first generation's report: the loop
+// ends at that check, after ten more generations, the monitor is not asked
+// again, the polish is skipped, and the result is the best build found.
+TEST_F(StopTest, StopDuringTheLoopKeepsTheBestBuildSoFar)
 {
-    param->m_ga_time_limit = 0.2;
-    small_search(60, 100000000);
+    for (int trials : {1, 3}) {
+        core.initialize(param);
+        param.m_ga_try_time = trials;
+        small_search(40, 1000);
+        monitor = RecordingMonitor();
+        monitor.on_line = [&](const std::string& line) {
+            if (line.find("loop =      0 update") != std::string::npos)
+                monitor.stop_at_check = monitor.checks + 10;
+        };
+        CGAunit input, result;
+        core.genetic_entrypoint(input, result, false);
+        EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
+        EXPECT_EQ(monitor.checks, monitor.stop_at_check) << trials;
+        EXPECT_EQ(core.m_generation, 10) << trials;
+        EXPECT_EQ(core.m_stop_generation, 10) << trials;
+        EXPECT_EQ(core.m_stop_try_index, 0) << trials;
+        EXPECT_EQ(count_of(monitor.lines, "loop =      0 update"), 1) << trials;
+        EXPECT_EQ(monitor.lines.find("[---]"), std::string::npos) << trials;
+        EXPECT_EQ(core.m_best_score, last_update_score(monitor.lines));
+        if (trials == 1)
+            EXPECT_EQ(result.m_score, core.m_best_score);
+        else
+            EXPECT_GE(result.m_score, core.m_best_score);
+        EXPECT_EQ(result.m_score, fresh_score(*evaluator, result)) << trials;
+    }
+}
+
+// Far more generations than the limit leaves time for: a search that
+// ignored its stop would still end, only too late.
+TEST_F(StopTest, TimeLimitEndsALongRunEarly)
+{
+    param.m_ga_time_limit = 0.2;
+    small_search(60, 2000000);
     CGAunit input, result;
-    std::string out;
-    EXPECT_LT(seconds_of(core, input, result, false, out), 20.0);
+    core.genetic_entrypoint(input, result, false);
     EXPECT_EQ(core.m_stop_request, STOP_TIME_LIMIT);
-    EXPECT_LT(core.m_generation, param->m_ga_generation);
-    EXPECT_NE(out.find("loop =      0 update score"), std::string::npos);
+    EXPECT_LT(core.m_generation, param.m_ga_generation);
+    EXPECT_EQ(core.m_stop_generation, core.m_generation);
+    EXPECT_GT(core.m_elapsed_ms, 0);
+    EXPECT_NE(monitor.lines.find("loop =      0 update score"), std::string::npos);
     EXPECT_TRUE(result.m_evaluated);
     EXPECT_EQ(result.m_score, core.m_best_score);
 }
 
-// A long plan polished from a poor start: the limit runs out while polishing,
-// and the result is the build the climb had reached.
-TEST_F(EngineTest, TimeLimitDuringThePolishKeepsTheClimbSoFar)
+// A poor start the polish climbs from, stopped once it has taken its first
+// exchange: by the monitor, or by a time limit that runs out while the
+// monitor reports the exchange.  The climb ends at the build reached.
+TEST_F(StopTest, StopDuringThePolishKeepsTheClimbSoFar)
 {
-    param->m_ga_time_limit = 0.3;
-    param->m_level = 255;
-    param->m_ga_generation = 2;
-    param->m_ga_unit_twice = 2;
-    param->m_ga_unit_unif = 2;
-    param->m_ga_unit_swap = 2;
-    param->m_stat_min[0] = 200;
-    param->m_stat_min[5] = 150;
-    validate();
-    CGAunit input, result;
-    std::string out;
-    EXPECT_LT(seconds_of(core, input, result, false, out), 20.0);
-    ASSERT_EQ(core.m_stop_request, STOP_TIME_LIMIT) << "the polish ended before the limit";
-    const size_t last_line = out.rfind("[---] sort");
-    ASSERT_NE(last_line, std::string::npos);
-    const size_t score_at = out.find("update score = ", last_line) + 15;
-    EXPECT_EQ(result.m_score, std::stoi(out.substr(score_at)));
-    EXPECT_EQ(result.m_score, core.m_best_score);
+    const double limit = 0.3;
+    for (int reason : {STOP_INTERRUPT, STOP_TIME_LIMIT}) {
+        core.initialize(param);
+        param.m_ga_time_limit = reason == STOP_TIME_LIMIT ? limit : 0;
+        param.m_level = 80;
+        param.m_ga_generation = 2;
+        param.m_ga_unit_twice = 2;
+        param.m_ga_unit_unif = 2;
+        param.m_ga_unit_swap = 2;
+        param.m_stat_min[0] = 200;
+        param.m_stat_min[5] = 150;
+        validate();
+        monitor = RecordingMonitor();
+        monitor.on_line = [&](const std::string& line) {
+            if (line.rfind("[---]", 0) != 0)
+                return;
+            if (reason == STOP_INTERRUPT)
+                monitor.request = STOP_INTERRUPT;
+            else
+                std::this_thread::sleep_for(std::chrono::duration<double>(limit + 0.02));
+        };
+        CGAunit input, result;
+        core.genetic_entrypoint(input, result, false);
+        EXPECT_EQ(core.m_stop_request, reason);
+        ASSERT_EQ(count_of(monitor.lines, "[---] sort"), 1) << reason << "\n" << monitor.lines;
+        EXPECT_EQ(core.m_generation, param.m_ga_generation);
+        EXPECT_EQ(core.m_stop_generation, param.m_ga_generation);
+        EXPECT_EQ(result.m_score, last_update_score(monitor.lines));
+        EXPECT_EQ(result.m_score, core.m_best_score);
+        EXPECT_EQ(result.m_score, fresh_score(*evaluator, result)) << reason;
+    }
+}
+
+// A stop in the first of several trials skips the others without filling
+// their populations: the random stream ends where a run of two trials with
+// the same stop leaves it, since no later trial drew a single plan.
+TEST_F(StopTest, TrialsAfterAStopAreSkippedUnfilled)
+{
+    std::vector<uint32_t> next_draw;
+    for (int trials : {2, 5}) {
+        core.initialize(param);
+        param.m_ga_try_time = trials;
+        small_search(40, 1000);
+        monitor = RecordingMonitor();
+        monitor.on_line = [&](const std::string& line) {
+            if (line.find("loop =      0 update") != std::string::npos)
+                monitor.request = STOP_INTERRUPT;
+        };
+        CGAunit input, result;
+        core.genetic_entrypoint(input, result, false);
+        EXPECT_EQ(core.m_stop_try_index, 0) << trials;
+        EXPECT_EQ(core.m_trials_run, 1) << trials;
+        EXPECT_EQ(count_of(monitor.lines, "loop =      0 update"), 1) << trials;
+        next_draw.push_back(gen_rand32());
+    }
+    EXPECT_EQ(next_draw[0], next_draw[1]);
 }

@@ -145,6 +145,24 @@ TEST_F(RunEnd, BreedingTheWholeGenomeSpaceStillStops)
     EXPECT_TRUE(has_report(r));
 }
 
+// Relocation alone into a population of every plan (3^8 of them): the last
+// few plans are reachable only from the lowest-ranked parents, so breeding
+// draws child after child the next generation already holds, and the bound
+// on such draws ends the search with the best plan so far.
+TEST_F(RunEnd, BreedingThatFindsNothingNewEndsTheSearch)
+{
+    const ProcessResult r = run_settings(
+        "chara 0\nstyle 0\nlevel 9\n"
+        "ignored_xien 火炎系\nignored_xien 疾風系\nignored_xien 電撃系\nignored_xien 共通系\nignored_xien 剣系\n"
+        "ignored_stat S\nignored_stat H\nignored_stat I\nignored_stat F\n"
+        "ga_rank_param 100\nga_unit_twice 0\nga_unit_unif 0\nga_unit_swap 6560\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(has_report(r));
+    EXPECT_NE(r.err.find("warning : 新しい育成計画が6561000回続けて見つからないため探索を打ち切りました (試行 1/1, "),
+              std::string::npos)
+        << r.err;
+}
+
 // Endless streams and oversized files are refused after a megabyte, with
 // the settings file error and status 255; memory stays bounded (the address
 // space is limited, which the sanitizer builds cannot run under).

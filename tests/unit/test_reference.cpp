@@ -74,14 +74,18 @@ void expect_results(const CGAunit& unit, const ref::Result& r, const std::string
     ASSERT_TRUE(unit.m_evaluated) << at;
 }
 
-void expect_state(const LevelState& st, const ref::Trace& t, int level, const std::string& at)
+// raises: whether the simulation traced the raises of each level (the
+// search's resumes leave them out).
+void expect_state(const LevelState& st, const ref::Trace& t, int level, const std::string& at, bool raises = true)
 {
     for (int s = 0; s < STAT_NUM; s++)
         ASSERT_EQ(st.stat[s], t.stat[level][s]) << at << " level " << level << " stat " << s;
     ASSERT_EQ(st.hp, t.hp[level]) << at << " level " << level;
     ASSERT_EQ(st.mp, t.mp[level]) << at << " level " << level;
     ASSERT_EQ(st.point, t.point[level]) << at << " level " << level;
-    ASSERT_EQ(st.raises, t.raises[level]) << at << " level " << level;
+    if (raises) {
+        ASSERT_EQ(st.raises, t.raises[level]) << at << " level " << level;
+    }
 }
 
 // A copy of the build with `count` levels from `level` on redrawn.
@@ -154,7 +158,7 @@ TEST_P(AgainstTheRules, ResumeFromAnotherPlansStatesAtAnyLevel)
         EXPECT_EQ(evaluator.eval_resume(resumed, source.data(), restart, into.data()), expected.score) << at;
         expect_results(resumed, expected, at);
         for (int level = first - 1; level <= last; level++)
-            expect_state(into[size_t(level - first + 1)], *rules, level, at);
+            expect_state(into[size_t(level - first + 1)], *rules, level, at, false);
         CGAunit in_place = child;
         evaluator.eval_resume(in_place, into.data(), last + 1, into.data());
         expect_results(in_place, expected, at + " past the last level");
