@@ -21,7 +21,7 @@ const char STYLE_SHEET[] =
     "Meiryo,sans-serif;color:#1d2330;background:#fff;margin:0 auto;padding:20px 24px 40px;max-width:1000px;"
     "line-height:1.5}"
     "h1{font-size:26px;margin:0}h2{font-size:19px;margin:30px 0 10px;padding-bottom:3px;"
-    "border-bottom:2px solid #3e6fb0}"
+    "border-bottom:2px solid #2f5a94}"
     ".summary{margin:4px 0 0;font-size:15px}.summary b{font-size:19px}"
     "table{border-collapse:collapse;font-size:14px}th,td{border:1px solid #c9d2de;padding:3px 9px}"
     "th{background:#eef2f7;font-weight:600;text-align:left}td.n,th.n{text-align:right;"
