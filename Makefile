@@ -13,7 +13,7 @@ build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	./$(BUILD_DIR)/varnel -c examples/VarnelC.cfg output_encoding utf8
+	./$(BUILD_DIR)/varnel -c examples/VarnelC.cfg output_encoding utf8 export_html $(BUILD_DIR)/plan.html
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
