@@ -111,12 +111,24 @@ TEST_F(EncodingFiles, OutputEncodingKey)
     settings_from("output_encoding utf8\n", unit);
     EXPECT_EQ(outputs.encoding, OutputEncoding::utf8);
     EXPECT_EQ(outputs.bad_encoding, "");
-    settings_from("output_encoding utf8\noutput_encoding UTF-8\n", unit);
-    EXPECT_EQ(outputs.bad_encoding, "UTF-8");
+    settings_from("output_encoding utf8\noutput_encoding EUC-JP\n", unit);
+    EXPECT_EQ(outputs.bad_encoding, "EUC-JP");
     EXPECT_EQ(outputs.encoding, OutputEncoding::utf8) << "a bad name leaves the encoding as it was";
-    settings_from("output_encoding utf8\noutput_encoding UTF-8\noutput_encoding sjis\n", unit);
+    settings_from("output_encoding utf8\noutput_encoding EUC-JP\noutput_encoding sjis\n", unit);
     EXPECT_EQ(outputs.encoding, OutputEncoding::sjis);
     EXPECT_EQ(outputs.bad_encoding, "") << "a good name clears an earlier bad one";
+    struct Name {
+        const char* name;
+        OutputEncoding encoding;
+    };
+    for (const Name& n : {Name{"UTF-8", OutputEncoding::utf8}, Name{"Utf8", OutputEncoding::utf8},
+                          Name{"Shift_JIS", OutputEncoding::sjis}, Name{"CP932", OutputEncoding::sjis},
+                          Name{"shift-jis", OutputEncoding::sjis}}) {
+        settings_from(std::string("output_encoding ") + n.name + "\n", unit);
+        EXPECT_EQ(outputs.bad_encoding, "") << n.name;
+        EXPECT_EQ(outputs.encoding, n.encoding) << n.name;
+        EXPECT_TRUE(outputs.encoding_given) << n.name;
+    }
 }
 
 TEST(EncodingRun, Utf8OutputIsTheConversionOfTheShiftJisOutput)
@@ -138,8 +150,8 @@ TEST(EncodingRun, WarningsNameTheFileAndLine)
     EXPECT_EQ(out, as_utf8(u8"Varnel for TalesWeaver\nVersion 1.17\nwarning : Shift_JISにない文字を?に置き換えます : ") +
                        cfg.string() + as_utf8(u8" (3行目)\n") + std::string(70, '-') +
                        as_utf8(u8"\nキャラクターレベル(300)は2から255の範囲でなければなりません\n"));
-    const std::string bad = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' level 50 output_encoding utf-8");
-    EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-8)はsjisかutf8でなければなりません\n"),
+    const std::string bad = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' level 50 output_encoding utf-16");
+    EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-16)はsjisかutf8でなければなりません\n"),
               std::string::npos);
 }
 
