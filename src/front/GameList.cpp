@@ -1,7 +1,5 @@
 #include "front/GameList.h"
 
-#include <string>
-
 #include "text/Console.h"
 
 namespace {
@@ -16,10 +14,10 @@ void print_character(const CTWparam& rules, int chara)
     for (int x = 0; x < XIEN_NUM; x++) {
         if (rules.skill_level_find(chara, x, 0) == 0)
             continue;
-        std::string levels;
+        console_printf("    %-8s", g_tw_lvup_auto[x].name);
         for (int j = 0; j < SKILL_COLUMNS; j++)
-            levels += " " + std::to_string(rules.skill_level_find(chara, x, j));
-        console_printf("    %-8s%s\n", g_tw_lvup_auto[x].name, levels.c_str());
+            console_printf("%4d", rules.skill_level_find(chara, x, j));
+        console_printf("\n");
     }
 }
 

@@ -460,7 +460,7 @@ void advise_lone_word(RunSettings& run, const char* word)
     advise_unknown_key(run, word, nullptr);
 }
 
-void advise_import(RunSettings& run, const char* key, const LogImport& found)
+void advise_import(RunSettings& run, const char* key, const char* path, const LogImport& found)
 {
     if (!found.opened)
         return;
@@ -469,11 +469,12 @@ void advise_import(RunSettings& run, const char* key, const LogImport& found)
         if (std::string("import_") + name == key)
             format = name;
     }
+    const std::string log = display_name(path);
     if (found.bands == 0)
-        run.advise(key, "このログからは " + format +
+        run.advise(key, log + " からは " + format +
                             " 形式の育成計画を1行も読み取れませんでした (形式の違うログではありませんか)");
     else if (!found.named_style)
-        run.advise(key, "このログには " + format + " 形式のキャラクターとスタイルの行がありません");
+        run.advise(key, log + " には " + format + " 形式のキャラクターとスタイルの行がありません");
 }
 
 void note_origin(RunSettings& run, const char* key_text)

@@ -115,8 +115,11 @@ bool print_information(int argc, char** argv)
     const std::string what = argv[1];
     if (what != "--help" && what != "-h" && what != "--version" && what != "--list")
         return false;
+    RunOutputs outputs;
+    if (argc == 4)
+        outputs.encoding_given = parse_encoding_name(argv[3], outputs.encoding);
     console_hold();
-    release_console(outputs_of_arguments(argc, argv));
+    release_console(outputs);
     if (what == "--version")
         console_printf("Varnel for TalesWeaver\nVersion %s\n", VERSION);
     else if (what == "--list")

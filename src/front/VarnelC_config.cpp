@@ -184,7 +184,7 @@ bool set_import_key(RunSettings& run, const char* key, const char* value)
                 run.imported = true;
                 run.inputs.push_back(identity);
             }
-            advise_import(run, key, found);
+            advise_import(run, key, value, found);
             return true;
         }
     }

@@ -233,9 +233,11 @@ LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int forma
     size_t length = std::fread(bytes.data(), 1, LOG_SIZE, file);
     std::fclose(file);
     bytes[length] = '\0';
-    // A log saved in UTF-8 is read as its Shift_JIS form; one cut at the size
-    // limit may end in the middle of a character.
-    std::string text(bytes.data());
+    // A log saved in UTF-8 or UTF-16 is read as its Shift_JIS form; one cut
+    // at the size limit may end in the middle of a character.  A log ends at
+    // its first zero byte, but UTF-16 holds zero bytes in its characters.
+    const std::string whole(bytes.data(), length);
+    std::string text = has_utf16_mark(whole) ? whole : std::string(bytes.data());
     warn_replaced_characters(utf8_input_to_sjis(text, length == LOG_SIZE), path);
     return imex->import_log(param, unit, &text[0]);
 }

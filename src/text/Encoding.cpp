@@ -145,11 +145,15 @@ std::string utf16_to_utf8(const std::string& text, bool little_endian, bool cut_
     return out;
 }
 
+bool has_utf16_mark(const std::string& text)
+{
+    return text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0;
+}
+
 InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
 {
-    const bool utf16_le = text.compare(0, 2, "\xFF\xFE") == 0;
-    if (utf16_le || text.compare(0, 2, "\xFE\xFF") == 0) {
-        text = UTF8_BOM + utf16_to_utf8(text, utf16_le, cut_at_end);
+    if (has_utf16_mark(text)) {
+        text = UTF8_BOM + utf16_to_utf8(text, text[0] == '\xFF', cut_at_end);
         InputConversion result = utf8_input_to_sjis(text, cut_at_end);
         result.converted = true;
         return result;

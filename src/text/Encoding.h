@@ -31,6 +31,9 @@ struct InputConversion {
 // invalid.
 InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end = false);
 
+// Whether the text begins with a UTF-16 byte-order mark.
+bool has_utf16_mark(const std::string& text);
+
 // Shift_JIS to UTF-8, for printing; a byte that is no Shift_JIS becomes '?'.
 std::string sjis_to_utf8(const std::string& text);
 
