@@ -3,9 +3,11 @@
 // the run prints and writes besides its search.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "front/Diagnostics.h"
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAunit.h"
@@ -20,6 +22,7 @@ struct RunOutputs {
     // The path of each export key, by kind; empty = not asked for.
     std::string export_path[EXPORT_KINDS];
     OutputEncoding encoding = OutputEncoding::sjis;
+    bool encoding_given = false;  // else the encoding follows the terminal
     // The last value of output_encoding that names no encoding; empty = none.
     std::string bad_encoding;
 };
@@ -33,6 +36,23 @@ struct RunSettings {
     // The files read so far (settings files, imported logs), which no
     // export may replace.
     std::vector<FileIdentity> inputs;
+
+    // Where the pair being applied comes from.
+    SettingSource current;
+    // What the player is told about the settings read so far.
+    std::vector<Diagnostic> diagnostics;
+    // Where the settings that the checks after reading look at were last
+    // set: "chara", "style", "stat_min_S" ... "stat_wei_A", each written
+    // with the stat it really sets.
+    std::map<std::string, SettingSource> set_at;
+    // Each skill line banned by ignored_xien, by name, and where.
+    struct Banned {
+        std::string name;
+        SettingSource source;
+    };
+    std::vector<Banned> banned_xien;
+
+    void advise(const std::string& key, const std::string& text) { diagnostics.push_back({key, current, text}); }
 
     RunSettings(CGAparam& param, CGAunit& input) : param(param), input(input) {}
 };

@@ -1,6 +1,8 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -10,9 +12,12 @@
 
 #include "engine/GAcore.h"
 #include "front/ConsoleMonitor.h"
+#include "front/GameList.h"
 #include "front/RunExports.h"
+#include "front/SettingsAdvice.h"
 #include "imex/GAimex.h"
 #include "platform/StandardStreams.h"
+#include "platform/Terminal.h"
 #include "text/Console.h"
 
 namespace {
@@ -33,13 +38,18 @@ const char USAGE[] =
     "to take at every level-up, printed as a build log.\n"
     "\n"
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
-    "       varnel --help | --version\n"
+    "       varnel --help | --version | --list [output_encoding ENC]\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
     "  KEY VALUE    apply one setting, like a line \"KEY VALUE\" of a settings file\n"
     "Without -c, the settings file VarnelC.cfg of the current directory is read\n"
-    "first. Texts are Shift_JIS.\n"
+    "first. Settings files and logs may be Shift_JIS, UTF-8 or UTF-16.\n"
+    "\n"
+    "  --list                 the characters, styles, skill lines and stats with\n"
+    "                         the numbers and names the settings take\n"
+    "  output_encoding ENC    print in sjis (also Shift_JIS, cp932) or utf8;\n"
+    "                         default: utf8 on a UTF-8 terminal, else sjis\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -76,20 +86,56 @@ const char USAGE[] =
     "\n"
     "Every key is described in README.md.\n";
 
-// --help and --version, given as the only argument.
+// The encoding of a standard stream: the one output_encoding names, else
+// UTF-8 on a terminal that shows it and Shift_JIS everywhere else (files
+// and pipes keep the program's bytes).
+OutputEncoding stream_encoding(const RunOutputs& outputs, int fd)
+{
+    if (outputs.encoding_given)
+        return outputs.encoding;
+    return is_utf8_terminal(fd) ? OutputEncoding::utf8 : OutputEncoding::sjis;
+}
+
+// An output_encoding pair of the command line applies from the first line
+// printed, before any settings file is read.
+RunOutputs outputs_of_arguments(int argc, char** argv)
+{
+    RunOutputs outputs;
+    OutputEncoding encoding;
+    for (int j = 1; j + 1 < argc; j += 2) {
+        if (std::strcmp(argv[j], "output_encoding") == 0 && parse_encoding_name(argv[j + 1], encoding)) {
+            outputs.encoding = encoding;
+            outputs.encoding_given = true;
+        }
+    }
+    return outputs;
+}
+
+void release_console(const RunOutputs& outputs)
+{
+    console_release(stream_encoding(outputs, STDOUT_FILENO), stream_encoding(outputs, STDERR_FILENO));
+}
+
+// --help, --version and --list (alone, or with an output_encoding pair).
 bool print_information(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2 || (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "output_encoding") == 0)))
         return false;
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        console_printf("%s", USAGE);
-        return true;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    const std::string what = argv[1];
+    if (what != "--help" && what != "-h" && what != "--version" && what != "--list")
+        return false;
+    RunOutputs outputs;
+    if (argc == 4)
+        outputs.encoding_given = parse_encoding_name(argv[3], outputs.encoding);
+    console_hold();
+    release_console(outputs);
+    if (what == "--version")
         console_printf("Varnel for TalesWeaver\nVersion %s\n", VERSION);
-        return true;
-    }
-    return false;
+    else if (what == "--list")
+        print_game_list(CTWparam());
+    else
+        console_printf("%s", USAGE);
+    return true;
 }
 
 bool is_config_switch(const char* arg)
@@ -110,6 +156,7 @@ bool has_config_switch(int argc, char** argv)
 // is used as the file system spells it.
 void apply_argument_pair(RunSettings& run, const char* key, const char* value, int position)
 {
+    run.current = SettingSource{"", position};
     std::string text = value;
     if (!is_file_key(key)) {
         const InputConversion conversion = utf8_input_to_sjis(text);
@@ -254,7 +301,7 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
         console_error("seed = %u\n", static_cast<unsigned>(settings.param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
     const CGAevaluator evaluator(settings.param);
-    ConsoleMonitor monitor;
+    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), settings.param.m_ga_time_limit);
     SearchSummary search;
     if (settings.evaluate_only) {
         result = settings.input;
@@ -263,6 +310,7 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
         core.attach(evaluator, monitor);
         catch_stop_signals();
         core.genetic_entrypoint(settings.input, result, settings.imported);
+        monitor.finish();
         search = summary_of(core);
     }
     auto plan = std::make_unique<EvaluatedPlan>();
@@ -311,10 +359,13 @@ int varnel_main(int argc, char** argv)
 
     const bool read = (has_config_switch(argc, argv) || read_config(settings, DEFAULT_CONFIG)) &&
                       apply_arguments(settings, argc, argv);
-    console_release(settings.outputs.encoding);
+    release_console(read ? settings.outputs : outputs_of_arguments(argc, argv));
     if (!read) {
+        print_diagnostics(settings.diagnostics);
         console_flush();
         return EXIT_UNREADABLE;
     }
+    advise_settings(settings);
+    print_diagnostics(settings.diagnostics);
     return exit_status(run(core, settings, *result), streams.output_closed);
 }
