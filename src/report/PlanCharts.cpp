@@ -152,15 +152,35 @@ std::string level_axis(const Scale& x)
     return svg + "</g>";
 }
 
-// Targets and maxima of the scored stats; stats that share a value share
-// one label.
+// Labels beside lines, by their y: moved apart, in order, just enough to
+// be read, the last no lower than `lowest`.
+struct Label {
+    double y;
+    std::string text;
+    const char* colour;
+};
+
+void spread(std::vector<Label>& labels, double lowest)
+{
+    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.y < b.y; });
+    if (labels.empty())
+        return;
+    for (size_t i = 1; i < labels.size(); i++)
+        labels[i].y = std::max(labels[i].y, labels[i - 1].y + LABEL_GAP);
+    labels.back().y = std::min(labels.back().y, lowest);
+    for (size_t i = labels.size() - 1; i-- > 0;)
+        labels[i].y = std::min(labels[i].y, labels[i + 1].y - LABEL_GAP);
+}
+
+// A label stays legible over the lines it crosses.
+const char HALO[] = " paint-order=\"stroke\" stroke=\"#fff\" stroke-width=\"3\" stroke-linejoin=\"round\"";
+
+// Targets and maxima of the scored stats, labelled at the left, where the
+// stats are still low; stats that share a value share one label.
 std::string limit_lines(const json& document, const Scale& y)
 {
-    struct Mark {
-        std::vector<int> stats;
-    };
-    std::map<int, Mark> targets;
-    std::map<int, Mark> maxima;
+    std::map<int, std::vector<int>> targets;
+    std::map<int, std::vector<int>> maxima;
     const json& settings = document["settings"]["stats"];
     for (int s = 0; s < STATS; s++) {
         if (!scored(settings[s]))
@@ -168,15 +188,17 @@ std::string limit_lines(const json& document, const Scale& y)
         const int target = settings[s]["target"];
         const int maximum = settings[s]["maximum"];
         if (target > 0)
-            targets[target].stats.push_back(s);
+            targets[target].push_back(s);
         if (maximum < NO_MAXIMUM)
-            maxima[maximum].stats.push_back(s);
+            maxima[maximum].push_back(s);
     }
     std::string svg = "<g class=\"limits\">";
-    const auto draw = [&](const std::map<int, Mark>& marks, const char* kind, const char* what, const char* dashes) {
-        for (const auto& [value, mark] : marks) {
+    std::vector<Label> labels;
+    const auto draw = [&](const std::map<int, std::vector<int>>& marks, const char* kind, const char* what,
+                          const char* dashes) {
+        for (const auto& [value, stats] : marks) {
             std::string names;
-            for (const int s : mark.stats) {
+            for (const int s : stats) {
                 names += (names.empty() ? "" : u8"・") + stat_name(document, s);
                 svg += format("<line class=\"%s\" data-stat=\"%s\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\" "
                               "stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"%s\"/>",
@@ -184,13 +206,16 @@ std::string limit_lines(const json& document, const Scale& y)
                               coordinate(y(value)).c_str(), coordinate(PLOT_RIGHT).c_str(),
                               coordinate(y(value)).c_str(), STAT_COLOURS[s], dashes);
             }
-            const char* colour = mark.stats.size() == 1 ? STAT_COLOURS[mark.stats[0]] : "#333";
-            svg += text_at(PLOT_RIGHT - 4, y(value) - 4, "end", names + " " + what + " " + std::to_string(value),
-                           format(" class=\"limit-label\" fill=\"%s\"", colour).c_str());
+            labels.push_back({y(value) - 4, names + " " + what + " " + std::to_string(value),
+                              stats.size() == 1 ? STAT_COLOURS[stats[0]] : "#333"});
         }
     };
     draw(targets, "target", u8"目標", "7 4");
     draw(maxima, "maximum", u8"最大", "2 3");
+    spread(labels, PLOT_BOTTOM - 4);
+    for (const Label& label : labels)
+        svg += text_at(PLOT_LEFT + 6, label.y, "start", label.text,
+                       (format(" class=\"limit-label\" fill=\"%s\"", label.colour) + HALO).c_str());
     return svg + "</g>";
 }
 
@@ -211,30 +236,17 @@ std::string stat_series(const json& document, const Scale& x, const Scale& y)
     return svg + "</g>";
 }
 
-// Each stat's name and last value beside the end of its line, moved apart
-// just enough to be read.
+// Each stat's name and last value beside the end of its line.
 std::string end_labels(const json& document, const Scale& y)
 {
     const json& last = document["levels"].back()["stats"];
-    struct Label {
-        double y;
-        int stat;
-    };
     std::vector<Label> labels;
     for (int s = 0; s < STATS; s++)
-        labels.push_back({y(last[s].get<double>()) + 4, s});
-    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.y < b.y; });
-    for (size_t i = 1; i < labels.size(); i++)
-        labels[i].y = std::max(labels[i].y, labels[i - 1].y + LABEL_GAP);
-    labels.back().y = std::min(labels.back().y, PLOT_BOTTOM + 4);
-    for (size_t i = labels.size() - 1; i-- > 0;)
-        labels[i].y = std::min(labels[i].y, labels[i + 1].y - LABEL_GAP);
+        labels.push_back({y(last[s].get<double>()) + 4, stat_name(document, s) + " " + fixed(last[s], 2), STAT_COLOURS[s]});
+    spread(labels, PLOT_BOTTOM + 4);
     std::string svg = "<g class=\"end-labels\">";
-    for (const Label& label : labels) {
-        svg += text_at(PLOT_RIGHT + 8, label.y, "start",
-                       stat_name(document, label.stat) + " " + fixed(last[label.stat], 2),
-                       format(" fill=\"%s\"", STAT_COLOURS[label.stat]).c_str());
-    }
+    for (const Label& label : labels)
+        svg += text_at(PLOT_RIGHT + 8, label.y, "start", label.text, format(" fill=\"%s\"", label.colour).c_str());
     return svg + "</g>";
 }
 
