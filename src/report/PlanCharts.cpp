@@ -33,6 +33,7 @@ constexpr double POINTS_BOTTOM = 560;
 constexpr double GROWTH_HEIGHT = 584;
 constexpr double LABEL_GAP = 13;      // between two labels of line ends
 constexpr double NARROWEST_LABEL = 13;  // band width that still takes a label
+constexpr double WIDEST_BAR = 14;       // of the unspent points, however few the levels
 
 // A distribution chart.
 constexpr double DIST_WIDTH = 460;
@@ -132,7 +133,7 @@ std::string value_grid(const Scale& y, double step)
     std::string svg = "<g class=\"grid\">";
     for (double v = 0; v <= y.to + step / 2; v += step) {
         svg += line(PLOT_LEFT, y(v), PLOT_RIGHT, y(v), "stroke=\"#b8c0cc\" stroke-width=\"0.5\"");
-        svg += text_at(PLOT_LEFT - 6, y(v) + 4, "end", format("%g", v));
+        svg += text_at(PLOT_LEFT - 6, y(v) + 4, "end", format("%.0f", v));
     }
     return svg + "</g>";
 }
@@ -250,25 +251,35 @@ std::string end_labels(const json& document, const Scale& y)
     return svg + "</g>";
 }
 
+// A count short enough for the margin: 万 and 億 beyond five digits.
+std::string short_count(long long n)
+{
+    if (n < 100000)
+        return std::to_string(n);
+    if (n < 100000000)
+        return format(u8"%lld万", n / 10000);
+    return format(u8"%.3g億", double(n) / 1e8);
+}
+
 std::string points_chart(const json& levels, const Scale& x)
 {
     long long most = 1;
     for (const json& row : levels)
         most = std::max(most, row["point"].get<long long>());
     const Scale y{0, double(most), POINTS_BOTTOM, POINTS_TOP};
-    const double bar = std::max(1.0, (x(x.from + 1) - x(x.from)) * 0.7);
+    const double bar = std::clamp((x(x.from + 1) - x(x.from)) * 0.7, 1.0, WIDEST_BAR);
     std::string svg = "<g class=\"points\">";
     svg += text_at(PLOT_LEFT, POINTS_TOP - 10, "start", u8"残りポイント (レベルアップ後に振らずに残したポイント)");
     svg += line(PLOT_LEFT, POINTS_BOTTOM, PLOT_RIGHT, POINTS_BOTTOM, "stroke=\"#333\"");
     svg += text_at(PLOT_LEFT - 6, POINTS_BOTTOM + 4, "end", "0");
-    svg += text_at(PLOT_LEFT - 6, POINTS_TOP + 8, "end", std::to_string(most));
+    svg += text_at(PLOT_LEFT - 6, POINTS_TOP + 8, "end", short_count(most));
     for (const json& row : levels) {
         const long long point = row["point"];
         if (point == 0)
             continue;
-        const double cx = x(row["level"].get<int>());
+        const double left = std::clamp(x(row["level"].get<int>()) - bar / 2, PLOT_LEFT, PLOT_RIGHT - bar);
         svg += format("<g class=\"point-bar\"><title>Lv %d: %lld</title>", row["level"].get<int>(), point);
-        svg += rect(cx - bar / 2, y(double(point)), bar, POINTS_BOTTOM - y(double(point)), "fill=\"#555\"") + "</g>";
+        svg += rect(left, y(double(point)), bar, POINTS_BOTTOM - y(double(point)), "fill=\"#555\"") + "</g>";
     }
     return svg + "</g>";
 }
