@@ -33,7 +33,8 @@ constexpr double POINTS_BOTTOM = 560;
 constexpr double GROWTH_HEIGHT = 584;
 constexpr double LABEL_GAP = 13;      // between two labels of line ends
 constexpr double NARROWEST_LABEL = 13;  // band width that still takes a label
-constexpr double WIDEST_BAR = 14;       // of the unspent points, however few the levels
+constexpr double WIDEST_BAR = 14;
+constexpr double HEADROOM = 1.04;       // of the unspent points, however few the levels
 
 // A distribution chart.
 constexpr double DIST_WIDTH = 460;
@@ -400,7 +401,8 @@ std::string growth_chart(const json& document)
 {
     const json& levels = document["levels"];
     const Scale x{levels.front()["level"].get<double>(), levels.back()["level"].get<double>(), PLOT_LEFT, PLOT_RIGHT};
-    const double top = highest_value(document);
+    // Some room above the highest line, so that its label stays inside.
+    const double top = highest_value(document) * HEADROOM;
     const double step = nice_step(top, 8);
     const Scale y{0, std::ceil(top / step) * step, PLOT_BOTTOM, PLOT_TOP};
     std::string svg = format("<svg class=\"growth\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %g %g\" "
