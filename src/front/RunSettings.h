@@ -52,7 +52,15 @@ struct RunSettings {
     };
     std::vector<Banned> banned_xien;
 
-    void advise(const std::string& key, const std::string& text) { diagnostics.push_back({key, current, text}); }
+    // One piece of advice per line: the pieces of an overlong line (each
+    // read as a line of its own) are not told again.
+    void advise(const std::string& key, const std::string& text)
+    {
+        const bool same_line = !diagnostics.empty() && diagnostics.back().source.file == current.file &&
+                               diagnostics.back().source.line == current.line;
+        if (!same_line)
+            diagnostics.push_back({key, current, text});
+    }
 
     RunSettings(CGAparam& param, CGAunit& input) : param(param), input(input) {}
 };

@@ -56,10 +56,14 @@ int edit_distance(const std::string& a_text, const std::string& b_text)
 // one edit in short words, two in longer ones.
 std::string nearest(const std::string& word, const std::vector<std::string>& candidates)
 {
-    const int allowed = characters_of(word).size() >= 6 ? 2 : 1;
+    const size_t length = characters_of(word).size();
+    const int allowed = length >= 6 ? 2 : 1;
     std::string best;
     int best_distance = allowed + 1;
     for (const std::string& candidate : candidates) {
+        const size_t other = characters_of(candidate).size();
+        if ((length > other ? length - other : other - length) > size_t(allowed))
+            continue;
         const int d = edit_distance(word, candidate);
         if (d < best_distance) {
             best = candidate;
