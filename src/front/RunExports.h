@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "front/RunSettings.h"
+#include "config/RunSettings.h"
 #include "imex/GAimex.h"
 
 class RunExports {

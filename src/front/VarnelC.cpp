@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "config/SettingsAdvice.h"
+#include "config/SettingsReader.h"
 #include "engine/GAcore.h"
 #include "front/ConsoleMonitor.h"
 #include "front/GameList.h"
 #include "front/RunExports.h"
-#include "front/SettingsAdvice.h"
 #include "imex/GAimex.h"
 #include "platform/StandardStreams.h"
 #include "platform/Terminal.h"

@@ -1,26 +1,5 @@
-// The program's entry, its command line and the settings file reader with the
-// key table.
+// The program's entry and its command line.
 #pragma once
-
-#include <string>
-
-#include "front/RunSettings.h"
-
-// Reads one settings file and applies its pairs in file order.  Prints the
-// error line and returns false when the file cannot be opened.
-bool read_config(RunSettings& run, const char* file);
-
-// Reads the lines of a settings file held in memory, as read_config reads
-// a file's; `file` names it in messages.
-void read_config_text(RunSettings& run, std::string text, const char* file);
-
-// Applies one key/value pair; keys not in the key table are ignored (and
-// the advice on a pair that was probably meant otherwise is added to the
-// run's diagnostics).
-void set_param(RunSettings& run, const char* key, const char* value);
-
-// Keys whose value names a file; such values are used as they are spelled.
-bool is_file_key(const char* key);
 
 // One whole run; returns the exit status.
 int varnel_main(int argc, char** argv);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/GAcore.h"
-#include "front/VarnelC.h"
+#include "config/SettingsReader.h"
 #include "support/program.h"
 #include "text/Encoding.h"
 

@@ -14,7 +14,8 @@ allowed() {
         engine) echo "engine unit settings rules random" ;;
         imex) echo "imex unit settings rules text platform" ;;
         report) echo "report imex unit settings rules text platform" ;;
-        front) echo "front engine report imex unit settings rules random text platform" ;;
+        config) echo "config imex unit settings rules text platform" ;;
+        front) echo "front config engine report imex unit settings rules random text platform" ;;
         *) echo "" ;;
     esac
 }

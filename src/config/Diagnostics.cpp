@@ -1,4 +1,4 @@
-#include "front/Diagnostics.h"
+#include "config/Diagnostics.h"
 
 #include "text/Console.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "front/KeyTable.h"
-#include "front/SettingsAdvice.h"
-#include "front/VarnelC.h"
+#include "config/KeyTable.h"
+#include "config/SettingsAdvice.h"
+#include "config/SettingsReader.h"
 #include "imex/GAimex.h"
 #include "platform/FileIdentity.h"
 #include "text/Console.h"

@@ -1,4 +1,4 @@
-#include "front/SettingsAdvice.h"
+#include "config/SettingsAdvice.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "front/KeyTable.h"
+#include "config/KeyTable.h"
 #include "text/Encoding.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // says what that reading was.  Each pair gives at most one piece of advice.
 #pragma once
 
-#include "front/RunSettings.h"
+#include "config/RunSettings.h"
 #include "imex/GAimex.h"
 
 // A pair, before it is applied.

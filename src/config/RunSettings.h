@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "front/Diagnostics.h"
+#include "config/Diagnostics.h"
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAunit.h"
