@@ -12,10 +12,20 @@ configure:
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	./$(BUILD_DIR)/varnel -c examples/VarnelC.cfg output_encoding utf8
+# The program alone, quietly: its build log is shown only when the build
+# fails.  Missing packages are installed first (tools/install-deps.sh).
+run:
+	@tools/install-deps.sh build
+	@mkdir -p $(BUILD_DIR)
+	@{ cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release && \
+	   cmake --build $(BUILD_DIR) --target varnel -j $(JOBS); } > $(BUILD_DIR)/make-run.log 2>&1 || \
+	 { cat $(BUILD_DIR)/make-run.log; exit 1; }
+	./$(BUILD_DIR)/varnel -c examples/VarnelC.cfg output_encoding utf8 export_html $(BUILD_DIR)/plan.html
 
-test: build
+test:
+	@tools/install-deps.sh test
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 clean:

@@ -1,9 +1,10 @@
 // Engine record, populations of unique builds and ranking selection.
 #include "engine/GAcore.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "random/SFMT.h"
 
@@ -69,11 +70,29 @@ void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, 
     }
 }
 
+// A seed given in the settings wins; else a fixed result means seed 0.
 void CGAcore::rand_init()
 {
-    const uint32_t seed = m_param->m_opt_output_fix ? 0u : static_cast<uint32_t>(std::time(nullptr));
-    init_gen_rand(seed);
+    const CGAparam& p = *m_param;
+    if (p.m_opt_random_seed_given)
+        m_seed = static_cast<uint32_t>(p.m_opt_random_seed);
+    else
+        m_seed = p.m_opt_output_fix ? 0u : clock_seed();
+    init_gen_rand(m_seed);
     rand_bool(true);
+}
+
+// The nanoseconds are spread over all bits by the SplitMix64 finaliser and
+// folded to 32; the process id is mixed in last, so that two processes
+// reading the same clock always get different seeds.
+uint32_t clock_seed()
+{
+    using namespace std::chrono;
+    uint64_t x = static_cast<uint64_t>(duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count());
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return static_cast<uint32_t>(x ^ (x >> 32)) ^ static_cast<uint32_t>(getpid());
 }
 
 namespace {

@@ -20,6 +20,11 @@ constexpr int STOP_CHECK_INTERVAL = 1024;
 // population in a row that bring no new child.
 constexpr int STALL_DRAWS_PER_UNIT = 1000;
 
+// A seed for a run that names none and asks for no fixed result: a fine
+// clock mixed with the process id, so that runs started at the same moment
+// (one script starting several) still differ.
+uint32_t clock_seed();
+
 class CGAcore {
 public:
     CGAparam* m_param = nullptr;
@@ -30,6 +35,7 @@ public:
     int64_t m_generations_run = 0;  // generations evaluated, over all trials so far
     int m_trials_run = 0;           // trials whose generation loop started
     int m_stop_request = STOP_NONE;
+    uint32_t m_seed = 0;  // the random stream's seed of the last search
     // Where the stop was first seen: the trial (0-based) and the
     // generations it had completed.
     int m_stop_try_index = 0;

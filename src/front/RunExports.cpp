@@ -1,11 +1,49 @@
 #include "front/RunExports.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/FileWrite.h"
+#include "report/PlanDocument.h"
+#include "report/PlanPage.h"
 #include "text/Console.h"
 
 namespace {
+
+// The log format of each log kind (make_imex); the page and the document
+// have none.
+int log_format(int kind)
+{
+    switch (kind) {
+    case EXPORT_VARNEL:
+        return 0;
+    case EXPORT_ORESIM:
+        return 1;
+    case EXPORT_SAIBUNPAI:
+        return 2;
+    case EXPORT_TALESSIMU:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+// The bytes of one export.  The page and the document are drawn from the
+// same document, made once when the first of them is written.
+std::string export_text(int kind, const CGAevaluator& evaluator, const LogSource& source, nlohmann::ordered_json& document)
+{
+    if (kind == EXPORT_HTML || kind == EXPORT_JSON) {
+        if (document.is_null())
+            document = plan_document(evaluator, source);
+        return kind == EXPORT_HTML ? plan_page(document) : document_text(document);
+    }
+    std::vector<char> text(LOG_SIZE);
+    make_imex(log_format(kind))->export_log(source, text.data());
+    return text.data();
+}
 
 bool is_input(const char* path, const std::vector<FileIdentity>& inputs)
 {
@@ -38,22 +76,19 @@ bool check_export_path(const char* path, const std::vector<FileIdentity>& inputs
 
 RunExports::RunExports(const RunOutputs& outputs, const std::vector<FileIdentity>& inputs)
 {
-    for (int k = 0; k < 3; k++) {
-        const std::string& path = outputs.export_path[k];
+    for (int kind = 0; kind < EXPORT_KINDS; kind++) {
+        const std::string& path = outputs.export_path[kind];
         if (!path.empty())
-            m_exports.push_back(Export{path, k + 1, check_export_path(path.c_str(), inputs)});
+            m_exports.push_back(Export{path, kind, check_export_path(path.c_str(), inputs)});
     }
 }
 
-void RunExports::write(const LogSource& source)
+void RunExports::write(const CGAevaluator& evaluator, const LogSource& source)
 {
-    std::vector<char> text(LOG_SIZE);
+    nlohmann::ordered_json document;
     for (const Export& e : m_exports) {
-        bool written = false;
-        if (e.possible) {
-            make_imex(e.format)->export_log(source, text.data());
-            written = write_whole_file(e.path.c_str(), text.data());
-        }
+        const bool written =
+            e.possible && write_whole_file(e.path.c_str(), export_text(e.kind, evaluator, source, document));
         if (!written) {
             console_printf("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
             m_all_written = false;

@@ -1,14 +1,15 @@
-// The logs the export keys ask for.  Everything that can be known of their
-// paths is checked before the search (the directory exists, the path is no
+// The files the export keys ask for: the build logs, the report page and
+// the plan document.  Everything that can be known of their paths is
+// checked before the search (the directory exists, the path is no
 // directory, it names no file the run read), so a mistake is told at once
-// and never costs a search; the logs are written after the report, each
-// whole or not at all.
+// and never costs a search; the files are written after the report, each
+// whole or not at all, each whatever became of the others.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "front/RunSettings.h"
+#include "config/RunSettings.h"
 #include "imex/GAimex.h"
 
 class RunExports {
@@ -16,15 +17,16 @@ public:
     // Tells on standard error of every export that cannot be written.
     RunExports(const RunOutputs& outputs, const std::vector<FileIdentity>& inputs);
     // Writes every export that can be; an export that could not be written
-    // gets the warning line after the report.
-    void write(const LogSource& source);
+    // gets the warning line after the report.  evaluator: the one of the
+    // source's settings.
+    void write(const CGAevaluator& evaluator, const LogSource& source);
     // Whether every export asked for was written.
     bool all_written() const { return m_all_written; }
 
 private:
     struct Export {
         std::string path;
-        int format;
+        int kind;  // ExportKind
         bool possible;
     };
     std::vector<Export> m_exports;

@@ -1,6 +1,8 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -8,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "config/SettingsAdvice.h"
+#include "config/SettingsReader.h"
 #include "engine/GAcore.h"
 #include "front/ConsoleMonitor.h"
+#include "front/GameList.h"
 #include "front/RunExports.h"
 #include "imex/GAimex.h"
 #include "platform/StandardStreams.h"
+#include "platform/Terminal.h"
 #include "text/Console.h"
 
 namespace {
@@ -33,13 +39,18 @@ const char USAGE[] =
     "to take at every level-up, printed as a build log.\n"
     "\n"
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
-    "       varnel --help | --version\n"
+    "       varnel --help | --version | --list [output_encoding ENC]\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
     "  KEY VALUE    apply one setting, like a line \"KEY VALUE\" of a settings file\n"
     "Without -c, the settings file VarnelC.cfg of the current directory is read\n"
-    "first. Texts are Shift_JIS.\n"
+    "first. Settings files and logs may be Shift_JIS, UTF-8 or UTF-16.\n"
+    "\n"
+    "  --list                 the characters, styles, skill lines and stats with\n"
+    "                         the numbers and names the settings take\n"
+    "  output_encoding ENC    print in sjis (also Shift_JIS, cp932) or utf8;\n"
+    "                         default: utf8 on a UTF-8 terminal, else sjis\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -52,8 +63,17 @@ const char USAGE[] =
     "  init_use 1             plan from init_level, init_point, init_stat_X\n"
     "  ga_generation N        generations of the search (default 10000)\n"
     "  ga_time_limit S        stop the search after S seconds (0 = no limit)\n"
+    "  opt_output_fix 0       seed the search from the clock; the seed is shown\n"
+    "                         on standard error as \"seed = N\"\n"
+    "  opt_random_seed N      seed the search with N (0..4294967295), so that a\n"
+    "                         run can be repeated byte for byte\n"
     "  import_varnel FILE     start from a build log (also import_oresim,\n"
     "                         import_saibunpai, import_talessimu)\n"
+    "  opt_evaluate_only 1    report the imported plan as it is, without a search\n"
+    "  export_varnel FILE     also write the report as a build log (also\n"
+    "                         export_oresim, export_saibunpai, export_talessimu)\n"
+    "  export_html FILE       also write the report page: charts and tables (UTF-8)\n"
+    "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n"
     "\n"
     "Ctrl-C (or SIGTERM, SIGHUP) stops the search and prints the best plan\n"
     "found so far.\n"
@@ -67,20 +87,56 @@ const char USAGE[] =
     "\n"
     "Every key is described in README.md.\n";
 
-// --help and --version, given as the only argument.
+// The encoding of a standard stream: the one output_encoding names, else
+// UTF-8 on a terminal that shows it and Shift_JIS everywhere else (files
+// and pipes keep the program's bytes).
+OutputEncoding stream_encoding(const RunOutputs& outputs, int fd)
+{
+    if (outputs.encoding_given)
+        return outputs.encoding;
+    return is_utf8_terminal(fd) ? OutputEncoding::utf8 : OutputEncoding::sjis;
+}
+
+// An output_encoding pair of the command line applies from the first line
+// printed, before any settings file is read.
+RunOutputs outputs_of_arguments(int argc, char** argv)
+{
+    RunOutputs outputs;
+    OutputEncoding encoding;
+    for (int j = 1; j + 1 < argc; j += 2) {
+        if (std::strcmp(argv[j], "output_encoding") == 0 && parse_encoding_name(argv[j + 1], encoding)) {
+            outputs.encoding = encoding;
+            outputs.encoding_given = true;
+        }
+    }
+    return outputs;
+}
+
+void release_console(const RunOutputs& outputs)
+{
+    console_release(stream_encoding(outputs, STDOUT_FILENO), stream_encoding(outputs, STDERR_FILENO));
+}
+
+// --help, --version and --list (alone, or with an output_encoding pair).
 bool print_information(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2 || (argc != 2 && !(argc == 4 && std::strcmp(argv[2], "output_encoding") == 0)))
         return false;
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        console_printf("%s", USAGE);
-        return true;
-    }
-    if (std::strcmp(argv[1], "--version") == 0) {
+    const std::string what = argv[1];
+    if (what != "--help" && what != "-h" && what != "--version" && what != "--list")
+        return false;
+    RunOutputs outputs;
+    if (argc == 4)
+        outputs.encoding_given = parse_encoding_name(argv[3], outputs.encoding);
+    console_hold();
+    release_console(outputs);
+    if (what == "--version")
         console_printf("Varnel for TalesWeaver\nVersion %s\n", VERSION);
-        return true;
-    }
-    return false;
+    else if (what == "--list")
+        print_game_list(CTWparam());
+    else
+        console_printf("%s", USAGE);
+    return true;
 }
 
 bool is_config_switch(const char* arg)
@@ -101,6 +157,7 @@ bool has_config_switch(int argc, char** argv)
 // is used as the file system spells it.
 void apply_argument_pair(RunSettings& run, const char* key, const char* value, int position)
 {
+    run.current = SettingSource{"", position};
     std::string text = value;
     if (!is_file_key(key)) {
         const InputConversion conversion = utf8_input_to_sjis(text);
@@ -139,14 +196,46 @@ void print_report(const LogSource& source)
     console_flush();
 }
 
-// The settings of what is printed and written, checked after all others.
-bool check_outputs(const RunOutputs& outputs, char* message)
+// The settings the driver reads itself (what is printed, whether to
+// search), checked after all others.
+bool check_run_settings(const RunSettings& settings, char* message)
 {
-    const std::string& bad = outputs.bad_encoding;
-    if (bad.empty())
-        return true;
-    std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません", printable(bad).c_str());
-    return false;
+    const std::string& bad = settings.outputs.bad_encoding;
+    if (!bad.empty()) {
+        std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません",
+                      printable(bad).c_str());
+        return false;
+    }
+    if (settings.evaluate_only && !settings.imported) {
+        std::snprintf(message, MESSAGE_SIZE,
+                      "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます"
+                      "(import_varnel, import_oresim, import_saibunpai, import_talessimu)");
+        return false;
+    }
+    return true;
+}
+
+// A search seeded from the clock gets its seed before it starts, as if it
+// had been given, so that the seed can be told at once and the run
+// repeated with opt_random_seed.  True when the seed was drawn.
+bool draw_clock_seed(CGAparam& param)
+{
+    if (param.m_opt_random_seed_given || param.m_opt_output_fix)
+        return false;
+    param.m_opt_random_seed = clock_seed();
+    param.m_opt_random_seed_given = true;
+    return true;
+}
+
+SearchSummary summary_of(const CGAcore& core)
+{
+    SearchSummary search;
+    search.elapsed_ms = core.m_elapsed_ms;
+    search.generations_run = core.m_generations_run;
+    search.trials_run = core.m_trials_run;
+    search.stop_reason = core.m_stop_request;
+    search.seed = core.m_seed;
+    return search;
 }
 
 const char* signal_name(int signo)
@@ -193,13 +282,15 @@ struct RunEnd {
     int signal = 0;
 };
 
-// Validates the settings, searches, reports and writes the exports.
+// Validates the settings, searches (or, with opt_evaluate_only, takes the
+// imported plan as it is), reports and writes the exports.
 RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
 {
     RunEnd end;
+    const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
     char message[MESSAGE_SIZE] = "";
     RefusalDetail detail;
-    if (!core.validate(message, &detail) || !check_outputs(settings.outputs, message)) {
+    if (!core.validate(message, &detail) || !check_run_settings(settings, message)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
         if (!detail.accepted.empty())
@@ -207,22 +298,27 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
         end.refused = true;
         return end;
     }
+    if (clock_seeded)
+        console_error("seed = %u\n", static_cast<unsigned>(settings.param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
     const CGAevaluator evaluator(settings.param);
-    ConsoleMonitor monitor;
-    core.attach(evaluator, monitor);
-    catch_stop_signals();
-    core.genetic_entrypoint(settings.input, result, settings.imported);
+    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), settings.param.m_ga_time_limit);
+    SearchSummary search;
+    if (settings.evaluate_only) {
+        result = settings.input;
+        search.searched = false;
+    } else {
+        core.attach(evaluator, monitor);
+        catch_stop_signals();
+        core.genetic_entrypoint(settings.input, result, settings.imported);
+        monitor.finish();
+        search = summary_of(core);
+    }
     auto plan = std::make_unique<EvaluatedPlan>();
     evaluator.evaluate_plan(result, *plan);
-    SearchSummary search;
-    search.elapsed_ms = core.m_elapsed_ms;
-    search.generations_run = core.m_generations_run;
-    search.trials_run = core.m_trials_run;
-    search.stop_reason = core.m_stop_request;
     const LogSource source{settings.param, *plan, search};
     print_report(source);
-    exports.write(source);
+    exports.write(evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
@@ -264,10 +360,13 @@ int varnel_main(int argc, char** argv)
 
     const bool read = (has_config_switch(argc, argv) || read_config(settings, DEFAULT_CONFIG)) &&
                       apply_arguments(settings, argc, argv);
-    console_release(settings.outputs.encoding);
+    release_console(read ? settings.outputs : outputs_of_arguments(argc, argv));
     if (!read) {
+        print_diagnostics(settings.diagnostics);
         console_flush();
         return EXIT_UNREADABLE;
     }
+    advise_settings(settings);
+    print_diagnostics(settings.diagnostics);
     return exit_status(run(core, settings, *result), streams.output_closed);
 }

@@ -10,15 +10,29 @@
 #include "text/Console.h"
 #include "text/Encoding.h"
 
-void GAimex::import_log(CGAparam& param, CGAunit& unit, char* text)
+LogImport GAimex::import_log(CGAparam& param, CGAunit& unit, char* text)
 {
     int band_count = 0;
     int band_first[BAND_MAX];
     int band_last[BAND_MAX];
     uint32_t band_element[BAND_MAX];
+    m_named_style = false;
     imex_log2vec(param, band_count, band_first, band_last, band_element, text);
     _fix_stat(param);
     unit.genomband_import(band_count, band_first, band_last, band_element);
+    LogImport found;
+    found.opened = true;
+    found.bands = band_count;
+    found.named_style = m_named_style;
+    return found;
+}
+
+void GAimex::_read_style(CGAparam& param, const char* composite)
+{
+    param.m_style = param.str2idx(composite);
+    param.m_chara = param.m_style / 3;
+    m_named_style = m_named_style || param.idx2str_style(param.m_style, false) == composite ||
+                    param.idx2str_style(param.m_style, true) == composite;
 }
 
 void GAimex::export_log(const LogSource& source, char* text)
@@ -202,16 +216,16 @@ static std::FILE* open_log_file(const char* path)
     return file;
 }
 
-bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format, FileIdentity* identity)
+LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int format, FileIdentity* identity)
 {
     std::unique_ptr<GAimex> imex = make_imex(format);
     if (!imex) {
-        return false;
+        return LogImport{};
     }
     std::FILE* file = open_log_file(path);
     if (file == nullptr) {
         console_printf("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
-        return false;
+        return LogImport{};
     }
     if (identity)
         identity_of(file, *identity);
@@ -219,10 +233,11 @@ bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format, Fi
     size_t length = std::fread(bytes.data(), 1, LOG_SIZE, file);
     std::fclose(file);
     bytes[length] = '\0';
-    // A log saved in UTF-8 is read as its Shift_JIS form; one cut at the size
-    // limit may end in the middle of a character.
-    std::string text(bytes.data());
+    // A log saved in UTF-8 or UTF-16 is read as its Shift_JIS form; one cut
+    // at the size limit may end in the middle of a character.  A log ends at
+    // its first zero byte, but UTF-16 holds zero bytes in its characters.
+    const std::string whole(bytes.data(), length);
+    std::string text = has_utf16_mark(whole) ? whole : std::string(bytes.data());
     warn_replaced_characters(utf8_input_to_sjis(text, length == LOG_SIZE), path);
-    imex->import_log(param, unit, &text[0]);
-    return true;
+    return imex->import_log(param, unit, &text[0]);
 }

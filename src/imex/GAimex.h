@@ -28,6 +28,8 @@ struct SearchSummary {
     int64_t generations_run = 0;   // generations evaluated, over all trials
     int trials_run = 0;            // trials whose generation loop started
     int stop_reason = 0;           // STOP_NONE when the search ran to its end
+    bool searched = true;          // false when the plan was only evaluated (opt_evaluate_only)
+    uint32_t seed = 0;             // the random stream's seed, when searched
 };
 
 // Everything a writer prints: the settings, the plan with its per-level
@@ -39,6 +41,15 @@ struct LogSource {
     const SearchSummary& search;
 };
 
+// What an import found in a log: whether its file could be read, how many
+// bands it gave and whether it named a style.
+struct LogImport {
+    bool opened = false;
+    int bands = 0;
+    bool named_style = false;
+    explicit operator bool() const { return opened; }
+};
+
 class GAimex {
 public:
     virtual ~GAimex() = default;
@@ -48,11 +59,14 @@ public:
                               uint32_t* band_element, char* text) = 0;
     // text: the zero-terminated log; sets the settings it names and writes
     // its plan into the build.
-    void import_log(CGAparam& param, CGAunit& unit, char* text);
+    LogImport import_log(CGAparam& param, CGAunit& unit, char* text);
     // text: a buffer of LOG_SIZE bytes that receives the log.
     void export_log(const LogSource& source, char* text);
 
     static void _fix_stat(CGAparam& param);
+    // Sets the style and the character a log names by the composite name
+    // "character/style" and notes whether the name is one of the game's.
+    void _read_style(CGAparam& param, const char* composite);
     static void _strcat(char* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
     static int _sgets(char*& cursor, char* line);
     // The build's final stats in whole points as the writers end their logs:
@@ -71,6 +85,9 @@ public:
     // band.  A level not above the previous band's end adds nothing.
     static void _append_next_band(int& band_count, int* band_first, int* band_last, uint32_t* band_element,
                                   int last, int xien, int stat);
+
+private:
+    bool m_named_style = false;
 };
 
 class GAimex_varnel : public GAimex {
@@ -114,9 +131,10 @@ int scan_log(const char* text, const char* pattern, ...);
 
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
 // format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
-// False, after a warning, when the file cannot be opened (nothing is
+// Not opened, after a warning, when the file cannot be opened (nothing is
 // imported then); identity, when given, receives which file was read.
-bool import_log(CGAparam& param, CGAunit& unit, const char* path, int format, FileIdentity* identity = nullptr);
+LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int format,
+                     FileIdentity* identity = nullptr);
 
 // The format object of a format number (0..3); null for any other number.
 std::unique_ptr<GAimex> make_imex(int format);

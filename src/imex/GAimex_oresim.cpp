@@ -104,8 +104,7 @@ void GAimex_oresim::imex_log2vec(CGAparam& param, int& band_count, int* band_fir
         }
         if (std::strcmp(line.w[1], "Bonus:") == 0) {
             restore_style_suffix(line.w[0]);
-            param.m_style = param.str2idx(line.w[0]);
-            param.m_chara = param.m_style / 3;
+            _read_style(param, line.w[0]);
         } else if (std::strcmp(line.w[1], "STAB") == 0) {
             read_final_state(param, line.line);
         } else if (std::strcmp(line.w[0], "Xien") == 0) {

@@ -1,6 +1,7 @@
 // Build logs of the saibunpai simulator.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "imex/GAimex.h"
 #include "text/Number.h"
@@ -11,13 +12,11 @@ namespace {
 // as bytes, never as text (the four bytes of 能力 are no raise word).
 const char RAISE_WORD[] = "\x94\x97\xCD";
 
-void read_style(CGAparam& param, LogLine& line)
+// "[ ルシアン / 斬り型 ]" names the style ルシアン/斬り型.
+std::string style_name(LogLine& line)
 {
     std::sscanf(line.line, "[ %s / %s ]", line.w[0], line.w[1]);
-    char name[2 * LINE_SIZE];
-    std::snprintf(name, sizeof name, "%s/%s", line.w[0], line.w[1]);
-    param.m_style = param.str2idx(name);
-    param.m_chara = param.m_style / 3;
+    return std::string(line.w[0]) + "/" + line.w[1];
 }
 
 void read_final_state(CGAparam& param, const char* line)
@@ -74,7 +73,7 @@ void GAimex_saibunpai::imex_log2vec(CGAparam& param, int& band_count, int* band_
             continue;
         }
         if (std::strcmp(line.w[2], "/") == 0) {
-            read_style(param, line);
+            _read_style(param, style_name(line).c_str());
             continue;
         }
         if (line.w[0][0] == 'L' && line.w[1][0] == 'S') {

@@ -1,6 +1,7 @@
 // Build logs of the talessimu simulator.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "imex/GAimex.h"
 #include "text/Number.h"
@@ -29,17 +30,14 @@ void read_random_rate(CGAparam& param, const char* line)
 
 // "ルシアン／斬り型" names the style ルシアン/斬り型; a word without the
 // full-width slash names nothing.
-void read_style(CGAparam& param, char* word)
+bool style_name(const char* word, std::string& name)
 {
-    char* slash = std::strstr(word, WIDE_SLASH);
+    const char* slash = std::strstr(word, WIDE_SLASH);
     if (slash == nullptr) {
-        return;
+        return false;
     }
-    *slash = '\0';
-    char name[LINE_SIZE];
-    std::snprintf(name, sizeof name, "%s/%s", word, slash + WIDE_SLASH_LENGTH);
-    param.m_style = param.str2idx(name);
-    param.m_chara = param.m_style / 3;
+    name = std::string(word, size_t(slash - word)) + "/" + (slash + WIDE_SLASH_LENGTH);
+    return true;
 }
 
 // Where the stat name of a raise sentence lies: after "になるまで", up to
@@ -122,7 +120,10 @@ void GAimex_talessimu::imex_log2vec(CGAparam& param, int& band_count, int* band_
             if (w1[0] == 'L') {
                 read_random_rate(param, line.line);
             } else {
-                read_style(param, w1);
+                std::string name;
+                if (style_name(w1, name)) {
+                    _read_style(param, name.c_str());
+                }
             }
         } else if (line.n == 2 && std::strstr(w1, LEAD_MARK) != nullptr) {
             char stat_name[LINE_SIZE];

@@ -33,10 +33,13 @@ void write_ranges(const HmswRange* ranges, char* text)
     }
 }
 
-// Nanoseconds per build, generation, trial and planned level.
+// Nanoseconds per build, generation and planned level, over the
+// generations the search evaluated (none: 0).
 double average_ns(const CGAparam& param, const SearchSummary& search)
 {
-    double units = (double)param.m_ga_generation * param.m_ga_try_time * param.m_ga_unit_total;
+    if (search.generations_run == 0)
+        return 0;
+    const double units = double(search.generations_run) * param.m_ga_unit_total;
     return search.elapsed_ms / (units * (param.m_genom_last - param.m_genom_first + 1)) * 1000000;
 }
 
@@ -104,8 +107,7 @@ void GAimex_varnel::imex_log2vec(CGAparam& param, int& band_count, int* band_fir
     while (_read_line(cursor, line)) {
         const char* w1 = line.w[0];
         if (line.n == 1 && w1[0] != '-') {
-            param.m_style = param.str2idx(line.line);
-            param.m_chara = param.m_style / 3;
+            _read_style(param, line.line);
         } else if (line.n == 3) {
             if (std::strcmp(w1, "Lv") == 0) {
                 param.m_level = clamped_atoi(line.w[2]);

@@ -34,6 +34,8 @@ void CGAparam::initialize()
     m_ga_generation = 10000;
     m_init_use = false;
     m_opt_output_fix = true;
+    m_opt_random_seed_given = false;
+    m_opt_random_seed = 0;
     m_opt_penalty_stat = 0.1;
     m_ga_unit_twice = 100;
     m_ga_unit_unif = 100;

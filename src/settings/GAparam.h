@@ -37,6 +37,11 @@ public:
     uint32_t m_xien_mask;
     uint32_t m_stat_mask;
     bool m_opt_output_fix;
+    // opt_random_seed as read, in 64 bits so that any value out of its
+    // range is refused; once given it seeds the run whatever
+    // m_opt_output_fix says.
+    bool m_opt_random_seed_given;
+    int64_t m_opt_random_seed;
     int m_opt_random_rate;
     double m_opt_penalty_xien;
     double m_opt_penalty_stat;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -107,6 +108,7 @@ private:
     void derive_style_start();
     void derive_masks();
     void derive_penalties();
+    bool check_random_seed();
     bool check_search_counts();
     void derive_population();
     bool check_trials();
@@ -183,7 +185,7 @@ bool SettingsCheck::run()
     if (!range("ランダム上昇率", p.m_opt_random_rate, 0, 100))
         return false;
     derive_penalties();
-    if (!check_search_counts())
+    if (!check_random_seed() || !check_search_counts())
         return false;
     derive_population();
     if (!check_trials() || !check_selectable() || !check_mutate_rate() || !check_sizes()
@@ -302,6 +304,16 @@ void SettingsCheck::derive_penalties()
 {
     p.m_penalty_xien = truncate_to_int(static_cast<long double>(p.m_opt_penalty_xien) * PENALTY_SCALE);
     p.m_penalty_stat = truncate_to_int(static_cast<long double>(p.m_opt_penalty_stat) * PENALTY_SCALE);
+}
+
+// The random stream takes a 32-bit seed.
+bool SettingsCheck::check_random_seed()
+{
+    about("opt_random_seed");
+    const int64_t seed = p.m_opt_random_seed;
+    if (!p.m_opt_random_seed_given || (seed >= 0 && seed <= int64_t(UINT32_MAX)))
+        return true;
+    return fail("乱数の種(%lld)は0から%uの範囲でなければなりません", static_cast<long long>(seed), UINT32_MAX);
 }
 
 bool SettingsCheck::check_search_counts()

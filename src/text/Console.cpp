@@ -10,7 +10,8 @@ namespace {
 struct ConsoleState {
     bool held = false;
     bool failed = false;
-    OutputEncoding encoding = OutputEncoding::sjis;
+    OutputEncoding output = OutputEncoding::sjis;
+    OutputEncoding error = OutputEncoding::sjis;
     std::string pending;
     std::string pending_error;
 };
@@ -29,7 +30,8 @@ void write(std::FILE* stream, const std::string& bytes)
 
 void print(std::FILE* stream, const std::string& text)
 {
-    if (state().encoding == OutputEncoding::utf8)
+    const OutputEncoding encoding = stream == stdout ? state().output : state().error;
+    if (encoding == OutputEncoding::utf8)
         write(stream, sjis_to_utf8(text));
     else
         write(stream, text);
@@ -87,10 +89,11 @@ void console_hold()
     state().held = true;
 }
 
-void console_release(OutputEncoding encoding)
+void console_release(OutputEncoding output, OutputEncoding error)
 {
     ConsoleState& console = state();
-    console.encoding = encoding;
+    console.output = output;
+    console.error = error;
     console.held = false;
     print(stdout, console.pending);
     print(stderr, console.pending_error);

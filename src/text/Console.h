@@ -13,9 +13,10 @@ void console_flush();
 
 // The output encoding is a setting, known only once the settings are read,
 // yet the banner comes first: while held, output is kept back; releasing
-// prints what was kept in the given encoding, and everything after it too.
+// prints what was kept in the given encodings (of standard output and of
+// standard error), and everything after it too.
 void console_hold();
-void console_release(OutputEncoding encoding);
+void console_release(OutputEncoding output, OutputEncoding error);
 
 // Whether anything printed to standard output so far could not be written
 // (a full disk, a closed pipe); flushes first.

@@ -3,8 +3,10 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <initializer_list>
 
 #include "text/Console.h"
 
@@ -115,8 +117,47 @@ size_t sjis_length(const std::string& text, size_t at)
 
 } // namespace
 
+// UTF-16 with its byte-order mark (what Notepad saves as "Unicode") as
+// UTF-8; a code unit that is no UTF-16 becomes U+FFFD, and with cut_at_end
+// a character cut off by the end of the text is dropped.
+std::string utf16_to_utf8(const std::string& text, bool little_endian, bool cut_at_end)
+{
+    const iconv_t cd = iconv_open("UTF-8", little_endian ? "UTF-16LE" : "UTF-16BE");
+    std::string out;
+    char* src = const_cast<char*>(text.data()) + 2;
+    size_t in_left = text.size() - 2;
+    char buffer[4096];
+    while (in_left > 0) {
+        char* dst = buffer;
+        size_t out_left = sizeof buffer;
+        const size_t done = iconv(cd, &src, &in_left, &dst, &out_left);
+        out.append(buffer, size_t(dst - buffer));
+        if (done != size_t(-1) || errno == E2BIG)
+            continue;
+        if (errno == EINVAL && cut_at_end)
+            break;
+        out += "\xEF\xBF\xBD";
+        const size_t skipped = std::min<size_t>(2, in_left);
+        src += skipped;
+        in_left -= skipped;
+    }
+    iconv_close(cd);
+    return out;
+}
+
+bool has_utf16_mark(const std::string& text)
+{
+    return text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0;
+}
+
 InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
 {
+    if (has_utf16_mark(text)) {
+        text = UTF8_BOM + utf16_to_utf8(text, text[0] == '\xFF', cut_at_end);
+        InputConversion result = utf8_input_to_sjis(text, cut_at_end);
+        result.converted = true;
+        return result;
+    }
     InputConversion result;
     const bool bom = text.compare(0, 3, UTF8_BOM) == 0;
     const std::string body = bom ? text.substr(3) : text;
@@ -164,6 +205,26 @@ std::string sjis_to_utf8(const std::string& text)
         }
     }
     return out;
+}
+
+bool parse_encoding_name(const char* name, OutputEncoding& encoding)
+{
+    std::string folded;
+    for (const char* p = name; *p; ++p)
+        folded += char(std::tolower(static_cast<unsigned char>(*p)));
+    for (const char* sjis : {"sjis", "shift_jis", "shift-jis", "cp932"}) {
+        if (folded == sjis) {
+            encoding = OutputEncoding::sjis;
+            return true;
+        }
+    }
+    for (const char* utf8 : {"utf8", "utf-8"}) {
+        if (folded == utf8) {
+            encoding = OutputEncoding::utf8;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string printable(const std::string& text)

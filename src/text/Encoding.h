@@ -10,6 +10,10 @@
 
 enum class OutputEncoding { sjis, utf8 };
 
+// The names output_encoding accepts, in any case: sjis, shift_jis,
+// shift-jis, cp932; utf8, utf-8.  False for any other name.
+bool parse_encoding_name(const char* name, OutputEncoding& encoding);
+
 // What became of a text offered to utf8_input_to_sjis.
 struct InputConversion {
     bool converted = false;
@@ -20,11 +24,15 @@ struct InputConversion {
 
 // Converts text in place from UTF-8 to Shift_JIS when it is UTF-8: valid
 // UTF-8 holding a byte above 0x7f, or beginning with the UTF-8 byte-order
-// mark (which is dropped).  Any other text is left as it is: it is taken as
-// Shift_JIS.  With cut_at_end, the text is the first part of a longer file,
+// mark (which is dropped); and from UTF-16 when it begins with a UTF-16
+// byte-order mark (little or big endian).  Any other text is left as it
+// is: it is taken as Shift_JIS.  With cut_at_end, the text is the first part of a longer file,
 // so a character cut off by its end is dropped instead of making the text
 // invalid.
 InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end = false);
+
+// Whether the text begins with a UTF-16 byte-order mark.
+bool has_utf16_mark(const std::string& text);
 
 // Shift_JIS to UTF-8, for printing; a byte that is no Shift_JIS becomes '?'.
 std::string sjis_to_utf8(const std::string& text);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "unit/GAunit.h"
 
@@ -49,6 +50,20 @@ struct HmswRange {
     int prob_min;
     int prob_max;
     int mean;
+};
+
+// The share of the totals of HP, MP, SP and Weight that the central range
+// of a report holds, in per cent.
+constexpr double HMSW_CENTRAL_PERCENT = 99.99;
+
+// The exact distribution of the final HP, MP, SP or Weight of a build: the
+// total first + i has probability probability[i], from the lowest total to
+// the highest.  The totals are the sums as they are, not capped; the game
+// holds the value at limit, where a report caps its ranges.
+struct HmswDistribution {
+    int64_t first = 0;
+    std::vector<double> probability;
+    int limit = 0;
 };
 
 // A plan as the report and the logs print it: the evaluated build, the
@@ -110,6 +125,9 @@ public:
 
     // The ranges of HP, MP, SP and Weight of a build simulated into `trace`.
     void calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ranges) const;
+    // The distribution behind the ranges of one quantity (0 HP, 1 MP, 2 SP,
+    // 3 Weight), from the same sum of gains.
+    HmswDistribution hmsw_distribution(const EvalTrace& trace, int quantity) const;
     // The central range holding `percent` per cent of the sum of `count`
     // kinds of independent uniform gains, kind j taking the values
     // gain_min[j]..gain_max[j] and occurring times[j] times.

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr double CENTRAL_PERCENT = 99.99;
 constexpr int UPPER_LIMIT[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
 // Weights are scaled by a fixed factor instead of 1 / (number of values);
 // they are normalised once at the end.
@@ -120,6 +119,44 @@ GainCounts gain_counts(const CGAparam& p, const EvalTrace& trace)
     return counts;
 }
 
+// What the raises bought by hand add, and the style's level-1 value when
+// the plan starts from it: the same amount for every total.
+int64_t fixed_gain(const CGAparam& p, int quantity, const GainCounts& counts)
+{
+    int64_t gain = 0;
+    for (int s = 0; s < STAT_NUM; s++)
+        gain += int64_t(manual_gain(quantity, s)) * counts.stat[s];
+    if (!p.m_init_use)
+        gain += style_base(quantity, p.m_style);
+    return gain;
+}
+
+// The unnormalised weight of every total of the automatic gains, indexed
+// by the total; the totals reached are lowest..highest.
+struct SumWeights {
+    int lowest = 0;
+    int highest = 0;
+    std::vector<double> w;
+};
+
+SumWeights sum_weights(int count, const int* gain_min, const int* gain_max, const int* times)
+{
+    int total_max = 0;
+    for (int j = 0; j < count; j++)
+        total_max += gain_max[j] * times[j];
+    SumWeights sum;
+    sum.w.assign(std::size_t(total_max) + 1, 0.0);
+    sum.w[0] = 1.0;
+    for (int j = 0; j < count; j++) {
+        for (int k = 0; k < times[j]; k++) {
+            convolve_one_level(sum.w, sum.lowest, sum.highest, gain_min[j], gain_max[j]);
+            sum.lowest += gain_min[j];
+            sum.highest += gain_max[j];
+        }
+    }
+    return sum;
+}
+
 } // namespace
 
 void CGAevaluator::calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ranges) const
@@ -134,14 +171,11 @@ void CGAevaluator::calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ran
         }
         int prob_min = 0;
         int prob_max = 0;
-        calc_hmsw_distribution_core(XIEN_NUM, columns.gain_min, columns.gain_max, counts.xien, CENTRAL_PERCENT,
+        calc_hmsw_distribution_core(XIEN_NUM, columns.gain_min, columns.gain_max, counts.xien, HMSW_CENTRAL_PERCENT,
                                     prob_min, prob_max);
         range.prob_min = prob_min;
         range.prob_max = prob_max;
-        for (int s = 0; s < STAT_NUM; s++)
-            add_to_all(range, int64_t(manual_gain(r, s)) * counts.stat[s]);
-        if (!m_param.m_init_use)
-            add_to_all(range, style_base(r, m_param.m_style));
+        add_to_all(range, fixed_gain(m_param, r, counts));
         range.mean = (range.min + range.max) / 2;
         ranges[r] = capped_range(range, UPPER_LIMIT[r]);
     }
@@ -150,20 +184,10 @@ void CGAevaluator::calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ran
 void CGAevaluator::calc_hmsw_distribution_core(int count, const int* gain_min, const int* gain_max,
                                                const int* times, double percent, int& out_lo, int& out_hi)
 {
-    int total_max = 0;
-    for (int j = 0; j < count; j++)
-        total_max += gain_max[j] * times[j];
-    std::vector<double> w(std::size_t(total_max) + 1, 0.0);
-    w[0] = 1.0;
-    int a = 0;
-    int b = 0;
-    for (int j = 0; j < count; j++) {
-        for (int k = 0; k < times[j]; k++) {
-            convolve_one_level(w, a, b, gain_min[j], gain_max[j]);
-            a += gain_min[j];
-            b += gain_max[j];
-        }
-    }
+    SumWeights sum = sum_weights(count, gain_min, gain_max, times);
+    std::vector<double>& w = sum.w;
+    const int a = sum.lowest;
+    const int b = sum.highest;
     accumulate_and_normalise(w, a, b);
     const long double q = (long double)percent / 100.0L;
     const long double lower = (1.0L - q) * 0.5L;
@@ -176,4 +200,20 @@ void CGAevaluator::calc_hmsw_distribution_core(int count, const int* gain_min, c
         d--;
     out_lo = k;
     out_hi = (k == a && d < b) ? d + 1 : d;
+}
+
+HmswDistribution CGAevaluator::hmsw_distribution(const EvalTrace& trace, int quantity) const
+{
+    const GainCounts counts = gain_counts(m_param, trace);
+    const QuantityColumns columns = auto_gain_columns(quantity);
+    const SumWeights sum = sum_weights(XIEN_NUM, columns.gain_min, columns.gain_max, counts.xien);
+    long double total = 0.0L;
+    for (int t = sum.lowest; t <= sum.highest; t++)
+        total += sum.w[t];
+    HmswDistribution distribution;
+    distribution.first = sum.lowest + fixed_gain(m_param, quantity, counts);
+    distribution.limit = UPPER_LIMIT[quantity];
+    for (int t = sum.lowest; t <= sum.highest; t++)
+        distribution.probability.push_back(double(sum.w[t] / total));
+    return distribution;
 }

@@ -2,6 +2,8 @@
 // and prints them.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -9,7 +11,7 @@
 #include <string>
 
 #include "engine/GAcore.h"
-#include "front/VarnelC.h"
+#include "config/SettingsReader.h"
 #include "support/program.h"
 #include "text/Encoding.h"
 
@@ -25,6 +27,22 @@ const fs::path RUNS = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures" / "runs
 std::string as_utf8(const char* text)
 {
     return reinterpret_cast<const char*>(text);
+}
+
+// UTF-8 text as UTF-16 with its byte-order mark, as Notepad saves
+// "Unicode" (little endian) and "Unicode big endian".
+std::string as_utf16(const std::string& utf8, bool little_endian)
+{
+    iconv_t cd = iconv_open(little_endian ? "UTF-16LE" : "UTF-16BE", "UTF-8");
+    std::string out(utf8.size() * 4 + 2, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    size_t in_left = utf8.size();
+    char* to = &out[0];
+    size_t out_left = out.size();
+    iconv(cd, &in, &in_left, &to, &out_left);
+    iconv_close(cd);
+    out.resize(out.size() - out_left);
+    return (little_endian ? std::string("\xFF\xFE") : std::string("\xFE\xFF")) + out;
 }
 
 } // namespace
@@ -73,6 +91,10 @@ TEST_F(EncodingFiles, Utf8SettingsGiveTheSameSettingsAsTheirShiftJisTwin)
     CGAunit d;
     EXPECT_EQ(settings_from(as_utf8(u8"# 目標\n") + sjis, d), expected);
     EXPECT_EQ(param->m_ignored_xien, (1u << 6) | (1u << 7) | (1u << 11));
+    for (bool little_endian : {true, false}) {
+        CGAunit e;
+        EXPECT_EQ(settings_from(as_utf16(sjis_to_utf8(sjis), little_endian), e), expected) << little_endian;
+    }
 }
 
 TEST_F(EncodingFiles, Utf8LogsImportLikeTheirShiftJisTwins)
@@ -88,10 +110,13 @@ TEST_F(EncodingFiles, Utf8LogsImportLikeTheirShiftJisTwins)
         const std::string sjis = read_file(RUNS / l.log);
         write_file(dir / "sjis.log", sjis);
         write_file(dir / "utf8.log", sjis_to_utf8(sjis));
-        CGAunit a, b;
+        write_file(dir / "utf16.log", as_utf16(sjis_to_utf8(sjis), true));
+        CGAunit a, b, c;
         const std::string from_sjis = settings_from(std::string(l.key) + " " + (dir / "sjis.log").string() + "\n", a);
         const std::string from_utf8 = settings_from(std::string(l.key) + " " + (dir / "utf8.log").string() + "\n", b);
+        const std::string from_utf16 = settings_from(std::string(l.key) + " " + (dir / "utf16.log").string() + "\n", c);
         EXPECT_EQ(from_utf8, from_sjis) << l.log;
+        EXPECT_EQ(from_utf16, from_sjis) << l.log;
         EXPECT_NE(a.m_genom[2], 0u) << l.log;
     }
 }
@@ -111,12 +136,24 @@ TEST_F(EncodingFiles, OutputEncodingKey)
     settings_from("output_encoding utf8\n", unit);
     EXPECT_EQ(outputs.encoding, OutputEncoding::utf8);
     EXPECT_EQ(outputs.bad_encoding, "");
-    settings_from("output_encoding utf8\noutput_encoding UTF-8\n", unit);
-    EXPECT_EQ(outputs.bad_encoding, "UTF-8");
+    settings_from("output_encoding utf8\noutput_encoding EUC-JP\n", unit);
+    EXPECT_EQ(outputs.bad_encoding, "EUC-JP");
     EXPECT_EQ(outputs.encoding, OutputEncoding::utf8) << "a bad name leaves the encoding as it was";
-    settings_from("output_encoding utf8\noutput_encoding UTF-8\noutput_encoding sjis\n", unit);
+    settings_from("output_encoding utf8\noutput_encoding EUC-JP\noutput_encoding sjis\n", unit);
     EXPECT_EQ(outputs.encoding, OutputEncoding::sjis);
     EXPECT_EQ(outputs.bad_encoding, "") << "a good name clears an earlier bad one";
+    struct Name {
+        const char* name;
+        OutputEncoding encoding;
+    };
+    for (const Name& n : {Name{"UTF-8", OutputEncoding::utf8}, Name{"Utf8", OutputEncoding::utf8},
+                          Name{"Shift_JIS", OutputEncoding::sjis}, Name{"CP932", OutputEncoding::sjis},
+                          Name{"shift-jis", OutputEncoding::sjis}}) {
+        settings_from(std::string("output_encoding ") + n.name + "\n", unit);
+        EXPECT_EQ(outputs.bad_encoding, "") << n.name;
+        EXPECT_EQ(outputs.encoding, n.encoding) << n.name;
+        EXPECT_TRUE(outputs.encoding_given) << n.name;
+    }
 }
 
 TEST(EncodingRun, Utf8OutputIsTheConversionOfTheShiftJisOutput)
@@ -138,8 +175,8 @@ TEST(EncodingRun, WarningsNameTheFileAndLine)
     EXPECT_EQ(out, as_utf8(u8"Varnel for TalesWeaver\nVersion 1.17\nwarning : Shift_JISにない文字を?に置き換えます : ") +
                        cfg.string() + as_utf8(u8" (3行目)\n") + std::string(70, '-') +
                        as_utf8(u8"\nキャラクターレベル(300)は2から255の範囲でなければなりません\n"));
-    const std::string bad = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' level 50 output_encoding utf-8");
-    EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-8)はsjisかutf8でなければなりません\n"),
+    const std::string bad = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' level 50 output_encoding utf-16");
+    EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-16)はsjisかutf8でなければなりません\n"),
               std::string::npos);
 }
 

@@ -241,7 +241,7 @@ TEST_F(ImportFile, MissingFileWarnsAndReportsNoImport)
 {
     std::string path = temp_path("imex_missing_dir/none.log");
     testing::internal::CaptureStdout();
-    const bool imported = import_log(param, unit, path.c_str(), 0);
+    const bool imported = import_log(param, unit, path.c_str(), 0).opened;
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
     EXPECT_FALSE(imported);
@@ -254,7 +254,7 @@ TEST_F(ImportFile, DirectoryIsAFileThatCannotBeOpened)
     param.m_level = 77;
     unit.m_genom[2] = make_element(3, 4);
     testing::internal::CaptureStdout();
-    const bool imported = import_log(param, unit, path.c_str(), 0);
+    const bool imported = import_log(param, unit, path.c_str(), 0).opened;
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
     EXPECT_FALSE(imported);

@@ -120,11 +120,19 @@ TEST(VarnelWrite, TimesPerBuildLevelAndTrial)
     param->m_ga_unit_total = 301;
     SearchSummary search;
     search.elapsed_ms = 1234;
+    search.generations_run = 2000;
     CGAunit unit;
     GAimex_varnel imex;
     std::string text = export_text(imex, *param, unit, search);
     // 1234 ms over 1000 * 2 * 301 builds of 19 levels: 107.886 ns each.
     EXPECT_NE(text.find("\ntotal time 1.234[s] avg time 107.886[ns] score = "), std::string::npos) << text;
+    // A search cut short: the time over the generations that ran.
+    search.generations_run = 500;
+    text = export_text(imex, *param, unit, search);
+    EXPECT_NE(text.find("\ntotal time 1.234[s] avg time 431.544[ns] score = "), std::string::npos) << text;
+    search = SearchSummary();
+    text = export_text(imex, *param, unit, search);
+    EXPECT_NE(text.find("\ntotal time 0.000[s] avg time 0.000[ns] score = "), std::string::npos) << text;
 }
 
 } // namespace

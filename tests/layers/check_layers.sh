@@ -13,7 +13,9 @@ allowed() {
         unit) echo "unit settings rules random" ;;
         engine) echo "engine unit settings rules random platform" ;;
         imex) echo "imex unit settings rules text platform" ;;
-        front) echo "front engine imex unit settings rules random text platform" ;;
+        report) echo "report imex unit settings rules text platform" ;;
+        config) echo "config imex unit settings rules text platform" ;;
+        front) echo "front config engine report imex unit settings rules random text platform" ;;
         *) echo "" ;;
     esac
 }

@@ -1,6 +1,8 @@
 // Ranges of the final HP, MP, SP and Weight, from the levels of each skill
 // line and the raises of each stat that a trace records.
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "build_fixture.h"
@@ -159,4 +161,80 @@ TEST_F(HmswTest, EvaluatedPlanCountsLevelsAndRaises)
     EXPECT_TRUE(plan->unit == unit);
     EXPECT_TRUE(plan->unit.m_evaluated);
     EXPECT_EQ(plan->unit.m_score, evaluator.eval(unit));
+}
+
+namespace {
+
+// Every combination of the planned levels' gains, counted: the total of
+// each, with its share of all combinations.
+std::map<int64_t, double> enumerated_totals(const std::vector<std::pair<int, int>>& gains, int64_t fixed)
+{
+    std::map<int64_t, double> totals{{fixed, 1.0}};
+    for (const auto& [low, high] : gains) {
+        std::map<int64_t, double> next;
+        for (const auto& [total, share] : totals)
+            for (int g = low; g <= high; g++)
+                next[total + g] += share / (high - low + 1);
+        totals = next;
+    }
+    return totals;
+}
+
+std::pair<int, int> auto_gain(int xien, int quantity)
+{
+    const TWlvupAuto& a = g_tw_lvup_auto[xien];
+    const std::pair<int, int> gains[QUANTITY_NUM] = {
+        {a.hp_min, a.hp_max}, {a.mp_min, a.mp_max}, {a.sp_min, a.sp_max}, {a.weight_min, a.weight_max}};
+    return gains[quantity];
+}
+
+int manual_gain(int stat, int quantity)
+{
+    const TWlvupManual& m = g_tw_lvup_manual[stat];
+    const int gains[QUANTITY_NUM] = {m.hp, m.mp, m.sp, m.weight};
+    return gains[quantity];
+}
+
+} // namespace
+
+// The distribution is held to a count of every combination of gains, with
+// the raises and (from level 1) the style's values as fixed amounts, and
+// its lowest and highest totals are the report's range.
+TEST_F(HmswTest, DistributionCountsEveryCombinationOfGains)
+{
+    const struct Case {
+        bool initial_state;
+        std::vector<int> xien;  // of each planned level
+        int raised_stat, raises;  // bought at the second planned level
+    } cases[] = {
+        {false, {0, 1, 10}, 3, 2},
+        {true, {9, 9, 4, 4, 15}, 2, 1},
+        {true, {8}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        plan(int(c.xien.size()), c.initial_state);
+        for (size_t k = 0; k < c.xien.size(); k++)
+            trace->genom[param.m_genom_first + k] = make_element(c.xien[k], k == 1 ? c.raised_stat : 0);
+        if (c.xien.size() > 1)
+            raise_at(1, c.raised_stat, c.raises);
+        const CGAevaluator evaluator(param);
+        evaluator.calc_hmsw_distribution(*trace, ranges);
+        for (int q = 0; q < QUANTITY_NUM; q++) {
+            std::vector<std::pair<int, int>> gains;
+            for (int x : c.xien)
+                gains.push_back(auto_gain(x, q));
+            const int style_value[QUANTITY_NUM] = {g_tw_style[0].hp, g_tw_style[0].mp, g_tw_style[0].sp,
+                                                   g_tw_style[0].weight};
+            const int64_t fixed =
+                int64_t(manual_gain(c.raised_stat, q)) * c.raises + (c.initial_state ? 0 : style_value[q]);
+            const std::map<int64_t, double> want = enumerated_totals(gains, fixed);
+            const HmswDistribution got = evaluator.hmsw_distribution(*trace, q);
+            ASSERT_EQ(got.probability.size(), want.size()) << q;
+            EXPECT_EQ(got.first, want.begin()->first) << q;
+            for (const auto& [total, share] : want)
+                EXPECT_NEAR(got.probability[size_t(total - got.first)], share, 1e-12 * share) << q << " " << total;
+            EXPECT_EQ(got.first, ranges[q].min) << q;
+            EXPECT_EQ(got.first + int64_t(got.probability.size()) - 1, ranges[q].max) << q;
+        }
+    }
 }

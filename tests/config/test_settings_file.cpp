@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/GAcore.h"
-#include "front/VarnelC.h"
+#include "config/SettingsReader.h"
 
 namespace fs = std::filesystem;
 

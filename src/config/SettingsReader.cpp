@@ -1,11 +1,15 @@
 // The settings file reader and the key table.
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "front/VarnelC.h"
+#include "config/KeyTable.h"
+#include "config/SettingsAdvice.h"
+#include "config/SettingsReader.h"
 #include "imex/GAimex.h"
 #include "platform/FileIdentity.h"
 #include "text/Console.h"
@@ -32,6 +36,15 @@ bool parse_flag(const char* value)
     return parse_int(value) != 0;
 }
 
+// Like parse_int in 64 bits: the nearest 64-bit integer beyond their range.
+int64_t parse_int64(const char* value)
+{
+    const int saved_errno = errno;
+    const long long parsed = std::strtoll(value, nullptr, 10);
+    errno = saved_errno;
+    return parsed;
+}
+
 // The stat selected by one suffix byte of keys such as stat_min_X.
 int stat_of_suffix(const CGAparam& param, char suffix)
 {
@@ -51,71 +64,101 @@ bool match_init_stat_key(const char* key)
     return std::strlen(key) == 11 && std::strncmp(key, "init_stat", 9) == 0;
 }
 
-bool set_int_key(CGAparam& p, const char* key, const char* value)
+struct IntKey {
+    const char* key;
+    int CGAparam::*member;
+};
+const IntKey INT_KEYS[] = {
+    {"chara", &CGAparam::m_chara},
+    {"style", &CGAparam::m_style},
+    {"level", &CGAparam::m_level},
+    {"init_level", &CGAparam::m_init_level},
+    {"init_point", &CGAparam::m_init_point},
+    {"opt_random_rate", &CGAparam::m_opt_random_rate},
+    {"ga_try_time", &CGAparam::m_ga_try_time},
+    {"ga_generation", &CGAparam::m_ga_generation},
+    {"ga_unit_elite", &CGAparam::m_ga_unit_elite},
+    {"ga_unit_twice", &CGAparam::m_ga_unit_twice},
+    {"ga_unit_unif", &CGAparam::m_ga_unit_unif},
+    {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
+    {"ga_rank_param", &CGAparam::m_ga_rank_param},
+    {"ga_threads", &CGAparam::m_ga_threads},
+};
+
+struct DoubleKey {
+    const char* key;
+    double CGAparam::*member;
+};
+const DoubleKey DOUBLE_KEYS[] = {
+    {"stat_wei_hp", &CGAparam::m_stat_wei_hp},
+    {"stat_wei_mp", &CGAparam::m_stat_wei_mp},
+    {"opt_penalty_xien", &CGAparam::m_opt_penalty_xien},
+    {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
+    {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
+    {"ga_time_limit", &CGAparam::m_ga_time_limit},
+};
+
+struct FlagKey {
+    const char* key;
+    bool CGAparam::*member;
+};
+const FlagKey FLAG_KEYS[] = {
+    {"init_use", &CGAparam::m_init_use},
+    {"opt_output_fix", &CGAparam::m_opt_output_fix},
+};
+
+const char* const STAT_KEY_PREFIXES[] = {"stat_min_", "stat_max_", "stat_wei_", "init_stat_"};
+const char* const IMPORT_KEYS[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
+// In the order of ExportKind.
+const char* const EXPORT_KEYS[EXPORT_KINDS] = {"export_oresim", "export_saibunpai", "export_talessimu",
+                                              "export_varnel", "export_html",      "export_json"};
+// Settings the driver reads beside the record: whether to search at all,
+// and the seed, read in 64 bits so that any value out of its range is
+// refused.
+const char EVALUATE_ONLY_KEY[] = "opt_evaluate_only";
+const char RANDOM_SEED_KEY[] = "opt_random_seed";
+
+template <class Table, class Apply>
+bool set_from_table(const Table& table, const char* key, Apply apply)
 {
-    struct IntKey {
-        const char* key;
-        int CGAparam::*member;
-    };
-    static const IntKey keys[] = {
-        {"chara", &CGAparam::m_chara},
-        {"style", &CGAparam::m_style},
-        {"level", &CGAparam::m_level},
-        {"init_level", &CGAparam::m_init_level},
-        {"init_point", &CGAparam::m_init_point},
-        {"opt_random_rate", &CGAparam::m_opt_random_rate},
-        {"ga_try_time", &CGAparam::m_ga_try_time},
-        {"ga_generation", &CGAparam::m_ga_generation},
-        {"ga_unit_elite", &CGAparam::m_ga_unit_elite},
-        {"ga_unit_twice", &CGAparam::m_ga_unit_twice},
-        {"ga_unit_unif", &CGAparam::m_ga_unit_unif},
-        {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
-        {"ga_rank_param", &CGAparam::m_ga_rank_param},
-        {"ga_threads", &CGAparam::m_ga_threads},
-    };
-    for (const IntKey& k : keys) {
+    for (const auto& k : table) {
         if (std::strcmp(key, k.key) == 0) {
-            p.*k.member = parse_int(value);
+            apply(k);
             return true;
         }
     }
     return false;
 }
 
-bool set_double_key(CGAparam& p, const char* key, const char* value)
+bool set_number_key(CGAparam& p, const char* key, const char* value)
 {
-    struct DoubleKey {
-        const char* key;
-        double CGAparam::*member;
-    };
-    static const DoubleKey keys[] = {
-        {"stat_wei_hp", &CGAparam::m_stat_wei_hp},
-        {"stat_wei_mp", &CGAparam::m_stat_wei_mp},
-        {"opt_penalty_xien", &CGAparam::m_opt_penalty_xien},
-        {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
-        {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
-        {"ga_time_limit", &CGAparam::m_ga_time_limit},
-    };
-    for (const DoubleKey& k : keys) {
-        if (std::strcmp(key, k.key) == 0) {
-            p.*k.member = parse_double(value);
-            return true;
-        }
-    }
-    return false;
+    return set_from_table(INT_KEYS, key, [&](const IntKey& k) { p.*k.member = parse_int(value); }) ||
+           set_from_table(DOUBLE_KEYS, key, [&](const DoubleKey& k) { p.*k.member = parse_double(value); }) ||
+           set_from_table(FLAG_KEYS, key, [&](const FlagKey& k) { p.*k.member = parse_flag(value); });
 }
 
-bool set_flag_key(CGAparam& p, const char* key, const char* value)
+std::vector<KeySpec> all_setting_keys()
 {
-    if (std::strcmp(key, "init_use") == 0) {
-        p.m_init_use = parse_flag(value);
-        return true;
-    }
-    if (std::strcmp(key, "opt_output_fix") == 0) {
-        p.m_opt_output_fix = parse_flag(value);
-        return true;
-    }
-    return false;
+    std::vector<KeySpec> keys;
+    for (const IntKey& k : INT_KEYS)
+        keys.push_back({k.key, ValueKind::integer});
+    for (const char* prefix : STAT_KEY_PREFIXES)
+        for (const TWlvupManual& stat : g_tw_lvup_manual)
+            keys.push_back({std::string(prefix) + stat.abbr, ValueKind::integer});
+    for (const DoubleKey& k : DOUBLE_KEYS)
+        keys.push_back({k.key, ValueKind::decimal});
+    for (const FlagKey& k : FLAG_KEYS)
+        keys.push_back({k.key, ValueKind::flag});
+    keys.push_back({EVALUATE_ONLY_KEY, ValueKind::flag});
+    keys.push_back({RANDOM_SEED_KEY, ValueKind::integer});
+    keys.push_back({"ignored_xien", ValueKind::xien});
+    keys.push_back({"ignored_stat", ValueKind::stat});
+    for (const char* k : IMPORT_KEYS)
+        keys.push_back({k, ValueKind::file});
+    for (const char* k : EXPORT_KEYS)
+        keys.push_back({k, ValueKind::file});
+    keys.push_back({"output_encoding", ValueKind::encoding});
+    return keys;
 }
 
 bool set_stat_key(CGAparam& p, const char* key, const char* value)
@@ -154,25 +197,39 @@ bool set_ignore_key(CGAparam& p, const char* key, const char* value)
 
 bool set_import_key(RunSettings& run, const char* key, const char* value)
 {
-    static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
     for (int format = 0; format < 4; format++) {
-        if (std::strcmp(key, keys[format]) == 0) {
+        if (std::strcmp(key, IMPORT_KEYS[format]) == 0) {
             FileIdentity identity;
-            if (import_log(run.param, run.input, value, format, &identity)) {
+            const LogImport found = import_log(run.param, run.input, value, format, &identity);
+            if (found) {
                 run.imported = true;
                 run.inputs.push_back(identity);
             }
+            advise_import(run, key, value, found);
             return true;
         }
     }
     return false;
 }
 
+bool set_run_key(RunSettings& run, const char* key, const char* value)
+{
+    if (std::strcmp(key, EVALUATE_ONLY_KEY) == 0) {
+        run.evaluate_only = parse_flag(value);
+        return true;
+    }
+    if (std::strcmp(key, RANDOM_SEED_KEY) == 0) {
+        run.param.m_opt_random_seed = parse_int64(value);
+        run.param.m_opt_random_seed_given = true;
+        return true;
+    }
+    return false;
+}
+
 bool set_export_key(RunOutputs& outputs, const char* key, const char* value)
 {
-    static const char* const keys[] = {"export_oresim", "export_saibunpai", "export_talessimu"};
-    for (int k = 0; k < 3; k++) {
-        if (std::strcmp(key, keys[k]) == 0) {
+    for (int k = 0; k < EXPORT_KINDS; k++) {
+        if (std::strcmp(key, EXPORT_KEYS[k]) == 0) {
             outputs.export_path[k] = value;
             return true;
         }
@@ -184,11 +241,8 @@ bool set_output_key(RunOutputs& outputs, const char* key, const char* value)
 {
     if (std::strcmp(key, "output_encoding") != 0)
         return false;
-    if (std::strcmp(value, "sjis") == 0) {
-        outputs.encoding = OutputEncoding::sjis;
-        outputs.bad_encoding.clear();
-    } else if (std::strcmp(value, "utf8") == 0) {
-        outputs.encoding = OutputEncoding::utf8;
+    if (parse_encoding_name(value, outputs.encoding)) {
+        outputs.encoding_given = true;
         outputs.bad_encoding.clear();
     } else {
         outputs.bad_encoding = value;
@@ -240,21 +294,33 @@ bool next_piece(const std::string& text, size_t& at, char (&piece)[1024])
 
 } // namespace
 
+const std::vector<KeySpec>& setting_keys()
+{
+    static const std::vector<KeySpec> keys = all_setting_keys();
+    return keys;
+}
+
+const KeySpec* find_setting_key(const std::string& key)
+{
+    for (const KeySpec& spec : setting_keys()) {
+        if (spec.key == key)
+            return &spec;
+    }
+    return nullptr;
+}
+
 bool is_file_key(const char* key)
 {
-    static const char* const keys[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu",
-                                        "export_oresim", "export_saibunpai", "export_talessimu"};
-    for (const char* k : keys) {
-        if (std::strcmp(key, k) == 0)
-            return true;
-    }
-    return false;
+    const KeySpec* spec = find_setting_key(key);
+    return spec && spec->kind == ValueKind::file;
 }
 
 void set_param(RunSettings& run, const char* key, const char* value)
 {
+    advise_pair(run, key, value);
+    note_origin(run, key);
     CGAparam& param = run.param;
-    if (set_int_key(param, key, value) || set_double_key(param, key, value) || set_flag_key(param, key, value))
+    if (set_number_key(param, key, value) || set_run_key(run, key, value))
         return;
     if (set_stat_key(param, key, value) || set_ignore_key(param, key, value))
         return;
@@ -276,16 +342,27 @@ bool read_config(RunSettings& run, const char* file)
         return false;
     }
     run.inputs.push_back(identity);
+    read_config_text(run, text, file);
+    return true;
+}
+
+void read_config_text(RunSettings& run, std::string text, const char* file)
+{
     const InputConversion conversion = utf8_input_to_sjis(text);
     warn_replaced_characters(conversion, file);
+    const SettingSource outer = run.current;
+    run.current = SettingSource{display_name(file), 1};
     char line[1024];
     char key[1024];
     char value[1024];
-    for (size_t at = 0; next_piece(text, at, line);) {
+    for (size_t at = 0; next_piece(text, at, line); run.current.line += text[at - 1] == '\n') {
         if (is_skipped_line(line))
             continue;
+        const int words = std::sscanf(line, "%1023s %1023s", key, value);
         // A key without a value has nothing to apply; the line is skipped.
-        if (std::sscanf(line, "%1023s %1023s", key, value) != 2)
+        if (words == 1)
+            advise_lone_word(run, key);
+        if (words != 2)
             continue;
         // A file name keeps the spelling of the file system the file came from.
         if (conversion.converted && is_file_key(key))
@@ -293,5 +370,5 @@ bool read_config(RunSettings& run, const char* file)
         else
             set_param(run, key, value);
     }
-    return true;
+    run.current = outer;
 }

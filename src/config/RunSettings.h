@@ -1,0 +1,66 @@
+// What the settings files and command-line pairs of one run set: the
+// settings record, the plan an import put into the input build, and what
+// the run prints and writes besides its search.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/Diagnostics.h"
+#include "platform/FileIdentity.h"
+#include "text/Encoding.h"
+#include "unit/GAunit.h"
+
+// The files a run can write besides its report: the three other
+// simulators' logs, the native report, the report page and the
+// machine-readable document.
+enum ExportKind { EXPORT_ORESIM, EXPORT_SAIBUNPAI, EXPORT_TALESSIMU, EXPORT_VARNEL, EXPORT_HTML, EXPORT_JSON,
+                  EXPORT_KINDS };
+
+struct RunOutputs {
+    // The path of each export key, by kind; empty = not asked for.
+    std::string export_path[EXPORT_KINDS];
+    OutputEncoding encoding = OutputEncoding::sjis;
+    bool encoding_given = false;  // else the encoding follows the terminal
+    // The last value of output_encoding that names no encoding; empty = none.
+    std::string bad_encoding;
+};
+
+struct RunSettings {
+    CGAparam& param;
+    CGAunit& input;
+    bool imported = false;  // a build log could be read into the input build
+    bool evaluate_only = false;  // opt_evaluate_only: report the imported plan without a search
+    RunOutputs outputs;
+    // The files read so far (settings files, imported logs), which no
+    // export may replace.
+    std::vector<FileIdentity> inputs;
+
+    // Where the pair being applied comes from.
+    SettingSource current;
+    // What the player is told about the settings read so far.
+    std::vector<Diagnostic> diagnostics;
+    // Where the settings that the checks after reading look at were last
+    // set: "chara", "style", "stat_min_S" ... "stat_wei_A", each written
+    // with the stat it really sets.
+    std::map<std::string, SettingSource> set_at;
+    // Each skill line banned by ignored_xien, by name, and where.
+    struct Banned {
+        std::string name;
+        SettingSource source;
+    };
+    std::vector<Banned> banned_xien;
+
+    // One piece of advice per line: the pieces of an overlong line (each
+    // read as a line of its own) are not told again.
+    void advise(const std::string& key, const std::string& text)
+    {
+        const bool same_line = !diagnostics.empty() && diagnostics.back().source.file == current.file &&
+                               diagnostics.back().source.line == current.line;
+        if (!same_line)
+            diagnostics.push_back({key, current, text});
+    }
+
+    RunSettings(CGAparam& param, CGAunit& input) : param(param), input(input) {}
+};

@@ -1,0 +1,11 @@
+// Whether a standard stream is read by a person on a terminal, and whether
+// that terminal shows UTF-8: output printed there may be made readable,
+// while output into a file or a pipe keeps the program's specified bytes.
+#pragma once
+
+// fd 1: standard output, fd 2: standard error.
+bool is_terminal(int fd);
+
+// A terminal, and the locale (LC_ALL, else LC_CTYPE, else LANG, the first
+// that is set and not empty) names the UTF-8 character set.
+bool is_utf8_terminal(int fd);

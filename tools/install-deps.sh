@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what building and testing need on a Debian machine, so that the
+# README's two commands are all the set-up a fresh machine needs:
+#   tools/install-deps.sh build   the program (compiler, CMake, libraries)
+#   tools/install-deps.sh test    the program and its tests
+#   tools/install-deps.sh ci      everything .ci/run runs
+# Missing packages are installed with apt-get when run as root or when sudo
+# works without a password; otherwise the script names them and fails.
+set -euo pipefail
+
+build_packages=(g++ cmake nlohmann-json3-dev)
+test_packages=(libgtest-dev zlib1g-dev)
+# The report page's test renders it in a browser with a Japanese font; it
+# is skipped without one outside CI.
+ci_packages=(chromium fonts-noto-cjk)
+
+case ${1:-build} in
+    build) wanted=("${build_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
+    ci) wanted=("${build_packages[@]}" "${test_packages[@]}" "${ci_packages[@]}") ;;
+    *) echo "usage: $0 build|test|ci" >&2; exit 2 ;;
+esac
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+missing=()
+for package in "${wanted[@]}"; do
+    installed "$package" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then
+    apt=(apt-get)
+elif command -v sudo > /dev/null && sudo -n true 2> /dev/null; then
+    apt=(sudo apt-get)
+else
+    echo "varnel needs these Debian packages: ${missing[*]}" >&2
+    echo "install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+fi
+echo "installing ${missing[*]}" >&2
+"${apt[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${missing[@]}" > /dev/null
