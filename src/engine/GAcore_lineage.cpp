@@ -46,6 +46,9 @@ int first_differing_block(const uint8_t* a, const uint8_t* b, int from, int leve
     return levels;
 }
 
+// Records written this many offers ahead are fetched for writing.
+constexpr int PREFETCH_AHEAD = 4;
+
 // Odd multipliers of the packed genome's 64-bit words.
 struct PackedWeights {
     uint64_t of[LEVEL_NUM / 8];
@@ -117,8 +120,9 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
     m_pool.reset(2 * total + 1, evaluator.search_trace_rows());
     View& view = m_view;
     view = View();
+    m_turn = 0;
     view.offered = &m_generation[0];
-    view.bred = &m_generation[1];
+    view.bred = &m_generation[RING - 1];
     view.states = m_pool.base();
     view.rows = m_pool.rows();
     view.first = param.m_genom_first;
@@ -145,7 +149,9 @@ void Lineage::begin_breeding(const CGAunit* population)
     const int total = view.bred->total();
     for (int i = 0; i < total; i++)
         m_pool.release(view.bred->descent(i).trace);
-    std::swap(view.bred, view.offered);
+    m_turn = (m_turn + 1) % RING;
+    view.bred = view.offered;
+    view.offered = &m_generation[m_turn];
     std::swap(m_bred_from, m_children);
     m_children.reset(total, m_span);
     m_parents = population;
@@ -181,14 +187,27 @@ bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, 
     const uint64_t hash = packed_hash();
     if (m_children.find(next, child, hash) >= 0)
         return false;
-    copy_genome(child, next[count], m_span);
+    if (&child != &next[count])
+        copy_genome(child, next[count], m_span);
     m_children.add(hash, count);
     const int same = m_bred_from.find(m_parents, child, hash);
     const int trace = same >= 0 ? m_pool.share(m_view.bred->descent(same).trace) : m_pool.acquire();
     m_view.offered->descent(count) = Descent{same, first, second, trace};
     std::copy(m_packed, m_packed + m_view.levels, m_view.offered->genom(count));
     count++;
+    prefetch_record(count + PREFETCH_AHEAD);
     return true;
+}
+
+// The lines of a record the breeding will soon write, fetched for writing
+// meanwhile.
+void Lineage::prefetch_record(int i) const
+{
+    if (i >= m_view.offered->total())
+        return;
+    const char* record = reinterpret_cast<const char*>(&m_view.offered->descent(i));
+    for (size_t at = 0; at < sizeof(Descent) + size_t(m_view.levels); at += sizeof(Line))
+        __builtin_prefetch(record + at, 1);
 }
 
 // A build equal to one of the generation bred from takes its results, as

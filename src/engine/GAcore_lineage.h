@@ -59,8 +59,8 @@ public:
     void begin_breeding(const CGAunit* population);
     // Offers a child to the next generation (next[0..count) so far, count 0
     // at the first offer) as GenomeIndex::add_unique does, copying its
-    // genome only; `first` and `second` are its parents in the generation
-    // bred from (-1: none).
+    // genome only (the child may be made in next[count] itself); `first`
+    // and `second` are its parents in the generation bred from (-1: none).
     bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
     // Build i of the generation to evaluate (the one offered to, or the
     // first one), once it is there, on thread `thread` (0 .. threads - 1):
@@ -133,7 +133,13 @@ private:
     };
     View m_view;
     alignas(64) uint8_t m_best_genom[LEVEL_NUM] = {};  // packed
-    Generation m_generation[2];
+    // The generations' records in turn, so that a record's lines, which
+    // the evaluating threads have read, are written again only when they
+    // have long left those threads' caches: writing a line another core
+    // holds waits for that core, and the breeding waits for nothing else.
+    static constexpr int RING = 8;
+    Generation m_generation[RING];
+    int m_turn = 0;  // of the generation to evaluate
     mutable std::vector<Scratch> m_scratch;  // each thread's build
     alignas(64) TracePool m_pool;
     alignas(8) uint8_t m_packed[LEVEL_NUM] = {};  // the genome offered last, packed
@@ -143,6 +149,7 @@ private:
     const CGAunit* m_parents = nullptr;  // the builds of the generation bred from
 
     void pack(const CGAunit& unit, uint8_t* genom) const;
+    void prefetch_record(int i) const;
     uint64_t packed_hash() const;
     int resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
 };

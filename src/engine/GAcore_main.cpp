@@ -142,29 +142,34 @@ bool CGAcore::breed_next_generation(const CGAunit* population, const int* order,
     Breeding breeding;
     breeding.stall_limit = int64_t(STALL_DRAWS_PER_UNIT) * p.m_ga_unit_total;
     int& count = breeding.count;
+    // Where a child is made: the next free place of the generation itself,
+    // when the builds hold no words outside the planned ones; else a build
+    // of its own whose other words stay as the last copy left them.
     CGAunit scratch;
+    const bool in_place = !m_span.all_words();
+    auto child = [&]() -> CGAunit& { return in_place ? next[count] : scratch; };
     for (int e = 0; e < p.m_ga_unit_elite;) {
-        copy_genome(population[order[e]], scratch, m_span);
-        if (m_lineage.offer(count, next, scratch, order[e], -1))
+        copy_genome(population[order[e]], child(), m_span);
+        if (m_lineage.offer(count, next, child(), order[e], -1))
             e++;
     }
     auto two_point = [&] {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
-        scratch.genom_twice(p, population[first], population[second]);
-        return m_lineage.offer(count, next, scratch, first, second);
+        child().genom_twice(p, population[first], population[second]);
+        return m_lineage.offer(count, next, child(), first, second);
     };
     auto uniform = [&] {
         const int first = order[draw_rank()];
         const int second = order[draw_rank()];
-        scratch.genom_unif(p, population[first], population[second]);
-        return m_lineage.offer(count, next, scratch, first, second);
+        child().genom_unif(p, population[first], population[second]);
+        return m_lineage.offer(count, next, child(), first, second);
     };
     auto relocation = [&] {
         const int parent = order[draw_rank()];
-        copy_genome(population[parent], scratch, m_span);
-        scratch.genom_relocate(p);
-        return m_lineage.offer(count, next, scratch, parent, -1);
+        copy_genome(population[parent], child(), m_span);
+        child().genom_relocate(p);
+        return m_lineage.offer(count, next, child(), parent, -1);
     };
     return breed_kind(p.m_ga_unit_twice, breeding, two_point) && breed_kind(p.m_ga_unit_unif, breeding, uniform) &&
            breed_kind(p.m_ga_unit_swap, breeding, relocation);

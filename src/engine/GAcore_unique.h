@@ -22,6 +22,7 @@ struct GenomeSpan {
     static GenomeSpan of(const CGAparam& param, const CGAunit* builds, int count);
     // The words of this span and those of `other`.
     GenomeSpan with(GenomeSpan other) const;
+    bool all_words() const { return first == 0 && end == LEVEL_NUM; }
 };
 
 // Hash of the genome words of the span.
