@@ -19,6 +19,7 @@
 #include "imex/GAimex.h"
 #include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
+#include "run/RunStages.h"
 #include "text/Console.h"
 
 namespace {
@@ -188,54 +189,9 @@ bool apply_arguments(RunSettings& run, int argc, char** argv)
 
 void print_report(const LogSource& source)
 {
-    std::vector<char> log(LOG_SIZE);
-    GAimex_varnel writer;
-    writer.export_log(source, log.data());
     console_printf("---------------------------------------------\n\n");
-    console_printf("%s\n", log.data());
+    console_printf("%s\n", report_text(source).c_str());
     console_flush();
-}
-
-// The settings the driver reads itself (what is printed, whether to
-// search), checked after all others.
-bool check_run_settings(const RunSettings& settings, char* message)
-{
-    const std::string& bad = settings.outputs.bad_encoding;
-    if (!bad.empty()) {
-        std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません",
-                      printable(bad).c_str());
-        return false;
-    }
-    if (settings.evaluate_only && !settings.imported) {
-        std::snprintf(message, MESSAGE_SIZE,
-                      "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます"
-                      "(import_varnel, import_oresim, import_saibunpai, import_talessimu)");
-        return false;
-    }
-    return true;
-}
-
-// A search seeded from the clock gets its seed before it starts, as if it
-// had been given, so that the seed can be told at once and the run
-// repeated with opt_random_seed.  True when the seed was drawn.
-bool draw_clock_seed(CGAparam& param)
-{
-    if (param.m_opt_random_seed_given || param.m_opt_output_fix)
-        return false;
-    param.m_opt_random_seed = clock_seed();
-    param.m_opt_random_seed_given = true;
-    return true;
-}
-
-SearchSummary summary_of(const CGAcore& core)
-{
-    SearchSummary search;
-    search.elapsed_ms = core.m_elapsed_ms;
-    search.generations_run = core.m_generations_run;
-    search.trials_run = core.m_trials_run;
-    search.stop_reason = core.m_stop_request;
-    search.seed = core.m_seed;
-    return search;
 }
 
 const char* signal_name(int signo)
@@ -290,7 +246,7 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
     char message[MESSAGE_SIZE] = "";
     RefusalDetail detail;
-    if (!core.validate(message, &detail) || !check_run_settings(settings, message)) {
+    if (!validate_run(core, settings, message, detail)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
         if (!detail.accepted.empty())
@@ -303,17 +259,10 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     RunExports exports(settings.outputs, settings.inputs);
     const CGAevaluator evaluator(settings.param);
     ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), settings.param.m_ga_time_limit);
-    SearchSummary search;
-    if (settings.evaluate_only) {
-        result = settings.input;
-        search.searched = false;
-    } else {
-        core.attach(evaluator, monitor);
+    if (!settings.evaluate_only)
         catch_stop_signals();
-        core.genetic_entrypoint(settings.input, result, settings.imported);
-        monitor.finish();
-        search = summary_of(core);
-    }
+    const SearchSummary search = find_plan(core, settings, evaluator, monitor, result);
+    monitor.finish();
     auto plan = std::make_unique<EvaluatedPlan>();
     evaluator.evaluate_plan(result, *plan);
     const LogSource source{settings.param, *plan, search};
