@@ -483,7 +483,7 @@ void read_config_text(RunSettings& run, std::string text, const char* file)
     run.current = outer;
 }
 
-void import_log_text(RunSettings& run, int format, std::string bytes, const char* name)
+LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name)
 {
     const InputConversion conversion = decode_log(bytes);
     for (int line : conversion.replaced_lines)
@@ -495,6 +495,7 @@ void import_log_text(RunSettings& run, int format, std::string bytes, const char
     run.imported = true;
     advise_import(run, IMPORT_KEYS[format], name, found);
     run.current = outer;
+    return found;
 }
 
 const char* import_key(int format)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/RunSettings.h"
+#include "imex/GAimex.h"
 
 // Reads one settings file and applies its pairs in file order.  Prints the
 // error line and returns false when the file cannot be opened.
@@ -27,7 +28,7 @@ bool is_file_key(const char* key);
 // Reads the bytes of an uploaded build log of the given format (0..3, see
 // LOG_FORMATS) into the run, as an import key reads a log file: the same
 // size limit and decoding, the same advice; `name` names it in messages.
-void import_log_text(RunSettings& run, int format, std::string bytes, const char* name);
+LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name);
 // The import key of a log format: import_varnel ... import_talessimu.
 const char* import_key(int format);
 

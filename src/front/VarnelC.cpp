@@ -16,6 +16,7 @@
 #include "front/ConsoleMonitor.h"
 #include "front/GameList.h"
 #include "front/RunExports.h"
+#include "front/ServeCommand.h"
 #include "imex/GAimex.h"
 #include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
@@ -26,6 +27,7 @@ namespace {
 
 const char* const DEFAULT_CONFIG = "VarnelC.cfg";
 const char* const VERSION = "1.17";
+const int DEFAULT_PORT = 8765;  // of --serve
 
 // The program's exit statuses (README, --help).
 constexpr int EXIT_REPORTED = 0;        // the plan was reported (also after a time limit)
@@ -41,6 +43,7 @@ const char USAGE[] =
     "\n"
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
     "       varnel --help | --version | --list [output_encoding ENC]\n"
+    "       varnel --serve [PORT]\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
@@ -52,6 +55,9 @@ const char USAGE[] =
     "                         the numbers and names the settings take\n"
     "  output_encoding ENC    print in sjis (also Shift_JIS, cp932) or utf8;\n"
     "                         default: utf8 on a UTF-8 terminal, else sjis\n"
+    "  --serve [PORT]         plan in the browser: serve the planner's page on\n"
+    "                         http://127.0.0.1:PORT/ (default 8765, 0 = a free\n"
+    "                         port) until Ctrl-C\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -85,6 +91,8 @@ const char USAGE[] =
     "  2        the settings were refused\n"
     "  128+N    stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n"
     "  255      a settings file could not be read (or is over 1 MiB)\n"
+    "With --serve: 128+N when stopped by signal N, 1 when the port cannot be\n"
+    "had, 2 for a bad port.\n"
     "\n"
     "Every key is described in README.md.\n";
 
@@ -140,6 +148,28 @@ bool print_information(int argc, char** argv)
     return true;
 }
 
+// --serve [PORT], and nothing else.
+bool is_serve_command(int argc, char** argv)
+{
+    return argc >= 2 && std::strcmp(argv[1], "--serve") == 0;
+}
+
+int serve(int argc, char** argv)
+{
+    console_hold();
+    release_console(RunOutputs{});
+    const int port = argc == 2 ? DEFAULT_PORT : argc == 3 ? parse_port(argv[2]) : -1;
+    if (port < 0) {
+        console_error("error : --serve のあとにはポート番号(0から65535、0 は空いているポート)だけを書いてください\n"
+                      "usage: varnel --serve [PORT]\n");
+        console_flush();
+        return EXIT_REFUSED;
+    }
+    console_printf("Varnel for TalesWeaver\n");
+    console_printf("Version %s\n", VERSION);
+    return serve_pages(port);
+}
+
 bool is_config_switch(const char* arg)
 {
     return std::strcmp(arg, "-c") == 0;
@@ -192,20 +222,6 @@ void print_report(const LogSource& source)
     console_printf("---------------------------------------------\n\n");
     console_printf("%s\n", report_text(source).c_str());
     console_flush();
-}
-
-const char* signal_name(int signo)
-{
-    switch (signo) {
-    case SIGINT:
-        return "Ctrl-C";
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "シグナル";
-    }
 }
 
 // A search cut short says so, and where: the trial and the generations it
@@ -297,6 +313,8 @@ int varnel_main(int argc, char** argv)
     ignore_broken_pipes();
     if (print_information(argc, argv))
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
+    if (is_serve_command(argc, argv))
+        return serve(argc, argv);
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
