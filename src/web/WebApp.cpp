@@ -189,8 +189,9 @@ WebResponse read_log(const PageInput& input)
         return error(400, "ログ(log)がありません");
     PageSettings settings;
     const LogImport found = settings.import(input.log);
+    const json all = settings.values();
     json values = json::object();
-    for (const auto& entry : settings.values().items()) {
+    for (const auto& entry : all.items()) {
         if (set_by_import(entry.key()))
             values[entry.key()] = entry.value();
     }
