@@ -1,0 +1,86 @@
+// varnel --serve as a player starts it: the address printed, the page
+// served, and the end by Ctrl-C or SIGTERM with the signal's exit status;
+// any other arguments are refused.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <regex>
+#include <string>
+
+#include "support/program.h"
+
+namespace {
+
+struct Served {
+    pid_t pid = -1;
+    int out = -1;
+    int port = 0;
+};
+
+// Starts the server and reads its standard output up to the address.
+Served serve()
+{
+    int pipe_fds[2];
+    Served s;
+    if (pipe(pipe_fds) != 0)
+        return s;
+    s.pid = fork();
+    if (s.pid == 0) {
+        dup2(pipe_fds[1], STDOUT_FILENO);
+        close(pipe_fds[0]);
+        close(pipe_fds[1]);
+        execl(VARNEL_BINARY, VARNEL_BINARY, "--serve", "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    s.out = pipe_fds[0];
+    std::string text;
+    std::smatch found;
+    const std::regex address("http://127\\.0\\.0\\.1:(\\d+)/\n");
+    char buffer[256];
+    ssize_t n;
+    while (!std::regex_search(text, found, address) && (n = read(s.out, buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    if (!found.empty())
+        s.port = std::stoi(found[1]);
+    return s;
+}
+
+int exit_status(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(ServeCommand, ServesUntilAStopSignal)
+{
+    for (const auto& [signo, expected] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
+        const Served s = serve();
+        ASSERT_GT(s.port, 0);
+        httplib::Client client("127.0.0.1", s.port);
+        const auto page = client.Get("/");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_NE(page->body.find("/app.js"), std::string::npos);
+        kill(s.pid, signo);
+        EXPECT_EQ(exit_status(s.pid), expected) << signo;
+        close(s.out);
+    }
+}
+
+TEST(ServeCommand, TakesOnlyAPort)
+{
+    for (const char* arguments : {"--serve 65536", "--serve x", "--serve -1", "--serve 80 81", "--serve ''"})
+        EXPECT_EQ(varnel_test::run_command("'" VARNEL_BINARY "' " + std::string(arguments) + " 2>/dev/null").status,
+                  2)
+            << arguments;
+}
