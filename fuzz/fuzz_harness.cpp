@@ -7,7 +7,11 @@
 #include <cstring>
 #include <memory>
 
-#include "front/VarnelC.h"
+#include <nlohmann/json.hpp>
+
+#include "config/SettingsReader.h"
+#include "report/PlanDocument.h"
+#include "report/PlanPage.h"
 
 namespace {
 
@@ -98,6 +102,9 @@ void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const Se
         make_imex(format)->export_log(source, text.data());
         std::fputs(text.data(), stdout);
     }
+    const nlohmann::ordered_json document = plan_document(evaluator, source);
+    std::fputs(document_text(document).c_str(), stdout);
+    std::fputs(plan_page(document).c_str(), stdout);
 }
 
 void validate_then_write_logs(FuzzRun& run)

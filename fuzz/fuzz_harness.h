@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/GAcore.h"
-#include "front/RunSettings.h"
+#include "config/RunSettings.h"
 #include "imex/GAimex.h"
 
 // Defined by the driver's caller once per process, and by each harness
@@ -50,7 +50,8 @@ SettingsInput split_settings_input(const uint8_t* data, size_t size);
 bool apply_settings(RunSettings& run, const SettingsInput& settings);
 
 // Evaluates the build under the evaluator's settings and writes the plan in
-// all four formats into memory, as the report and the export keys would.
+// all four formats, as its document and as its page, as the report and the
+// export keys would.
 void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const SearchSummary& search);
 
 // Validates the run's settings; writes its input build in all four formats

@@ -354,7 +354,10 @@ void advise_xien_name(RunSettings& run, const std::string& value)
         run.advise("ignored_xien", shown(value) + " は系統の名前ではないため、この除外は効果がありません。" + hint);
         return;
     }
-    const std::string what = index == 0 ? " という系統はないため、" : " は系統の名前ではないため、";
+    const bool other_name = chara_name_index(run.param, value) >= 0 || stat_name_index(value) >= 0 ||
+                            style_name_index(run.param, value) >= 0 ||
+                            (value.size() == 1 && stat_letter_index(value[0]) >= 0);
+    const std::string what = other_name ? " は系統の名前ではないため、" : " という系統はないため、";
     run.advise("ignored_xien", shown(value) + what + g_tw_lvup_auto[index].name + " が除外されます。" + hint);
 }
 

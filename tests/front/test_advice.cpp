@@ -51,6 +51,7 @@ const Mistake MISTAKES[] = {
     {"ignored_xien 剣系魔", "ignored_xien 無属性", "剣系魔 という系統はないため、無属性 が除外されます。剣系 のことですか?"},
     {"ignored_xien sword", "ignored_xien 無属性", "sword という系統はないため、無属性 が除外されます。"},
     {"ignored_xien クロエ", "ignored_xien 槍系", "クロエ は系統の名前ではないため、槍系 が除外されます。"},
+    {"ignored_xien ルシアン", "ignored_xien 無属性", "ルシアン は系統の名前ではないため、無属性 が除外されます。"},
     {"ignored_xien 白魔法", "ignored_xien 白魔法", "ルシアン には 白魔法 の系統がないため、この除外は効果がありません"},
     {"stat_min_F 90\nstat_max_F 60", "stat_min_F 90\nstat_max_F 60",
      "DEF の目標値 90 が最大値 60 を超えているため、目標に届くと評価が下がります"},
