@@ -503,8 +503,10 @@ function showResult(id, summary) {
   frame.onload = () => {
     const doc = frame.contentDocument;
     if (doc && doc.documentElement) frame.style.height = `${doc.documentElement.scrollHeight + 20}px`;
+    frame.dataset.run = id;
   };
   frame.src = `${base}/page`;
+  $('#result').dataset.run = id;
   $('#result').hidden = false;
   $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
 }

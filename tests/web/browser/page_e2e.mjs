@@ -55,10 +55,12 @@ function commandLine(args) {
   return run.stdout;
 }
 
-// The band rows the report page inside the page shows.
+// The band rows the report page inside the page shows, once it holds the
+// result of the search shown.
 async function pageBands(page) {
+  const run = await page.getAttribute('#result', 'data-run');
+  await page.locator(`#report[data-run="${run}"]`).waitFor({ state: 'attached' });
   const frame = page.frameLocator('#report');
-  await frame.locator('tr.band').first().waitFor();
   const rows = await frame.locator('tr.band').evaluateAll((trs) => trs.map((tr) =>
     Array.from(tr.cells).map((td) => td.textContent.trim())));
   return rows.map(([levels, xien, stat, ...numbers]) => {
@@ -67,9 +69,14 @@ async function pageBands(page) {
   });
 }
 
-async function waitForResult(page) {
-  await page.locator('#result').waitFor({ state: 'visible', timeout: 120000 });
-  await page.locator('#result-summary strong').waitFor();
+// Starts the search and waits for its result, not the one shown before.
+async function searchAndWait(page) {
+  const before = await page.getAttribute('#result', 'data-run');
+  await page.click('#start');
+  await page.waitForFunction((shown) => {
+    const result = document.querySelector('#result');
+    return !result.hidden && result.dataset.run && result.dataset.run !== shown;
+  }, before, { timeout: 120000 });
 }
 
 // A real picture: a PNG of the page's size whose pixels are not all alike.
@@ -104,8 +111,7 @@ async function smallSearch(page) {
   await page.check('input[data-multi="ignored_xien"][value="白魔法"]');
   await page.locator('#card-search summary').click();
   await page.fill('[data-key="ga_generation"]', '300');
-  await page.click('#start');
-  await waitForResult(page);
+  await searchAndWait(page);
   await page.screenshot({ path: path.join(output, 'page-result.png'), fullPage: true });
   const cfg = path.join(output, 'small.cfg');
   fs.writeFileSync(cfg, 'chara 8\nstyle 25\nlevel 40\nstat_min_I 45\nstat_wei_I 3\nstat_min_X 20\n' +
@@ -121,8 +127,7 @@ async function fromLog(page, url) {
   await page.setInputFiles('#log-file', path.join(fixtures, 'boris.saibunpai.log'));
   await page.locator('#log-info').waitFor({ state: 'visible' });
   assert.equal(await page.locator('#chara option:checked').textContent(), 'ボリス');
-  await page.click('#start');
-  await waitForResult(page);
+  await searchAndWait(page);
   const link = await page.locator('#downloads a', { hasText: '設定ファイル' }).getAttribute('href');
   const settings = await (await fetch(new URL(link, url))).text();
   assert.match(settings, /^# import_saibunpai boris\.saibunpai\.log\n/);
@@ -135,11 +140,15 @@ async function fromLog(page, url) {
 async function stopLongSearch(page) {
   await page.click('#log-remove');
   await page.fill('[data-key="ga_generation"]', '100000000');
+  const before = await page.getAttribute('#result', 'data-run');
   await page.click('#start');
-  await page.locator('#fig-best').filter({ hasText: /\d/ }).waitFor();
-  await page.waitForFunction(() => document.querySelectorAll('#chart polyline').length === 1);
+  await page.locator('#stop:enabled').waitFor();
+  await page.locator('#fig-generation').filter({ hasText: '/ 100,000,000' }).waitFor();
   await page.click('#stop');
-  await waitForResult(page);
+  await page.waitForFunction((shown) => {
+    const result = document.querySelector('#result');
+    return !result.hidden && result.dataset.run !== shown;
+  }, before, { timeout: 120000 });
   assert.match(await page.locator('#status').textContent(), /停止ボタンで止めました/);
   assert.ok((await pageBands(page)).length > 0);
   await page.evaluate(() => document.querySelector('#progress').scrollIntoView());
