@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +78,21 @@ TEST(ServeCommand, ServesUntilAStopSignal)
         EXPECT_EQ(exit_status(s.pid), expected) << signo;
         close(s.out);
     }
+}
+
+TEST(ServeCommand, PortInUseEndsAtOnce)
+{
+    const int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    EXPECT_EQ(varnel_test::run_command("'" VARNEL_BINARY "' --serve " + port + " 2>/dev/null").status, 1);
+    close(taken);
 }
 
 TEST(ServeCommand, TakesOnlyAPort)
