@@ -286,7 +286,6 @@ async function check() {
   showDiagnostics(body.diagnostics);
   if (body.refusal) note(body.refusal.key, body.refusal.message +
                          (body.refusal.accepted ? ` (使える値: ${body.refusal.accepted})` : ''), 'error');
-  $('#start').disabled = !!page.events || !body.ok;
 }
 
 // ---- logs and settings files ----------------------------------------------
