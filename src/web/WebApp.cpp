@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "config/KeyTable.h"
 #include "config/SettingsReader.h"
 #include "run/RunStages.h"
 #include "text/Encoding.h"

@@ -3,7 +3,7 @@
 // filled for a small search whose bands must be the command line's for the
 // same settings, a log uploaded and planned from (the run's settings file
 // repeats it on the command line), a long search stopped with its best plan
-// shown, screenshots that are real pictures, and the server ended by
+// shown, a settings file loaded into the form and the form saved, screenshots that are real pictures, and the server ended by
 // SIGTERM with status 143.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
@@ -156,6 +156,19 @@ async function stopLongSearch(page) {
   await page.screenshot({ path: path.join(output, 'page-stopped.png') });
 }
 
+// A settings file of the command line (Shift_JIS) loaded into the form,
+// and the form saved as one.
+async function settingsFiles(page) {
+  await page.setInputFiles('#settings-file', path.join(fixtures, 'tichel_no_elite.cfg'));
+  await page.locator('#status').filter({ hasText: 'tichel_no_elite.cfg を読み込みました' }).waitFor();
+  assert.equal(await page.locator('#chara option:checked').textContent(), 'ティチエル');
+  assert.equal(await page.inputValue('[data-key="ga_rank_param"]'), '100');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-settings')]);
+  const saved = fs.readFileSync(await download.path(), 'utf8');
+  for (const line of ['chara 8', 'style 24', 'stat_min_I 40', 'ga_mutate_rate 2.5', 'ga_unit_elite 0'])
+    assert.ok(saved.split('\n').includes(line), `${line} is not in the saved settings`);
+}
+
 async function main() {
   const { server, url } = await startServer();
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
@@ -171,6 +184,7 @@ async function main() {
     await smallSearch(page);
     await fromLog(page, url);
     await stopLongSearch(page);
+    await settingsFiles(page);
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();
