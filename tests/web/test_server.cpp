@@ -140,14 +140,17 @@ TEST_F(WebServerTest, LogFormatIsFoundWhenNotNamed)
         const char* file;
         const char* format;
         const char* chara;
+        bool utf8;  // saved in UTF-8: read as its Shift_JIS form, as from a file
     } cases[] = {
-        {"ispin_report.log", "varnel", "9"},
-        {"lucian.oresim.log", "oresim", "0"},
-        {"boris.saibunpai.log", "saibunpai", "1"},
-        {"mira.talessimu.log", "talessimu", "7"},
+        {"ispin_report.log", "varnel", "9", false},
+        {"lucian.oresim.log", "oresim", "0", false},
+        {"boris.saibunpai.log", "saibunpai", "1", false},
+        {"mira.talessimu.log", "talessimu", "7", false},
+        {"ispin_report.log", "varnel", "9", true},
     };
     for (const auto& c : cases) {
-        const auto r = post_form("/api/log/read", {{"log", varnel_test::read_file(RUNS / c.file), c.file, ""}});
+        const std::string log = varnel_test::read_file(RUNS / c.file);
+        const auto r = post_form("/api/log/read", {{"log", c.utf8 ? sjis_to_utf8(log) : log, c.file, ""}});
         ASSERT_TRUE(r);
         ASSERT_EQ(r->status, 200) << c.file;
         const json found = body_of(r);
