@@ -421,9 +421,13 @@ function drawChart() {
   const xs = points.map((p) => p[0]), ys = points.map((p) => p[1]);
   const x0 = Math.min(...xs), x1 = Math.max(...xs, x0 + 1);
   let y0 = Math.min(...ys), y1 = Math.max(...ys);
+  // The first generations climb from far below; the chart starts where the
+  // search has settled a little, so that its later gains stay visible.
+  const early = points.find((p) => p[0] >= x0 + 0.05 * (x1 - x0));
+  if (early && early[1] > y0 && early[1] < y1) y0 = early[1] - (y1 - early[1]) * 0.15;
   if (y1 - y0 < 10) { y0 -= 5; y1 += 5; }
   const X = (x) => left + (W - left - 10) * (x - x0) / (x1 - x0);
-  const Y = (y) => top + (H - top - bottom) * (1 - (y - y0) / (y1 - y0));
+  const Y = (y) => top + (H - top - bottom) * (1 - (Math.max(y, y0) - y0) / (y1 - y0));
   for (const y of [y0, (y0 + y1) / 2, y1]) {
     const line = document.createElementNS(ns, 'line');
     for (const [n, v] of [['x1', left], ['x2', W - 10], ['y1', Y(y)], ['y2', Y(y)], ['class', 'grid']]) line.setAttribute(n, v);
