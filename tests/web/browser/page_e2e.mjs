@@ -151,7 +151,7 @@ async function stopLongSearch(page) {
   }, before, { timeout: 120000 });
   assert.match(await page.locator('#status').textContent(), /停止ボタンで止めました/);
   assert.ok((await pageBands(page)).length > 0);
-  await page.evaluate(() => document.querySelector('#progress').scrollIntoView());
+  await page.evaluate(() => window.scrollTo(0, document.querySelector('#progress').offsetTop - 16));
   await page.waitForTimeout(300);  // the report's frame repainted after its height changed
   await page.screenshot({ path: path.join(output, 'page-stopped.png') });
 }
