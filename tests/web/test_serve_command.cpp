@@ -2,20 +2,17 @@
 // served, and the end by Ctrl-C or SIGTERM with the signal's exit status;
 // any other arguments are refused.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <regex>
+#include <cstdlib>
 #include <string>
 
+#include "raw_http.h"
 #include "support/program.h"
 
 namespace {
@@ -44,14 +41,14 @@ Served serve()
     close(pipe_fds[1]);
     s.out = pipe_fds[0];
     std::string text;
-    std::smatch found;
-    const std::regex address("http://127\\.0\\.0\\.1:(\\d+)/\n");
+    const std::string address = "http://127.0.0.1:";
     char buffer[256];
     ssize_t n;
-    while (!std::regex_search(text, found, address) && (n = read(s.out, buffer, sizeof buffer)) > 0)
+    while (text.find("/\n", text.find(address)) == std::string::npos && (n = read(s.out, buffer, sizeof buffer)) > 0)
         text.append(buffer, size_t(n));
-    if (!found.empty())
-        s.port = std::stoi(found[1]);
+    const size_t at = text.find(address);
+    if (at != std::string::npos)
+        s.port = std::atoi(text.c_str() + at + address.size());
     return s;
 }
 
@@ -69,11 +66,10 @@ TEST(ServeCommand, ServesUntilAStopSignal)
     for (const auto& [signo, expected] : {std::pair{SIGTERM, 143}, std::pair{SIGINT, 130}}) {
         const Served s = serve();
         ASSERT_GT(s.port, 0);
-        httplib::Client client("127.0.0.1", s.port);
-        const auto page = client.Get("/");
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->status, 200);
-        EXPECT_NE(page->body.find("/app.js"), std::string::npos);
+        const std::string page = varnel_test::raw_exchange(
+            s.port, "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.port) + "\r\nConnection: close\r\n\r\n", true);
+        EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page;
+        EXPECT_NE(page.find("/app.js"), std::string::npos);
         kill(s.pid, signo);
         EXPECT_EQ(exit_status(s.pid), expected) << signo;
         close(s.out);

@@ -5,15 +5,10 @@
 // serving after each refusal.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <regex>
 #include <set>
 
 #include "config/KeyTable.h"
+#include "raw_http.h"
 #include "text/Encoding.h"
 #include "web_fixture.h"
 
@@ -24,10 +19,37 @@ using varnel_test::WebServerTest;
 
 namespace {
 
+// The report's last line without its two time figures, which measure the
+// machine.
 std::string mask_times(const std::string& out)
 {
-    static const std::regex times("total time [0-9.]+\\[s\\] avg time [0-9.]+\\[ns\\]");
-    return std::regex_replace(out, times, "total time #[s] avg time #[ns]");
+    const size_t at = out.rfind("total time ");
+    const size_t score = out.find(" score = ", at);
+    if (at == std::string::npos || score == std::string::npos)
+        return out;
+    return out.substr(0, at) + "total time #" + out.substr(score);
+}
+
+struct Frame {
+    size_t id;
+    std::string event;
+    std::string data;
+};
+
+// The frames of an event stream: "id: N\nevent: E\ndata: D\n\n" each.
+std::vector<Frame> frames_of(const std::string& stream)
+{
+    std::vector<Frame> frames;
+    for (size_t at = 0, end; (end = stream.find("\n\n", at)) != std::string::npos; at = end + 2) {
+        const std::string frame = stream.substr(at, end - at);
+        const size_t event = frame.find("\nevent: ");
+        const size_t data = frame.find("\ndata: ");
+        if (frame.rfind("id: ", 0) != 0 || event == std::string::npos || data == std::string::npos)
+            continue;
+        frames.push_back({std::stoul(frame.substr(4, event - 4)), frame.substr(event + 8, data - event - 8),
+                          frame.substr(data + 7)});
+    }
+    return frames;
 }
 
 // The command line's report: what it prints after its line of dashes.
@@ -45,26 +67,6 @@ json without_time(json document)
 {
     document["search"].erase("elapsed_ms");
     return document;
-}
-
-// A raw request on a socket of its own, for what no client library sends.
-std::string raw_exchange(int port, const std::string& request)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string answer;
-    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        send(s, request.data(), request.size(), 0) == ssize_t(request.size())) {
-        char buffer[4096];
-        const ssize_t n = recv(s, buffer, sizeof buffer, 0);
-        if (n > 0)
-            answer.assign(buffer, size_t(n));
-    }
-    close(s);
-    return answer;
 }
 
 const char LONG_SEARCH[] = "level 200\nga_generation 100000000\n";
@@ -222,14 +224,13 @@ TEST_F(WebServerTest, EventsTellTheSearchAndItsEnd)
     const auto all = get(path);
     ASSERT_TRUE(all);
     EXPECT_EQ(all->get_header_value("Content-Type"), "text/event-stream");
-    const std::regex frame("id: (\\d+)\nevent: (\\w+)\ndata: (.*)\n\n");
     std::vector<std::string> events;
     int last_best = -1;
-    for (auto it = std::sregex_iterator(all->body.begin(), all->body.end(), frame); it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ(std::stoul((*it)[1]), events.size() + 1);
-        events.push_back((*it)[2]);
-        const json data = json::parse((*it)[3].str());
-        if (events.back() == "progress") {
+    for (const Frame& frame : frames_of(all->body)) {
+        EXPECT_EQ(frame.id, events.size() + 1);
+        events.push_back(frame.event);
+        const json data = json::parse(frame.data);
+        if (frame.event == "progress") {
             EXPECT_GE(data["best_score"].get<int>(), last_best);
             last_best = data["best_score"];
         }
@@ -309,8 +310,8 @@ TEST_F(WebServerTest, OversizedAndMalformedRequestsAreRefused)
     EXPECT_EQ(big->status, 413);
     EXPECT_TRUE(body_of(big).contains("error"));
     const std::string p = std::to_string(port);
-    EXPECT_EQ(raw_exchange(port, "GARBAGE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
-    EXPECT_EQ(raw_exchange(port, "POST /api/check HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://127.0.0.1:" +
+    EXPECT_EQ(varnel_test::raw_exchange(port, "GARBAGE\r\n\r\n").rfind("HTTP/1.1 400", 0), 0u);
+    EXPECT_EQ(varnel_test::raw_exchange(port, "POST /api/check HTTP/1.1\r\nHost: 127.0.0.1:" + p + "\r\nOrigin: http://127.0.0.1:" +
                                      p + "\r\nContent-Type: multipart/form-data; boundary=b\r\n"
                                          "Content-Length: 9\r\n\r\n--b\r\nzzzz")
                   .rfind("HTTP/1.1 400", 0),
