@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build run test bench clean test-sanitize test-tsan fuzz
+.PHONY: all configure build program run serve test bench clean test-sanitize test-tsan fuzz
 
 all: build
 
@@ -14,13 +14,20 @@ build: configure
 
 # The program alone, quietly: its build log is shown only when the build
 # fails.  Missing packages are installed first (tools/install-deps.sh).
-run:
+program:
 	@tools/install-deps.sh build
 	@mkdir -p $(BUILD_DIR)
 	@{ cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release && \
 	   cmake --build $(BUILD_DIR) --target varnel -j $(JOBS); } > $(BUILD_DIR)/make-run.log 2>&1 || \
 	 { cat $(BUILD_DIR)/make-run.log; exit 1; }
+
+run: program
 	./$(BUILD_DIR)/varnel -c examples/VarnelC.cfg output_encoding utf8 export_html $(BUILD_DIR)/plan.html
+
+# The planner's page: open the address it prints; Ctrl-C ends it.
+PORT ?= 8765
+serve: program
+	./$(BUILD_DIR)/varnel --serve $(PORT)
 
 test:
 	@tools/install-deps.sh test
@@ -33,15 +40,17 @@ clean:
 
 # Benchmarks in a tree of their own (build-bench/): evaluation, whole
 # searches (the empty settings file and the scaling in the population; with
-# CALLGRIND=1 also the instruction count, which takes minutes), then the
-# literal reading, built from git, against the thread counts (RUNS runs
-# each, 5 by default; about ten minutes).
+# CALLGRIND=1 also the instruction count, which takes minutes), the literal
+# reading, built from git, against the thread counts (RUNS runs each, 5 by
+# default; about ten minutes), then the page's server under load
+# (bench/page_load.cpp).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
-	cmake --build build-bench --target bench_eval varnel -j $(JOBS)
+	cmake --build build-bench --target bench_eval page_load varnel -j $(JOBS)
 	./build-bench/bench/bench_eval --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bash bench/search.sh ./build-bench/varnel
 	bash bench/threads.sh ./build-bench/varnel
+	./build-bench/bench/page_load ./build-bench/varnel
 
 # Reliability (docs/reliability.md): the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the

@@ -8,10 +8,13 @@
 # works without a password; otherwise the script names them and fails.
 set -euo pipefail
 
-build_packages=(g++ cmake nlohmann-json3-dev)
+# The page's server (varnel --serve) is built with cpp-httplib, found with
+# pkg-config.
+build_packages=(g++ cmake pkgconf nlohmann-json3-dev libcpp-httplib-dev)
 test_packages=(libgtest-dev zlib1g-dev)
-# The report page's test renders it in a browser with a Japanese font; it
-# is skipped without one outside CI.
+# The report page's test renders it in a browser with a Japanese font, and
+# the planner's page is driven in it from Node (playwright-core, installed
+# by .ci/run with npm); both are skipped without them outside CI.
 ci_packages=(chromium fonts-noto-cjk)
 
 case ${1:-build} in
@@ -29,6 +32,11 @@ missing=()
 for package in "${wanted[@]}"; do
     installed "$package" || missing+=("$package")
 done
+# Node may come from elsewhere than Debian; only a machine without npm
+# gets Debian's.
+if [ "${1:-build}" = ci ] && ! command -v npm > /dev/null; then
+    missing+=(nodejs npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ]; then

@@ -33,6 +33,15 @@ struct RunSettings {
     bool imported = false;  // a build log could be read into the input build
     bool evaluate_only = false;  // opt_evaluate_only: report the imported plan without a search
     RunOutputs outputs;
+    // Settings a page sent may name no file: its logs arrive as uploads and
+    // its results leave as downloads, so that a page can never make the
+    // program read or write a path.  Each file key is refused then (see
+    // refused), and what the reader would print on the console while
+    // reading (characters replaced) becomes a diagnostic of its line.
+    bool from_page = false;
+    // The pairs that may not be applied, in order: the first one refuses
+    // the run.
+    std::vector<Diagnostic> refused;
     // The files read so far (settings files, imported logs), which no
     // export may replace.
     std::vector<FileIdentity> inputs;

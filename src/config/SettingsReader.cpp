@@ -197,7 +197,7 @@ bool set_ignore_key(CGAparam& p, const char* key, const char* value)
 
 bool set_import_key(RunSettings& run, const char* key, const char* value)
 {
-    for (int format = 0; format < 4; format++) {
+    for (int format = 0; format < LOG_FORMATS; format++) {
         if (std::strcmp(key, IMPORT_KEYS[format]) == 0) {
             FileIdentity identity;
             const LogImport found = import_log(run.param, run.input, value, format, &identity);
@@ -210,6 +210,26 @@ bool set_import_key(RunSettings& run, const char* key, const char* value)
         }
     }
     return false;
+}
+
+// A line with characters that have no Shift_JIS form, once however many
+// it holds (and however many pieces an overlong line is read in).
+void tell_replaced(RunSettings& run, const std::string& key, const SettingSource& source)
+{
+    const char text[] = "Shift_JISにない文字を?に置き換えます";
+    const std::vector<Diagnostic>& told = run.diagnostics;
+    const bool again = !told.empty() && told.back().text == text && told.back().source.file == source.file &&
+                       told.back().source.line == source.line;
+    if (!again)
+        run.diagnostics.push_back({key, source, text});
+}
+
+// A page names no file: the pair is refused, by its key.
+void refuse_file_key(RunSettings& run, const char* key)
+{
+    run.refused.push_back({key, run.current,
+                           std::string("ファイルを指定する設定(") + key +
+                               ")は画面からは使えません: 育成計画のログは画面に読み込み、結果は画面から保存してください"});
 }
 
 bool set_run_key(RunSettings& run, const char* key, const char* value)
@@ -248,6 +268,12 @@ bool set_output_key(RunOutputs& outputs, const char* key, const char* value)
         outputs.bad_encoding = value;
     }
     return true;
+}
+
+bool is_replaced_line(const InputConversion& conversion, int line)
+{
+    const std::vector<int>& lines = conversion.replaced_lines;
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 bool is_skipped_line(const char* line)
@@ -292,7 +318,87 @@ bool next_piece(const std::string& text, size_t& at, char (&piece)[1024])
     return true;
 }
 
+// The shortest decimal that reads back as the same double.
+std::string decimal_text(double value)
+{
+    char text[32];
+    for (int digits = 1; digits <= 17; digits++) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+// The member a stat key writes; null for any other key.
+const int* stat_member(const CGAparam& p, const std::string& key)
+{
+    if (match_stat_key(key.c_str(), "stat_min"))
+        return &p.m_stat_min[stat_of_suffix(p, key[9])];
+    if (match_stat_key(key.c_str(), "stat_max"))
+        return &p.m_stat_max[stat_of_suffix(p, key[9])];
+    if (match_stat_key(key.c_str(), "stat_wei"))
+        return &p.m_stat_wei[stat_of_suffix(p, key[9])];
+    if (match_init_stat_key(key.c_str()))
+        return &p.m_init_stat[stat_of_suffix(p, key[10])];
+    return nullptr;
+}
+
+// The names of the skill lines (or the letters of the stats) whose bits are set.
+std::vector<std::string> ignored_names(uint32_t bits, bool stats)
+{
+    std::vector<std::string> names;
+    for (int k = 0; k < (stats ? STAT_NUM : XIEN_NUM); k++) {
+        if (bits & (1u << k))
+            names.push_back(stats ? g_tw_lvup_manual[k].abbr : g_tw_lvup_auto[k].name);
+    }
+    return names;
+}
+
+std::vector<std::string> record_values(const RunSettings& run, const char* key)
+{
+    const CGAparam& p = run.param;
+    for (const IntKey& k : INT_KEYS)
+        if (std::strcmp(key, k.key) == 0)
+            return {std::to_string(p.*k.member)};
+    for (const DoubleKey& k : DOUBLE_KEYS)
+        if (std::strcmp(key, k.key) == 0)
+            return {decimal_text(p.*k.member)};
+    for (const FlagKey& k : FLAG_KEYS)
+        if (std::strcmp(key, k.key) == 0)
+            return {p.*k.member ? "1" : "0"};
+    if (const int* member = stat_member(p, key))
+        return {std::to_string(*member)};
+    return {};
+}
+
+std::vector<std::string> run_values(const RunSettings& run, const char* key)
+{
+    const CGAparam& p = run.param;
+    if (std::strcmp(key, EVALUATE_ONLY_KEY) == 0)
+        return {run.evaluate_only ? "1" : "0"};
+    if (std::strcmp(key, RANDOM_SEED_KEY) == 0)
+        return p.m_opt_random_seed_given ? std::vector<std::string>{std::to_string(p.m_opt_random_seed)}
+                                         : std::vector<std::string>{};
+    if (std::strcmp(key, "ignored_xien") == 0)
+        return ignored_names(p.m_ignored_xien, false);
+    if (std::strcmp(key, "ignored_stat") == 0)
+        return ignored_names(p.m_ignored_stat, true);
+    for (int k = 0; k < EXPORT_KINDS; k++)
+        if (std::strcmp(key, EXPORT_KEYS[k]) == 0 && !run.outputs.export_path[k].empty())
+            return {run.outputs.export_path[k]};
+    if (std::strcmp(key, "output_encoding") == 0 && run.outputs.encoding_given)
+        return {run.outputs.encoding == OutputEncoding::utf8 ? "utf8" : "sjis"};
+    return {};
+}
+
 } // namespace
+
+std::vector<std::string> setting_values(const RunSettings& run, const std::string& key)
+{
+    std::vector<std::string> values = record_values(run, key.c_str());
+    return values.empty() ? run_values(run, key.c_str()) : values;
+}
 
 const std::vector<KeySpec>& setting_keys()
 {
@@ -317,6 +423,10 @@ bool is_file_key(const char* key)
 
 void set_param(RunSettings& run, const char* key, const char* value)
 {
+    if (run.from_page && is_file_key(key)) {
+        refuse_file_key(run, key);
+        return;
+    }
     advise_pair(run, key, value);
     note_origin(run, key);
     CGAparam& param = run.param;
@@ -349,26 +459,47 @@ bool read_config(RunSettings& run, const char* file)
 void read_config_text(RunSettings& run, std::string text, const char* file)
 {
     const InputConversion conversion = utf8_input_to_sjis(text);
-    warn_replaced_characters(conversion, file);
+    if (!run.from_page)
+        warn_replaced_characters(conversion, file);
     const SettingSource outer = run.current;
     run.current = SettingSource{display_name(file), 1};
     char line[1024];
     char key[1024];
     char value[1024];
     for (size_t at = 0; next_piece(text, at, line); run.current.line += text[at - 1] == '\n') {
-        if (is_skipped_line(line))
-            continue;
-        const int words = std::sscanf(line, "%1023s %1023s", key, value);
+        const int words = is_skipped_line(line) ? 0 : std::sscanf(line, "%1023s %1023s", key, value);
         // A key without a value has nothing to apply; the line is skipped.
         if (words == 1)
             advise_lone_word(run, key);
-        if (words != 2)
-            continue;
-        // A file name keeps the spelling of the file system the file came from.
-        if (conversion.converted && is_file_key(key))
-            set_param(run, key, sjis_to_utf8(value).c_str());
-        else
-            set_param(run, key, value);
+        if (words == 2) {
+            // A file name keeps the spelling of the file system the file came from.
+            if (conversion.converted && is_file_key(key))
+                set_param(run, key, sjis_to_utf8(value).c_str());
+            else
+                set_param(run, key, value);
+        }
+        if (run.from_page && is_replaced_line(conversion, run.current.line))
+            tell_replaced(run, words >= 1 ? key : "", run.current);
     }
     run.current = outer;
+}
+
+LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name)
+{
+    const InputConversion conversion = decode_log(bytes);
+    for (int line : conversion.replaced_lines)
+        tell_replaced(run, IMPORT_KEYS[format], SettingSource{display_name(name), line});
+    const SettingSource outer = run.current;
+    run.current = SettingSource{display_name(name), 0};
+    note_origin(run, IMPORT_KEYS[format]);
+    const LogImport found = make_imex(format)->import_log(run.param, run.input, &bytes[0]);
+    run.imported = true;
+    advise_import(run, IMPORT_KEYS[format], name, found);
+    run.current = outer;
+    return found;
+}
+
+const char* import_key(int format)
+{
+    return IMPORT_KEYS[format];
 }

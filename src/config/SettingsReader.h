@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "config/RunSettings.h"
+#include "imex/GAimex.h"
 
 // Reads one settings file and applies its pairs in file order.  Prints the
 // error line and returns false when the file cannot be opened.
@@ -22,3 +24,17 @@ void set_param(RunSettings& run, const char* key, const char* value);
 
 // Keys whose value names a file; such values are used as they are spelled.
 bool is_file_key(const char* key);
+
+// Reads the bytes of an uploaded build log of the given format (0..3, see
+// LOG_FORMATS) into the run, as an import key reads a log file: the same
+// size limit and decoding, the same advice; `name` names it in messages.
+LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name);
+// The import key of a log format: import_varnel ... import_talessimu.
+const char* import_key(int format);
+
+// The values of a key as settings file lines would write them, so that
+// reading them back sets the same: one for most keys, one per skill line or
+// stat for ignored_xien and ignored_stat, none for a key that sets nothing
+// now (an import, an opt_random_seed not given).  Shift_JIS, like every
+// text of the settings.
+std::vector<std::string> setting_values(const RunSettings& run, const std::string& key);

@@ -144,3 +144,17 @@ int caught_signal()
 {
     return g_signal;
 }
+
+const char* signal_name(int signo)
+{
+    switch (signo) {
+    case SIGINT:
+        return "Ctrl-C";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "シグナル";
+    }
+}

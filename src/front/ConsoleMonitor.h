@@ -41,3 +41,5 @@ void catch_stop_signals();
 void release_stop_signals();
 // The signal that asked for the stop; 0 when none did.
 int caught_signal();
+// How messages name a stop signal: "Ctrl-C", "SIGTERM", "SIGHUP".
+const char* signal_name(int signo);

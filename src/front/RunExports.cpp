@@ -7,43 +7,10 @@
 #include <vector>
 
 #include "platform/FileWrite.h"
-#include "report/PlanDocument.h"
-#include "report/PlanPage.h"
+#include "run/RunStages.h"
 #include "text/Console.h"
 
 namespace {
-
-// The log format of each log kind (make_imex); the page and the document
-// have none.
-int log_format(int kind)
-{
-    switch (kind) {
-    case EXPORT_VARNEL:
-        return 0;
-    case EXPORT_ORESIM:
-        return 1;
-    case EXPORT_SAIBUNPAI:
-        return 2;
-    case EXPORT_TALESSIMU:
-        return 3;
-    default:
-        return -1;
-    }
-}
-
-// The bytes of one export.  The page and the document are drawn from the
-// same document, made once when the first of them is written.
-std::string export_text(int kind, const CGAevaluator& evaluator, const LogSource& source, nlohmann::ordered_json& document)
-{
-    if (kind == EXPORT_HTML || kind == EXPORT_JSON) {
-        if (document.is_null())
-            document = plan_document(evaluator, source);
-        return kind == EXPORT_HTML ? plan_page(document) : document_text(document);
-    }
-    std::vector<char> text(LOG_SIZE);
-    make_imex(log_format(kind))->export_log(source, text.data());
-    return text.data();
-}
 
 bool is_input(const char* path, const std::vector<FileIdentity>& inputs)
 {

@@ -16,15 +16,18 @@
 #include "front/ConsoleMonitor.h"
 #include "front/GameList.h"
 #include "front/RunExports.h"
+#include "front/ServeCommand.h"
 #include "imex/GAimex.h"
 #include "platform/StandardStreams.h"
 #include "platform/Terminal.h"
+#include "run/RunStages.h"
 #include "text/Console.h"
 
 namespace {
 
 const char* const DEFAULT_CONFIG = "VarnelC.cfg";
 const char* const VERSION = "1.17";
+const int DEFAULT_PORT = 8765;  // of --serve
 
 // The program's exit statuses (README, --help).
 constexpr int EXIT_REPORTED = 0;        // the plan was reported (also after a time limit)
@@ -40,6 +43,7 @@ const char USAGE[] =
     "\n"
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
     "       varnel --help | --version | --list [output_encoding ENC]\n"
+    "       varnel --serve [PORT]\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
@@ -51,6 +55,9 @@ const char USAGE[] =
     "                         the numbers and names the settings take\n"
     "  output_encoding ENC    print in sjis (also Shift_JIS, cp932) or utf8;\n"
     "                         default: utf8 on a UTF-8 terminal, else sjis\n"
+    "  --serve [PORT]         plan in the browser: serve the planner's page on\n"
+    "                         http://127.0.0.1:PORT/ (default 8765, 0 = a free\n"
+    "                         port) until Ctrl-C\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -84,6 +91,8 @@ const char USAGE[] =
     "  2        the settings were refused\n"
     "  128+N    stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n"
     "  255      a settings file could not be read (or is over 1 MiB)\n"
+    "With --serve: 128+N when stopped by signal N, 1 when the port cannot be\n"
+    "had, 2 for a bad port.\n"
     "\n"
     "Every key is described in README.md.\n";
 
@@ -139,6 +148,28 @@ bool print_information(int argc, char** argv)
     return true;
 }
 
+// --serve [PORT], and nothing else.
+bool is_serve_command(int argc, char** argv)
+{
+    return argc >= 2 && std::strcmp(argv[1], "--serve") == 0;
+}
+
+int serve(int argc, char** argv)
+{
+    console_hold();
+    release_console(RunOutputs{});
+    const int port = argc == 2 ? DEFAULT_PORT : argc == 3 ? parse_port(argv[2]) : -1;
+    if (port < 0) {
+        console_error("error : --serve のあとにはポート番号(0から65535、0 は空いているポート)だけを書いてください\n"
+                      "usage: varnel --serve [PORT]\n");
+        console_flush();
+        return EXIT_REFUSED;
+    }
+    console_printf("Varnel for TalesWeaver\n");
+    console_printf("Version %s\n", VERSION);
+    return serve_pages(port);
+}
+
 bool is_config_switch(const char* arg)
 {
     return std::strcmp(arg, "-c") == 0;
@@ -188,68 +219,9 @@ bool apply_arguments(RunSettings& run, int argc, char** argv)
 
 void print_report(const LogSource& source)
 {
-    std::vector<char> log(LOG_SIZE);
-    GAimex_varnel writer;
-    writer.export_log(source, log.data());
     console_printf("---------------------------------------------\n\n");
-    console_printf("%s\n", log.data());
+    console_printf("%s\n", report_text(source).c_str());
     console_flush();
-}
-
-// The settings the driver reads itself (what is printed, whether to
-// search), checked after all others.
-bool check_run_settings(const RunSettings& settings, char* message)
-{
-    const std::string& bad = settings.outputs.bad_encoding;
-    if (!bad.empty()) {
-        std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません",
-                      printable(bad).c_str());
-        return false;
-    }
-    if (settings.evaluate_only && !settings.imported) {
-        std::snprintf(message, MESSAGE_SIZE,
-                      "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます"
-                      "(import_varnel, import_oresim, import_saibunpai, import_talessimu)");
-        return false;
-    }
-    return true;
-}
-
-// A search seeded from the clock gets its seed before it starts, as if it
-// had been given, so that the seed can be told at once and the run
-// repeated with opt_random_seed.  True when the seed was drawn.
-bool draw_clock_seed(CGAparam& param)
-{
-    if (param.m_opt_random_seed_given || param.m_opt_output_fix)
-        return false;
-    param.m_opt_random_seed = clock_seed();
-    param.m_opt_random_seed_given = true;
-    return true;
-}
-
-SearchSummary summary_of(const CGAcore& core)
-{
-    SearchSummary search;
-    search.elapsed_ms = core.m_elapsed_ms;
-    search.generations_run = core.m_generations_run;
-    search.trials_run = core.m_trials_run;
-    search.stop_reason = core.m_stop_request;
-    search.seed = core.m_seed;
-    return search;
-}
-
-const char* signal_name(int signo)
-{
-    switch (signo) {
-    case SIGINT:
-        return "Ctrl-C";
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "シグナル";
-    }
 }
 
 // A search cut short says so, and where: the trial and the generations it
@@ -290,7 +262,7 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
     char message[MESSAGE_SIZE] = "";
     RefusalDetail detail;
-    if (!core.validate(message, &detail) || !check_run_settings(settings, message)) {
+    if (!validate_run(core, settings, message, detail)) {
         console_printf("----------------------------------------------------------------------\n");
         console_printf("%s\n", message);
         if (!detail.accepted.empty())
@@ -303,17 +275,10 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     RunExports exports(settings.outputs, settings.inputs);
     const CGAevaluator evaluator(settings.param);
     ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), settings.param.m_ga_time_limit);
-    SearchSummary search;
-    if (settings.evaluate_only) {
-        result = settings.input;
-        search.searched = false;
-    } else {
-        core.attach(evaluator, monitor);
+    if (!settings.evaluate_only)
         catch_stop_signals();
-        core.genetic_entrypoint(settings.input, result, settings.imported);
-        monitor.finish();
-        search = summary_of(core);
-    }
+    const SearchSummary search = find_plan(core, settings, evaluator, monitor, result);
+    monitor.finish();
     auto plan = std::make_unique<EvaluatedPlan>();
     evaluator.evaluate_plan(result, *plan);
     const LogSource source{settings.param, *plan, search};
@@ -348,6 +313,8 @@ int varnel_main(int argc, char** argv)
     ignore_broken_pipes();
     if (print_information(argc, argv))
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
+    if (is_serve_command(argc, argv))
+        return serve(argc, argv);
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);

@@ -229,15 +229,22 @@ LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int forma
     }
     if (identity)
         identity_of(file, *identity);
-    std::vector<char> bytes(LOG_SIZE + 1, '\0');
-    size_t length = std::fread(bytes.data(), 1, LOG_SIZE, file);
+    std::string text(LOG_SIZE, '\0');
+    text.resize(std::fread(&text[0], 1, LOG_SIZE, file));
     std::fclose(file);
-    bytes[length] = '\0';
-    // A log saved in UTF-8 or UTF-16 is read as its Shift_JIS form; one cut
-    // at the size limit may end in the middle of a character.  A log ends at
-    // its first zero byte, but UTF-16 holds zero bytes in its characters.
-    const std::string whole(bytes.data(), length);
-    std::string text = has_utf16_mark(whole) ? whole : std::string(bytes.data());
-    warn_replaced_characters(utf8_input_to_sjis(text, length == LOG_SIZE), path);
+    warn_replaced_characters(decode_log(text), path);
     return imex->import_log(param, unit, &text[0]);
+}
+
+// A log saved in UTF-8 or UTF-16 is read as its Shift_JIS form; one cut at
+// the size limit may end in the middle of a character.  A log ends at its
+// first zero byte, but UTF-16 holds zero bytes in its characters.
+InputConversion decode_log(std::string& bytes)
+{
+    const bool cut = bytes.size() >= size_t(LOG_SIZE);
+    if (cut)
+        bytes.resize(LOG_SIZE);
+    if (!has_utf16_mark(bytes))
+        bytes.resize(std::strlen(bytes.c_str()));
+    return utf8_input_to_sjis(bytes, cut);
 }

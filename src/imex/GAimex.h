@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/FileIdentity.h"
+#include "text/Encoding.h"
 #include "unit/GAevaluator.h"
 
 constexpr int LOG_SIZE = 65536;   // a whole log, read or written
@@ -129,12 +130,21 @@ public:
 // the first mismatch; the fields after it keep their values.
 int scan_log(const char* text, const char* pattern, ...);
 
+// The log formats by number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
+constexpr int LOG_FORMATS = 4;
+
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
 // format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
 // Not opened, after a warning, when the file cannot be opened (nothing is
 // imported then); identity, when given, receives which file was read.
 LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int format,
                      FileIdentity* identity = nullptr);
+
+// The bytes of a log as the readers take them: the first LOG_SIZE bytes, up
+// to the first zero byte unless the log is UTF-16, converted to Shift_JIS
+// when they are UTF-8 or UTF-16.  What the conversion replaced is returned
+// for the caller to tell.
+InputConversion decode_log(std::string& bytes);
 
 // The format object of a format number (0..3); null for any other number.
 std::unique_ptr<GAimex> make_imex(int format);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/GAcore.h"
+#include "config/KeyTable.h"
 #include "config/SettingsReader.h"
 
 namespace fs = std::filesystem;
@@ -198,4 +199,59 @@ TEST_F(SettingsFile, MissingFileIsReported)
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(read_config(run, "/nonexistent/varnel.cfg"));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error : 設定ファイルが開けません : /nonexistent/varnel.cfg\n");
+}
+
+// Settings a page sent name no file (every file key is refused, by its key
+// and line), and what the reader prints for a settings file (a character
+// replaced) is told as a diagnostic of its line instead.
+TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
+{
+    const std::string text = u8"level 120\nignored_xien 白魔法😀\nimport_oresim /etc/passwd\nexport_json out.json\n";
+    ::testing::internal::CaptureStdout();
+    read_config_text(run, text, "file.cfg");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
+    EXPECT_EQ(run.outputs.export_path[EXPORT_JSON], "out.json");
+
+    core.initialize(*param);
+    RunSettings page{*param, unit};
+    page.from_page = true;
+    ::testing::internal::CaptureStdout();
+    read_config_text(page, text, "page");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(param->m_level, 120);
+    EXPECT_FALSE(page.imported);
+    EXPECT_EQ(page.outputs.export_path[EXPORT_JSON], "");
+    ASSERT_EQ(page.refused.size(), 2u);
+    EXPECT_EQ(page.refused[0].key, "import_oresim");
+    EXPECT_EQ(page.refused[0].source.line, 3);
+    EXPECT_EQ(page.refused[1].key, "export_json");
+    ASSERT_FALSE(page.diagnostics.empty());
+    EXPECT_EQ(page.diagnostics.back().key, "ignored_xien");
+    EXPECT_EQ(page.diagnostics.back().source.line, 2);
+    EXPECT_EQ(page.diagnostics.back().text, "Shift_JISにない文字を?に置き換えます");
+}
+
+// What a page shows of settings read: values that read back the same.
+TEST_F(SettingsFile, ValuesReadBackTheSame)
+{
+    read("level 77\nstat_wei_hp 0.3\nstat_min_X 40\nignored_xien 火炎系\nignored_xien 白魔法\nignored_stat M\n"
+         "opt_random_seed 12\ninit_use 5\n");
+    EXPECT_EQ(setting_values(run, "level"), std::vector<std::string>{"77"});
+    EXPECT_EQ(setting_values(run, "stat_wei_hp"), std::vector<std::string>{"0.3"});
+    EXPECT_EQ(setting_values(run, "stat_min_X"), std::vector<std::string>{"40"});
+    EXPECT_EQ(setting_values(run, "ignored_xien"), (std::vector<std::string>{"火炎系", "白魔法"}));
+    EXPECT_EQ(setting_values(run, "ignored_stat"), std::vector<std::string>{"M"});
+    EXPECT_EQ(setting_values(run, "opt_random_seed"), std::vector<std::string>{"12"});
+    EXPECT_EQ(setting_values(run, "init_use"), std::vector<std::string>{"1"});
+    std::string written;
+    for (const KeySpec& spec : setting_keys())
+        for (const std::string& value : setting_values(run, spec.key))
+            written += spec.key + " " + value + "\n";
+    auto again = std::make_unique<CGAparam>();
+    CGAunit again_unit;
+    RunSettings reread{*again, again_unit};
+    core.initialize(*again);
+    read_config_text(reread, written, "again");
+    for (const KeySpec& spec : setting_keys())
+        EXPECT_EQ(setting_values(reread, spec.key), setting_values(run, spec.key)) << spec.key;
 }

@@ -15,7 +15,9 @@ allowed() {
         imex) echo "imex unit settings rules text platform" ;;
         report) echo "report imex unit settings rules text platform" ;;
         config) echo "config imex unit settings rules text platform" ;;
-        front) echo "front config engine report imex unit settings rules random text platform" ;;
+        run) echo "run config engine report imex unit settings rules random text platform" ;;
+        web) echo "web run config engine report imex unit settings rules random text platform" ;;
+        front) echo "front web run config engine report imex unit settings rules random text platform" ;;
         *) echo "" ;;
     esac
 }
@@ -35,6 +37,6 @@ for dir in "$src"/*/; do
             *" $target "*) ;;
             *) echo "${file#"$src"/}:$line: $layer may not include $target/"; status=1 ;;
         esac
-    done < <(grep -Hn '#include "[^"]*/' "$dir"* || true)
+    done < <(find "$dir" -maxdepth 1 -type f -exec grep -Hn '#include "[^"]*/' {} + || true)
 done
 exit $status

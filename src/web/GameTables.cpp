@@ -1,0 +1,99 @@
+#include "web/GameTables.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+#include "config/KeyTable.h"
+#include "imex/GAimex.h"
+#include "text/Encoding.h"
+#include "web/PageSettings.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const char* kind_name(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::integer:
+        return "integer";
+    case ValueKind::decimal:
+        return "decimal";
+    case ValueKind::flag:
+        return "flag";
+    case ValueKind::xien:
+        return "skill_line";
+    case ValueKind::stat:
+        return "stat";
+    case ValueKind::file:
+        return "file";
+    case ValueKind::encoding:
+        return "encoding";
+    }
+    return "";
+}
+
+json character_of(const CTWparam& rules, int chara)
+{
+    json styles = json::array();
+    for (int k = 0; k < 3; k++) {
+        const TWstyle& style = g_tw_style[3 * chara + k];
+        styles.push_back(json{{"index", 3 * chara + k},
+                              {"name", sjis_to_utf8(style.name)},
+                              {"skill_line", rules.str2idx(style.xien)}});
+    }
+    json lines = json::array();
+    for (int x = 0; x < XIEN_NUM; x++) {
+        if (rules.skill_level_find(chara, x, 0) == 0)
+            continue;
+        json thresholds = json::array();
+        for (int j = 0; j < SKILL_COLUMNS; j++)
+            thresholds.push_back(rules.skill_level_find(chara, x, j));
+        lines.push_back(json{{"index", x}, {"thresholds", thresholds}});
+    }
+    return json{{"index", chara},
+                {"name", sjis_to_utf8(rules.idx2str_chara(chara, false))},
+                {"styles", styles},
+                {"skill_lines", lines}};
+}
+
+json keys_with_defaults()
+{
+    const PageSettings defaults;
+    const json values = defaults.values();
+    json keys = json::array();
+    for (const KeySpec& spec : setting_keys()) {
+        json key{{"key", spec.key}, {"kind", kind_name(spec.kind)}};
+        if (values.contains(spec.key))
+            key["default"] = values[spec.key];
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+json game_tables()
+{
+    const auto rules = std::make_unique<CTWparam>();  // its tables are large for a thread's stack
+    json characters = json::array();
+    for (int chara = 0; chara < CHARA_NUM; chara++)
+        characters.push_back(character_of(*rules, chara));
+    json stats = json::array();
+    for (int s = 0; s < STAT_NUM; s++)
+        stats.push_back(json{{"index", s}, {"key", g_tw_lvup_manual[s].abbr}, {"name", g_tw_lvup_manual[s].name}});
+    json skill_lines = json::array();
+    for (int x = 0; x < XIEN_NUM; x++) {
+        const TWlvupAuto& line = g_tw_lvup_auto[x];
+        skill_lines.push_back(json{{"index", x},
+                                   {"name", sjis_to_utf8(line.name)},
+                                   {"main_stat", line.stat_main},
+                                   {"sub_stat", line.stat_sub}});
+    }
+    return json{{"characters", characters},
+                {"stats", stats},
+                {"skill_lines", skill_lines},
+                {"keys", keys_with_defaults()},
+                {"limits", {{"request_bytes", REQUEST_BODY_LIMIT}, {"log_bytes", LOG_SIZE}}}};
+}

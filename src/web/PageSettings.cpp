@@ -1,0 +1,95 @@
+#include "web/PageSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "config/KeyTable.h"
+#include "config/SettingsAdvice.h"
+#include "config/SettingsReader.h"
+#include "run/RunStages.h"
+#include "text/Encoding.h"
+
+using json = nlohmann::ordered_json;
+
+const char PAGE_SETTINGS_NAME[] = "画面の設定";
+
+PageSettings::PageSettings() : m_refusal(std::make_unique<json>())
+{
+    core.initialize(*param);
+    run.from_page = true;
+}
+
+LogImport PageSettings::import(const UploadedLog& log)
+{
+    return import_log_text(run, log.format, log.bytes, log.name.c_str());
+}
+
+void PageSettings::read(const std::string& text, const char* name)
+{
+    read_config_text(run, text, name);
+}
+
+void PageSettings::advise()
+{
+    advise_settings(run);
+}
+
+bool PageSettings::validate()
+{
+    char message[MESSAGE_SIZE] = "";
+    RefusalDetail detail;
+    if (validate_run(core, run, message, detail))
+        return true;
+    *m_refusal = json{{"key", detail.key},
+                      {"message", sjis_to_utf8(message)},
+                      {"accepted", sjis_to_utf8(detail.accepted)}};
+    return false;
+}
+
+json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit)
+{
+    json out = json::array();
+    for (const Diagnostic& d : list) {
+        if (out.size() == limit)
+            break;
+        out.push_back(json{{"key", sjis_to_utf8(d.key)},
+                           {"file", sjis_to_utf8(d.source.file)},
+                           {"line", d.source.line},
+                           {"text", sjis_to_utf8(d.text)}});
+    }
+    return out;
+}
+
+json PageSettings::diagnostics() const
+{
+    return diagnostics_json(run.diagnostics, DIAGNOSTICS_SHOWN);
+}
+
+json PageSettings::values() const
+{
+    json values = json::object();
+    for (const KeySpec& spec : setting_keys()) {
+        if (spec.kind == ValueKind::file)
+            continue;
+        json list = json::array();
+        for (const std::string& value : setting_values(run, spec.key))
+            list.push_back(sjis_to_utf8(value));
+        values[spec.key] = list;
+    }
+    return values;
+}
+
+int detect_log_format(const std::string& bytes)
+{
+    int best = -1;
+    long best_found = 0;
+    for (int format = 0; format < LOG_FORMATS; format++) {
+        PageSettings trial;
+        const LogImport found = trial.import(UploadedLog{bytes, "", format});
+        const long score = found.bands == 0 ? 0 : (found.named_style ? 1L << 20 : 0) + found.bands;
+        if (score > best_found) {
+            best = format;
+            best_found = score;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,430 @@
+#include "web/WebApp.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "config/SettingsReader.h"
+#include "run/RunStages.h"
+#include "text/Encoding.h"
+#include "web/GameTables.h"
+#include "web/PageAssets.h"
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// Every message of this file is a literal, compiled to Shift_JIS like all
+// the program's texts; the page reads UTF-8.
+std::string utf8(const char* sjis)
+{
+    return sjis_to_utf8(sjis);
+}
+
+WebResponse answer(int status, const json& body)
+{
+    WebResponse response;
+    response.status = status;
+    response.body = body.dump();
+    return response;
+}
+
+WebResponse error(int status, const char* sjis_message)
+{
+    return answer(status, json{{"error", utf8(sjis_message)}});
+}
+
+WebResponse file(const std::string& bytes, const char* content_type, const std::string& filename = "")
+{
+    WebResponse response;
+    response.content_type = content_type;
+    response.body = bytes;
+    response.filename = filename;
+    return response;
+}
+
+const char* asset_type(const std::string& path)
+{
+    const auto ends_with = [&](const char* end) {
+        const size_t n = std::strlen(end);
+        return path.size() >= n && path.compare(path.size() - n, n, end) == 0;
+    };
+    if (ends_with(".html"))
+        return "text/html; charset=utf-8";
+    if (ends_with(".css"))
+        return "text/css; charset=utf-8";
+    if (ends_with(".js"))
+        return "text/javascript; charset=utf-8";
+    return "application/octet-stream";
+}
+
+const PageAsset* find_asset(const std::string& path)
+{
+    const std::string wanted = path == "/" ? "/index.html" : path;
+    for (int k = 0; k < PAGE_ASSET_COUNT; k++) {
+        if (wanted == PAGE_ASSETS[k].path)
+            return &PAGE_ASSETS[k];
+    }
+    return nullptr;
+}
+
+WebResponse asset(const PageAsset& found)
+{
+    WebResponse response = file(std::string(reinterpret_cast<const char*>(found.bytes), found.size),
+                                asset_type(found.path));
+    response.headers["Content-Security-Policy"] =
+        "default-src 'self'; style-src 'self'; img-src 'self' data:; frame-ancestors 'none'";
+    return response;
+}
+
+// What a page sends to read, check or run settings: the lines of a
+// settings file, as a text/plain body or as the "settings" part of a form,
+// and with the form possibly a build log ("log", with "format").
+struct PageInput {
+    std::string settings;
+    std::string settings_name;
+    bool has_log = false;
+    UploadedLog log;
+};
+
+// varnel, oresim, saibunpai, talessimu: the import key without "import_".
+std::string format_name(int format)
+{
+    return import_key(format) + std::strlen("import_");
+}
+
+// The format a request names: 0..3, -1 for "auto", -2 for anything else.
+int named_format(const std::string& name)
+{
+    if (name.empty() || name == "auto")
+        return -1;
+    for (int format = 0; format < LOG_FORMATS; format++) {
+        if (name == format_name(format))
+            return format;
+    }
+    return -2;
+}
+
+bool starts_with(const std::string& text, const char* start)
+{
+    return text.compare(0, std::strlen(start), start) == 0;
+}
+
+const WebRequest::Part* part(const WebRequest& request, const char* name)
+{
+    const auto found = request.parts.find(name);
+    return found == request.parts.end() ? nullptr : &found->second;
+}
+
+// Reads the log's part and finds its format; false with the answer to give.
+bool read_log_part(const WebRequest& request, PageInput& input, WebResponse& refusal)
+{
+    const WebRequest::Part* log = part(request, "log");
+    if (!log)
+        return true;
+    const WebRequest::Part* format = part(request, "format");
+    int number = named_format(format ? format->content : "");
+    if (number == -2) {
+        refusal = error(400, "ログの形式は varnel, oresim, saibunpai, talessimu, auto のどれかです");
+        return false;
+    }
+    if (number == -1)
+        number = detect_log_format(log->content);
+    if (number < 0) {
+        refusal = error(422, "どの形式の育成計画としても読み取れませんでした");
+        return false;
+    }
+    input.has_log = true;
+    input.log = UploadedLog{log->content, log->filename.empty() ? "log" : log->filename, number};
+    return true;
+}
+
+bool read_page_input(const WebRequest& request, PageInput& input, WebResponse& refusal)
+{
+    if (!request.multipart) {
+        if (!request.content_type.empty() && !starts_with(request.content_type, "text/plain")) {
+            refusal = error(415, "設定は text/plain か multipart/form-data で送ってください");
+            return false;
+        }
+        input.settings = request.body;
+        return true;
+    }
+    if (const WebRequest::Part* settings = part(request, "settings")) {
+        input.settings = settings->content;
+        input.settings_name = settings->filename;
+    }
+    return read_log_part(request, input, refusal);
+}
+
+// The settings of a request read in the command line's order: the log
+// first (an import at the top of a settings file), then the lines, which
+// override what the log set.
+std::unique_ptr<PageSettings> read_settings(const PageInput& input)
+{
+    auto settings = std::make_unique<PageSettings>();
+    if (input.has_log)
+        settings->import(input.log);
+    if (!input.settings_name.empty())
+        settings->read(input.settings, input.settings_name.c_str());
+    else
+        settings->read(input.settings);
+    return settings;
+}
+
+// The keys an import sets: the character and style, the target level, the
+// random rate, and each stat's target, maximum and weight.
+bool set_by_import(const std::string& key)
+{
+    return key == "chara" || key == "style" || key == "level" || key == "opt_random_rate" ||
+           starts_with(key, "stat_min_") || starts_with(key, "stat_max_") ||
+           (starts_with(key, "stat_wei_") && key.size() == 10);
+}
+
+WebResponse read_log(const PageInput& input)
+{
+    if (!input.has_log)
+        return error(400, "ログ(log)がありません");
+    PageSettings settings;
+    const LogImport found = settings.import(input.log);
+    const json all = settings.values();
+    json values = json::object();
+    for (const auto& entry : all.items()) {
+        if (set_by_import(entry.key()))
+            values[entry.key()] = entry.value();
+    }
+    return answer(200, json{{"format", format_name(input.log.format)},
+                            {"bands", found.bands},
+                            {"values", values},
+                            {"diagnostics", settings.diagnostics()}});
+}
+
+WebResponse read_settings_file(const PageInput& input)
+{
+    const std::unique_ptr<PageSettings> settings = read_settings(input);
+    return answer(200, json{{"values", settings->values()},
+                            {"diagnostics", settings->diagnostics()},
+                            {"refused", diagnostics_json(settings->run.refused, PageSettings::DIAGNOSTICS_SHOWN)}});
+}
+
+WebResponse check_settings(const PageInput& input)
+{
+    const std::unique_ptr<PageSettings> settings = read_settings(input);
+    settings->advise();
+    const bool valid = settings->validate();
+    return answer(200, json{{"ok", valid},
+                            {"refusal", valid ? json(nullptr) : settings->refusal()},
+                            {"diagnostics", settings->diagnostics()}});
+}
+
+// The settings a run used as a settings file that repeats it: the page's
+// lines, the log it started from (as a comment: the file is the player's
+// to place), and the seed drawn from the clock.
+std::string settings_file(const PageInput& input, const PageSettings& settings, bool clock_seeded)
+{
+    std::string text;
+    if (input.has_log)
+        text += "# " + std::string(import_key(input.log.format)) + " " + input.log.name + "\n";
+    text += input.settings;
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    if (clock_seeded)
+        text += "opt_random_seed " + std::to_string(settings.param->m_opt_random_seed) + "\n";
+    return text;
+}
+
+bool parse_id(const std::string& text, int& id)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    id = std::atoi(text.c_str());
+    return true;
+}
+
+// "/api/runs/ID" and "/api/runs/ID/REST".
+bool run_path(const std::string& path, int& id, std::string& rest)
+{
+    const char prefix[] = "/api/runs/";
+    if (!starts_with(path, prefix))
+        return false;
+    const std::string tail = path.substr(sizeof prefix - 1);
+    const size_t slash = tail.find('/');
+    rest = slash == std::string::npos ? "" : tail.substr(slash + 1);
+    return parse_id(tail.substr(0, slash), id);
+}
+
+std::string query(const WebRequest& request, const char* name)
+{
+    const auto found = request.query.find(name);
+    return found == request.query.end() ? "" : found->second;
+}
+
+WebResponse event_stream(const std::shared_ptr<PageRun>& run, const std::string& last_event_id)
+{
+    WebResponse response;
+    response.content_type = "text/event-stream";
+    response.headers["Cache-Control"] = "no-cache";
+    int from = 0;
+    size_t seen = parse_id(last_event_id, from) ? size_t(from) : 0;
+    // A comment every 15 quiet seconds finds a page that has gone away.
+    int quiet = 0;
+    response.stream = [run, seen, quiet](std::string& chunk) mutable {
+        const bool more = run->events().next(seen, chunk, std::chrono::milliseconds(250));
+        if (!chunk.empty()) {
+            quiet = 0;
+        } else if (more && ++quiet == 60) {
+            chunk = ": keep-alive\n\n";
+            quiet = 0;
+        }
+        return more || !chunk.empty();
+    };
+    return response;
+}
+
+WebResponse result_file(const RunResult& result, const std::string& what, const WebRequest& request)
+{
+    if (what == "report") {
+        if (query(request, "encoding") == "utf8")
+            return file(sjis_to_utf8(result.report), "text/plain; charset=utf-8", "varnel-report-utf8.txt");
+        return file(result.report, "text/plain; charset=Shift_JIS", "varnel-report.txt");
+    }
+    if (what == "plan.json")
+        return file(result.document, "application/json", "varnel-plan.json");
+    if (what == "page") {
+        WebResponse page = file(result.page, "text/html; charset=utf-8",
+                                query(request, "download") == "1" ? "varnel-plan.html" : "");
+        page.headers["Content-Security-Policy"] = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
+        return page;
+    }
+    if (what == "settings")
+        return file(result.settings, "text/plain; charset=utf-8", "varnel-settings.cfg");
+    for (int format = 1; format < LOG_FORMATS; format++) {
+        if (what == format_name(format))
+            return file(result.logs[format], "text/plain; charset=Shift_JIS", "varnel-" + what + ".txt");
+    }
+    return error(404, "そのファイルはありません");
+}
+
+} // namespace
+
+WebApp::WebApp() : m_tables(game_tables().dump()) {}
+
+std::string WebApp::error_body(int status)
+{
+    switch (status) {
+    case 413:
+        return json{{"error", utf8("送られたデータが大きすぎます(1 MiBまで)")}}.dump();
+    case 400:
+        return json{{"error", utf8("要求の形式が正しくありません")}}.dump();
+    case 404:
+        return json{{"error", utf8("そのページはありません")}}.dump();
+    default:
+        return json{{"error", "HTTP " + std::to_string(status)}}.dump();
+    }
+}
+
+// The Host must be this server as a browser on this machine names it; a
+// request that changes anything must also come from this server's page.
+bool WebApp::guarded(const WebRequest& request, WebResponse& refusal) const
+{
+    const std::string port = std::to_string(m_port);
+    const bool loopback = request.host == "127.0.0.1:" + port || request.host == "localhost:" + port;
+    if (!loopback) {
+        refusal = error(403, "このサーバーには http://127.0.0.1 か http://localhost から接続してください");
+        return false;
+    }
+    if (request.method != "GET" && request.origin != "http://" + request.host) {
+        refusal = error(403, "このサーバー自身のページからの要求ではありません");
+        return false;
+    }
+    return true;
+}
+
+WebResponse WebApp::handle(const WebRequest& request)
+{
+    WebResponse refusal;
+    if (!guarded(request, refusal))
+        return refusal;
+    WebResponse response = route(request);
+    response.headers["X-Content-Type-Options"] = "nosniff";
+    if (response.headers.find("Cache-Control") == response.headers.end())
+        response.headers["Cache-Control"] = "no-store";
+    return response;
+}
+
+WebResponse WebApp::route(const WebRequest& request)
+{
+    const std::string& path = request.path;
+    int id = 0;
+    std::string rest;
+    if (run_path(path, id, rest))
+        return run_route(request, id, rest);
+    if (request.method == "GET") {
+        if (path == "/api/tables")
+            return file(m_tables, "application/json");
+        if (const PageAsset* found = find_asset(path))
+            return asset(*found);
+        return error(404, "そのページはありません");
+    }
+    if (request.method != "POST")
+        return error(405, "この要求には答えられません");
+    if (path == "/api/runs")
+        return start_run(request);
+    PageInput input;
+    WebResponse refusal;
+    if (path != "/api/log/read" && path != "/api/settings/read" && path != "/api/check")
+        return error(404, "そのページはありません");
+    if (!read_page_input(request, input, refusal))
+        return refusal;
+    if (path == "/api/log/read")
+        return read_log(input);
+    return path == "/api/check" ? check_settings(input) : read_settings_file(input);
+}
+
+// One search at a time: a second start while one runs is answered at once
+// (409), not queued.
+WebResponse WebApp::start_run(const WebRequest& request)
+{
+    if (m_session.running() != 0)
+        return error(409, "探索の実行中です: 停止するか終わるのを待ってから始めてください");
+    PageInput input;
+    WebResponse refusal;
+    if (!read_page_input(request, input, refusal))
+        return refusal;
+    std::unique_ptr<PageSettings> settings = read_settings(input);
+    const bool clock_seeded = !settings->run.evaluate_only && draw_clock_seed(*settings->param);
+    settings->advise();
+    if (!settings->validate())
+        return answer(422, json{{"refusal", settings->refusal()}, {"diagnostics", settings->diagnostics()}});
+    json started{{"diagnostics", settings->diagnostics()},
+                 {"seed", clock_seeded ? json(settings->param->m_opt_random_seed) : json(nullptr)}};
+    std::string file_text = settings_file(input, *settings, clock_seeded);
+    const std::shared_ptr<PageRun> run = m_session.start(std::move(settings), std::move(file_text));
+    if (!run)
+        return error(409, "探索の実行中です: 停止するか終わるのを待ってから始めてください");
+    started["id"] = run->id();
+    return answer(202, started);
+}
+
+WebResponse WebApp::run_route(const WebRequest& request, int id, const std::string& rest)
+{
+    const std::shared_ptr<PageRun> run = m_session.find(id);
+    if (!run)
+        return error(404, "その探索はありません(結果は最後の探索のものだけが残ります)");
+    if (request.method == "POST") {
+        if (rest != "stop")
+            return error(404, "そのページはありません");
+        run->stop();
+        return answer(run->finished() ? 200 : 202, run->state());
+    }
+    if (request.method != "GET")
+        return error(405, "この要求には答えられません");
+    if (rest.empty())
+        return answer(200, run->state());
+    if (rest == "events")
+        return event_stream(run, request.last_event_id);
+    if (!run->finished())
+        return error(409, "探索の実行中です: 結果は探索が終わってからです");
+    return result_file(run->result(), rest, request);
+}

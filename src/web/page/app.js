@@ -1,0 +1,561 @@
+// The planner's page: a form for every setting of the program's key table,
+// sent to the server as the lines of a settings file, the search followed
+// through its event stream, and the result shown as the report page.
+'use strict';
+
+// What each setting is called on the page; a key the page does not know
+// (a setting newer than the page) still gets a field, named by its key.
+const LABELS = {
+  ga_try_time: '試行回数',
+  ga_generation: '世代数 (1 試行あたり)',
+  ga_unit_elite: 'エリート (そのまま残す数)',
+  ga_unit_twice: '二点交叉で作る数',
+  ga_unit_unif: '一様交叉で作る数',
+  ga_unit_swap: '入れ替えで作る数',
+  ga_rank_param: 'ランキング選択の強さ (%)',
+  ga_mutate_rate: '突然変異率 (%)',
+  ga_time_limit: '制限時間 (秒、0 で無制限)',
+  ga_threads: 'スレッド数 (0 で使えるすべてのプロセッサ)',
+  opt_penalty_xien: '系統を変える罰点 (× 100 点)',
+  opt_penalty_stat: 'ステータスを変える罰点 (× 100 点)',
+  opt_output_fix: '毎回同じ結果にする',
+  opt_random_seed: '乱数の種 (空欄: 指定しない)',
+};
+const STAT_COLOURS = ['#d62728', '#ff7f0e', '#1f77b4', '#8c564b', '#9467bd', '#2ca02c', '#17becf'];
+const STOPPED_BY = {
+  interrupt: '停止ボタンで止めました',
+  time_limit: '制限時間で止まりました',
+  stalled: '新しい計画が見つからなくなったため止まりました',
+};
+
+const page = {
+  tables: null,
+  keys: [],
+  defaults: {},
+  log: null,        // {file, format, name}
+  run: 0,           // the id of the search shown
+  events: null,
+  points: [],       // [generation over all trials, best score]
+  lastProgress: null,
+  checkTimer: 0,
+  checkSerial: 0,
+};
+
+const $ = (selector, root = document) => root.querySelector(selector);
+const $$ = (selector, root = document) => Array.from(root.querySelectorAll(selector));
+
+function element(tag, attributes = {}, children = []) {
+  const made = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) {
+    if (name === 'text') made.textContent = value;
+    else made.setAttribute(name, value);
+  }
+  for (const child of children) made.append(child);
+  return made;
+}
+
+async function answerOf(response) {
+  const type = response.headers.get('Content-Type') || '';
+  const body = type.startsWith('application/json') ? await response.json() : {};
+  return { status: response.status, body };
+}
+
+async function post(path, body) {
+  const options = { method: 'POST', body };
+  if (typeof body === 'string') options.headers = { 'Content-Type': 'text/plain; charset=utf-8' };
+  return answerOf(await fetch(path, options));
+}
+
+function status(text, isError = false) {
+  const line = $('#status');
+  line.textContent = text;
+  line.classList.toggle('error', isError);
+}
+
+// ---- the form ---------------------------------------------------------
+
+function keySpec(key) {
+  return page.keys.find((k) => k.key === key);
+}
+
+function characterOf(index) {
+  return page.tables.characters[index] || page.tables.characters[0];
+}
+
+function lineName(index) {
+  return page.tables.skill_lines[index].name;
+}
+
+function fillCharacters() {
+  const select = $('#chara');
+  for (const c of page.tables.characters) select.append(element('option', { value: c.index, text: c.name }));
+}
+
+function fillStyles() {
+  const chara = characterOf(Number($('#chara').value));
+  const select = $('#style');
+  const before = select.value;
+  select.replaceChildren();
+  for (const s of chara.styles) {
+    select.append(element('option', { value: s.index, text: `${s.name} (${lineName(s.skill_line)})` }));
+  }
+  if (chara.styles.some((s) => String(s.index) === before)) select.value = before;
+}
+
+// The skill lines of the chosen character, each with the level from which
+// it can be entered.
+function fillSkillLines() {
+  const box = $('#xien-boxes');
+  const checked = new Set($$('input[data-multi="ignored_xien"]:checked').map((i) => i.value));
+  box.replaceChildren();
+  for (const line of characterOf(Number($('#chara').value)).skill_lines) {
+    const name = lineName(line.index);
+    const input = element('input', { type: 'checkbox', 'data-multi': 'ignored_xien', value: name });
+    input.checked = checked.has(name);
+    const label = element('label', {}, [input, name, element('small', { text: `Lv${line.thresholds[0]}〜` })]);
+    label.classList.toggle('checked', input.checked);
+    box.append(label);
+  }
+}
+
+function numberInput(key, attributes = {}) {
+  return element('input', Object.assign({ type: 'number', 'data-key': key, step: 'any' }, attributes));
+}
+
+function fillStatRows() {
+  const rows = $('#stat-rows');
+  page.tables.stats.forEach((stat, s) => {
+    const swatch = element('span');
+    swatch.style.background = STAT_COLOURS[s];
+    rows.append(element('tr', { 'data-notes': '', 'data-stat': stat.key }, [
+      element('td', { class: 'stat-name' }, [swatch, stat.name]),
+      element('td', {}, [numberInput(`stat_min_${stat.key}`, { min: 0, max: 255, step: 1 })]),
+      element('td', {}, [numberInput(`stat_max_${stat.key}`, { min: 0, max: 255, step: 1 })]),
+      element('td', {}, [numberInput(`stat_wei_${stat.key}`, { min: 0, step: 1 })]),
+      element('td', {}, [element('input', { type: 'checkbox', 'data-multi': 'ignored_stat', value: stat.key,
+                                            title: `${stat.name} にはポイントを振らない` })]),
+      element('td', { class: 'row-notes' }),
+    ]));
+    const initial = element('label', {}, [stat.name, numberInput(`init_stat_${stat.key}`, { min: 0, max: 255, step: 1 })]);
+    $('#init-stats').append(initial);
+  });
+}
+
+// Every key the form has no place for yet goes among the search knobs,
+// with its default shown.
+function fillSearchFields() {
+  const box = $('#search-fields');
+  for (const spec of page.keys) {
+    if (['file', 'encoding', 'skill_line', 'stat'].includes(spec.kind)) continue;
+    if ($(`[data-key="${spec.key}"]`)) continue;
+    const label = LABELS[spec.key] || spec.key;
+    const shown = (page.defaults[spec.key] || [])[0];
+    let field;
+    if (spec.kind === 'flag') {
+      field = element('label', { class: 'field check', 'data-notes': '' },
+                      [element('input', { type: 'checkbox', 'data-key': spec.key }), label]);
+    } else {
+      const input = numberInput(spec.key, spec.kind === 'integer' ? { step: 1 } : {});
+      field = element('label', { class: 'field', 'data-notes': '' }, [label, input]);
+      if (shown !== undefined) field.append(element('span', { class: 'default', text: `既定値 ${shown}` }));
+    }
+    box.append(field);
+  }
+}
+
+function setField(key, values) {
+  if (keySpec(key) && ['skill_line', 'stat'].includes(keySpec(key).kind)) {
+    const wanted = new Set(values);
+    for (const box of $$(`input[data-multi="${key}"]`)) {
+      box.checked = wanted.has(box.value);
+      box.closest('label')?.classList.toggle('checked', box.checked);
+    }
+    return;
+  }
+  const input = $(`[data-key="${key}"]`);
+  if (!input) return;
+  if (input.type === 'checkbox') input.checked = values[0] !== undefined && Number(values[0]) !== 0;
+  else input.value = values[0] !== undefined ? values[0] : '';
+}
+
+// Values as the server read them: {key: [value, …]}.  The character comes
+// first, since the styles and skill lines offered depend on it.
+function applyValues(values) {
+  if (values.chara) setField('chara', values.chara);
+  fillStyles();
+  fillSkillLines();
+  for (const [key, list] of Object.entries(values)) {
+    if (key !== 'chara') setField(key, list);
+  }
+  showInitialState();
+}
+
+function showInitialState() {
+  $('#initial-fields').classList.toggle('off', !$('#init-use').checked);
+}
+
+// The form as the lines of a settings file: every setting the form has,
+// the way a player would write them.  An empty field is left out (its
+// default applies).
+function settingsLines() {
+  const lines = [];
+  for (const spec of page.keys) {
+    if (spec.kind === 'file' || spec.kind === 'encoding') continue;
+    if (spec.kind === 'skill_line' || spec.kind === 'stat') {
+      for (const box of $$(`input[data-multi="${spec.key}"]:checked`)) lines.push(`${spec.key} ${box.value}`);
+      continue;
+    }
+    const input = $(`[data-key="${spec.key}"]`);
+    if (!input) continue;
+    const value = input.type === 'checkbox' ? (input.checked ? '1' : '0') : input.value.trim();
+    if (value !== '') lines.push(`${spec.key} ${value}`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+// What the server reads: the lines alone, or with the log to start from.
+function settingsBody() {
+  const text = settingsLines();
+  if (!page.log) return text;
+  const form = new FormData();
+  form.append('settings', text);
+  form.append('log', page.log.file, page.log.name);
+  form.append('format', page.log.format);
+  return form;
+}
+
+// ---- messages next to their fields --------------------------------------
+
+function clearNotes() {
+  $$('.msg').forEach((m) => m.remove());
+  $$('.is-error, .is-warned').forEach((i) => i.classList.remove('is-error', 'is-warned'));
+  $('#general-notes').hidden = true;
+}
+
+function fieldOf(key) {
+  return $(`[data-key="${key}"]`) || $(`[data-multi="${key}"]`) ||
+         (key.startsWith('import_') ? $('#log-notes') : null);
+}
+
+function note(key, text, kind, where) {
+  const message = element('p', { class: `msg ${kind}`, text });
+  if (where) message.append(element('span', { class: 'where', text: where }));
+  const field = key ? fieldOf(key) : null;
+  if (!field) {
+    $('#general-notes').hidden = false;
+    $('#general-notes').append(message);
+    return message;
+  }
+  if (field.matches('input, select')) field.classList.add(kind === 'error' ? 'is-error' : 'is-warned');
+  const holder = field.closest('[data-notes]') || field;
+  const slot = $('.row-notes', holder) || holder;
+  slot.append(message);
+  const folded = field.closest('details');
+  if (folded && kind === 'error') folded.open = true;
+  return message;
+}
+
+// A diagnostic of a loaded settings file or log names its file and line;
+// one of the form's own lines needs no place.
+function whereOf(d) {
+  return d.file && d.file !== '画面の設定' ? `${d.file}${d.line > 0 ? ` (${d.line}行目)` : ''}` : '';
+}
+
+function showDiagnostics(list) {
+  for (const d of list || []) note(d.key, d.text, 'warn', whereOf(d));
+}
+
+function showRefusal(refusal) {
+  let text = refusal.message;
+  if (refusal.accepted) text += ` (使える値: ${refusal.accepted})`;
+  const shown = note(refusal.key, text, 'error');
+  shown.scrollIntoView({ block: 'center', behavior: 'smooth' });
+}
+
+// The settings are checked as they are edited, by the same reader and
+// validation as a run: mistakes show before a search is started.
+function scheduleCheck() {
+  clearTimeout(page.checkTimer);
+  page.checkTimer = setTimeout(check, 350);
+}
+
+async function check() {
+  const serial = ++page.checkSerial;
+  const { status: code, body } = await post('/api/check', settingsBody());
+  if (serial !== page.checkSerial || code !== 200) return;
+  clearNotes();
+  showDiagnostics(body.diagnostics);
+  if (body.refusal) note(body.refusal.key, body.refusal.message +
+                         (body.refusal.accepted ? ` (使える値: ${body.refusal.accepted})` : ''), 'error');
+}
+
+// ---- logs and settings files ----------------------------------------------
+
+async function loadLog(file) {
+  const form = new FormData();
+  form.append('log', file, file.name);
+  form.append('format', $('#log-format').value);
+  const { status: code, body } = await post('/api/log/read', form);
+  if (code !== 200) {
+    status(body.error || `ログを読めませんでした (${code})`, true);
+    return;
+  }
+  page.log = { file, name: file.name, format: body.format };
+  applyValues(body.values);
+  $('#log-name').textContent = `${file.name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
+  $('#log-info').hidden = false;
+  status('ログの計画から探索を始めます。キャラクター、レベル、目標はログの値にしました。');
+  await check();
+  showDiagnostics(body.diagnostics);
+}
+
+function removeLog() {
+  page.log = null;
+  $('#log-info').hidden = true;
+  $('#log-file').value = '';
+  scheduleCheck();
+}
+
+async function loadSettingsFile(file) {
+  const form = new FormData();
+  form.append('settings', file, file.name);
+  const { status: code, body } = await post('/api/settings/read', form);
+  if (code !== 200) {
+    status(body.error || `設定ファイルを読めませんでした (${code})`, true);
+    return;
+  }
+  applyValues(Object.assign({}, page.defaults, body.values));
+  await check();
+  showDiagnostics(body.diagnostics);
+  for (const r of body.refused) note(r.key, r.text, 'warn', whereOf(r));
+  status(`${file.name} を読み込みました。`);
+}
+
+function saveSettings() {
+  let text = '# Varnel for TalesWeaver の設定 (ページから保存)\n';
+  if (page.log) text += `# import_${page.log.format} ${page.log.name}\n`;
+  text += settingsLines();
+  const link = element('a', { href: URL.createObjectURL(new Blob([text], { type: 'text/plain' })),
+                              download: 'VarnelC.cfg' });
+  link.click();
+  URL.revokeObjectURL(link.href);
+}
+
+// ---- the search -------------------------------------------------------------
+
+async function start(event) {
+  event.preventDefault();
+  clearNotes();
+  const { status: code, body } = await post('/api/runs', settingsBody());
+  if (code === 422) {
+    showDiagnostics(body.diagnostics);
+    showRefusal(body.refusal);
+    status('設定に受け付けられないものがあります。赤い欄を直してください。', true);
+    return;
+  }
+  if (code !== 202) {
+    status(body.error || `探索を始められませんでした (${code})`, true);
+    return;
+  }
+  showDiagnostics(body.diagnostics);
+  follow(body.id);
+  status(body.seed !== null ? `探索中です (乱数の種 ${body.seed})。` : '探索中です。');
+}
+
+function follow(id) {
+  page.run = id;
+  page.points = [];
+  page.lastProgress = null;
+  $('#progress').hidden = false;
+  $('#result').hidden = true;
+  $('#start').disabled = true;
+  $('#stop').disabled = false;
+  $('#bar').style.width = '0';
+  drawChart();
+  page.events = new EventSource(`/api/runs/${id}/events`);
+  page.events.addEventListener('progress', (e) => progress(JSON.parse(e.data)));
+  page.events.addEventListener('polish', (e) => polish(JSON.parse(e.data)));
+  page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
+}
+
+function seconds(ms) {
+  const s = Math.round(ms / 100) / 10;
+  return s < 60 ? `${s.toFixed(1)} 秒` : `${Math.floor(s / 60)} 分 ${Math.round(s % 60)} 秒`;
+}
+
+function progress(p) {
+  const done = p.trial * p.generations + p.generation + 1;
+  const planned = p.trials * p.generations;
+  $('#bar').style.width = `${(100 * done / planned).toFixed(1)}%`;
+  $('#fig-trial').textContent = `${p.trial + 1} / ${p.trials}`;
+  $('#fig-generation').textContent = `${(p.generation + 1).toLocaleString()} / ${p.generations.toLocaleString()}`;
+  $('#fig-best').textContent = p.best_score.toLocaleString();
+  $('#fig-elapsed').textContent = seconds(p.elapsed_ms);
+  page.points.push([done, p.best_score]);
+  page.lastProgress = p;
+  scheduleChart();
+}
+
+function polish(p) {
+  $('#fig-best').textContent = p.best_score.toLocaleString();
+  $('#fig-generation').textContent = '仕上げ中';
+  $('#fig-elapsed').textContent = seconds(p.elapsed_ms);
+  const last = page.points[page.points.length - 1];
+  page.points.push([last ? last[0] : 0, p.best_score]);
+  scheduleChart();
+}
+
+let chartFrame = 0;
+function scheduleChart() {
+  if (!chartFrame) chartFrame = requestAnimationFrame(() => { chartFrame = 0; drawChart(); });
+}
+
+// The best score over the generations, scaled to the chart.
+function drawChart() {
+  const svg = $('#chart');
+  const ns = 'http://www.w3.org/2000/svg';
+  const W = Math.max(300, svg.clientWidth), H = 180, left = 64, top = 12, bottom = 22;
+  svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
+  svg.replaceChildren();
+  const points = page.points;
+  if (points.length === 0) return;
+  const xs = points.map((p) => p[0]), ys = points.map((p) => p[1]);
+  const x0 = Math.min(...xs), x1 = Math.max(...xs, x0 + 1);
+  let y0 = Math.min(...ys), y1 = Math.max(...ys);
+  // The first generations climb from far below; the chart starts where the
+  // search has settled a little, so that its later gains stay visible.
+  const early = points.find((p) => p[0] >= x0 + 0.05 * (x1 - x0));
+  if (early && early[1] > y0 && early[1] < y1) y0 = early[1] - (y1 - early[1]) * 0.15;
+  if (y1 - y0 < 10) { y0 -= 5; y1 += 5; }
+  const X = (x) => left + (W - left - 10) * (x - x0) / (x1 - x0);
+  const Y = (y) => top + (H - top - bottom) * (1 - (Math.max(y, y0) - y0) / (y1 - y0));
+  for (const y of [y0, (y0 + y1) / 2, y1]) {
+    const line = document.createElementNS(ns, 'line');
+    for (const [n, v] of [['x1', left], ['x2', W - 10], ['y1', Y(y)], ['y2', Y(y)], ['class', 'grid']]) line.setAttribute(n, v);
+    const label = document.createElementNS(ns, 'text');
+    label.setAttribute('x', 4);
+    label.setAttribute('y', Y(y) + 4);
+    label.textContent = Math.round(y).toLocaleString();
+    svg.append(line, label);
+  }
+  for (const [x, anchor] of [[x0, 'start'], [x1, 'end']]) {
+    const label = document.createElementNS(ns, 'text');
+    label.setAttribute('x', X(x));
+    label.setAttribute('y', H - 6);
+    label.setAttribute('text-anchor', anchor);
+    label.textContent = `${Math.round(x).toLocaleString()} 世代`;
+    svg.append(label);
+  }
+  const path = document.createElementNS(ns, 'polyline');
+  let d = '', last = null;
+  for (const [x, y] of points) {
+    if (last !== null) d += `${X(x).toFixed(1)},${Y(last).toFixed(1)} `;
+    d += `${X(x).toFixed(1)},${Y(y).toFixed(1)} `;
+    last = y;
+  }
+  path.setAttribute('points', d);
+  path.setAttribute('class', 'line');
+  svg.append(path);
+}
+
+async function stop() {
+  $('#stop').disabled = true;
+  status('停止しています…');
+  await post(`/api/runs/${page.run}/stop`, '');
+}
+
+function done(summary) {
+  page.events.close();
+  page.events = null;
+  $('#stop').disabled = true;
+  $('#start').disabled = false;
+  if (!summary.stopped_by) $('#bar').style.width = '100%';
+  const last = page.lastProgress;
+  if (summary.searched && last && last.trials === 1) page.points.push([summary.generations_run, summary.score]);
+  drawChart();
+  if (summary.searched) {
+    $('#fig-generation').textContent = `計 ${summary.generations_run.toLocaleString()}`;
+    $('#fig-elapsed').textContent = seconds(summary.elapsed_ms);
+  }
+  $('#fig-best').textContent = summary.score.toLocaleString();
+  showResult(page.run, summary);
+  status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
+}
+
+function showResult(id, summary) {
+  const base = `/api/runs/${id}`;
+  const parts = [element('strong', { text: summary.score.toLocaleString() }), ' 点'];
+  if (summary.searched) {
+    parts.push(` — ${summary.generations_run.toLocaleString()} 世代、${seconds(summary.elapsed_ms)}`);
+    if (summary.stopped_by) parts.push(`、${STOPPED_BY[summary.stopped_by]}`);
+  } else {
+    parts.push(' — 読み込んだ計画をそのまま評価しました');
+  }
+  $('#result-summary').replaceChildren(...parts);
+  const downloads = [
+    ['レポート (Shift_JIS)', `${base}/report`],
+    ['レポート (UTF-8)', `${base}/report?encoding=utf8`],
+    ['レポートのページ (HTML)', `${base}/page?download=1`],
+    ['JSON', `${base}/plan.json`],
+    ['oresim 形式', `${base}/oresim`],
+    ['saibunpai 形式', `${base}/saibunpai`],
+    ['talessimu 形式', `${base}/talessimu`],
+    ['この探索の設定ファイル', `${base}/settings`],
+  ];
+  $('#downloads').replaceChildren(...downloads.map(([text, href]) => element('a', { href, download: '', text })));
+  const frame = $('#report');
+  frame.onload = () => {
+    const doc = frame.contentDocument;
+    if (doc && doc.documentElement) frame.style.height = `${doc.documentElement.scrollHeight + 20}px`;
+    frame.dataset.run = id;
+  };
+  frame.src = `${base}/page`;
+  $('#result').dataset.run = id;
+  $('#result').hidden = false;
+  $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
+}
+
+// ---- start-up -------------------------------------------------------------
+
+function bind() {
+  const form = $('#settings');
+  form.addEventListener('submit', start);
+  form.addEventListener('input', scheduleCheck);
+  form.addEventListener('change', (e) => {
+    if (e.target.id === 'chara') { fillStyles(); fillSkillLines(); }
+    if (e.target.id === 'init-use') showInitialState();
+    if (e.target.matches('.boxes input')) e.target.closest('label').classList.toggle('checked', e.target.checked);
+    scheduleCheck();
+  });
+  $('#stop').addEventListener('click', stop);
+  $('#save-settings').addEventListener('click', saveSettings);
+  $('#settings-file').addEventListener('change', (e) => {
+    if (e.target.files[0]) loadSettingsFile(e.target.files[0]);
+    e.target.value = '';
+  });
+  $('#log-file').addEventListener('change', (e) => { if (e.target.files[0]) loadLog(e.target.files[0]); });
+  $('#log-remove').addEventListener('click', removeLog);
+  const drop = $('#drop');
+  drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
+  drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  drop.addEventListener('drop', (e) => {
+    e.preventDefault();
+    drop.classList.remove('over');
+    if (e.dataTransfer.files[0]) loadLog(e.dataTransfer.files[0]);
+  });
+}
+
+async function main() {
+  page.tables = await (await fetch('/api/tables')).json();
+  page.keys = page.tables.keys;
+  for (const spec of page.keys) if (spec.default) page.defaults[spec.key] = spec.default;
+  fillCharacters();
+  fillStatRows();
+  fillSearchFields();
+  applyValues(page.defaults);
+  bind();
+  await check();
+  status('準備ができました。');
+}
+
+main();
