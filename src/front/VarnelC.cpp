@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "front/RunExports.h"
 #include "imex/GAimex.h"
 #include "platform/StandardStreams.h"
+#include "platform/StopSignals.h"
 #include "platform/Terminal.h"
 #include "text/Console.h"
 
@@ -238,20 +238,6 @@ SearchSummary summary_of(const CGAcore& core)
     return search;
 }
 
-const char* signal_name(int signo)
-{
-    switch (signo) {
-    case SIGINT:
-        return "Ctrl-C";
-    case SIGTERM:
-        return "SIGTERM";
-    case SIGHUP:
-        return "SIGHUP";
-    default:
-        return "シグナル";
-    }
-}
-
 // A search cut short says so, and where: the trial and the generations it
 // had completed.
 void tell_stop(const CGAcore& core, const CGAparam& param, int signo)
@@ -344,8 +330,7 @@ int exit_status(const RunEnd& end, bool output_closed)
 
 int varnel_main(int argc, char** argv)
 {
-    const StandardStreams streams = occupy_closed_standard_streams();
-    ignore_broken_pipes();
+    const StandardStreams streams = prepare_standard_streams();
     if (print_information(argc, argv))
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
     console_hold();

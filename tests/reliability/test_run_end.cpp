@@ -15,6 +15,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 
 namespace fs = std::filesystem;
 using varnel_test::ProcessOptions;
@@ -61,7 +62,7 @@ protected:
     ProcessResult run(ProcessOptions options)
     {
         options.directory = dir.string();
-        const ProcessResult r = varnel_test::run_process(VARNEL_BINARY, options);
+        const ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
         EXPECT_FALSE(r.timed_out) << "the program did not end";
         return r;
     }
