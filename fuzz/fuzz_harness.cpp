@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "config/SettingsReader.h"
 #include "report/PlanDocument.h"
 #include "report/PlanPage.h"

@@ -40,7 +40,7 @@ void shrink_search(CGAparam& param)
 void search_then_write_logs(FuzzRun& run)
 {
     const CGAevaluator evaluator(run.param);
-    ConsoleMonitor monitor;
+    ConsoleMonitor monitor(false, run.param.m_ga_time_limit);
     run.core.attach(evaluator, monitor);
     CGAunit result;
     run.core.genetic_entrypoint(run.input, result, run.settings.imported);
