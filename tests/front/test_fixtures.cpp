@@ -24,7 +24,8 @@ const fs::path RUNS = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures" / "runs
 
 std::string run_case(const std::string& name)
 {
-    return varnel_test::output_of("cd '" + RUNS.string() + "' && '" + varnel_test::program_under_test() + "' -c '" + name + ".cfg'");
+    return varnel_test::output_of("cd '" + RUNS.string() + "' && '" + varnel_test::program_under_test() + "' -c '" +
+                                  name + ".cfg'");
 }
 
 std::string mask_times(const std::string& out)

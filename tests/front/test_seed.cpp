@@ -97,7 +97,8 @@ TEST_F(Seed, ClockSeedsOfRunsStartedTogetherDiffer)
 {
     constexpr int RUNS = 8;
     std::string script = "cd '" + dir.string() + "' && for i in $(seq " + std::to_string(RUNS) + "); do '" +
-                         varnel_test::program_under_test() + "' -c run.cfg opt_output_fix 0 ga_generation 2 > /dev/null 2> err$i & done; wait";
+                         varnel_test::program_under_test() +
+                         "' -c run.cfg opt_output_fix 0 ga_generation 2 > /dev/null 2> err$i & done; wait";
     ASSERT_EQ(varnel_test::run_command(script).status, 0);
     std::set<std::string> seeds;
     for (int i = 1; i <= RUNS; i++) {

@@ -19,8 +19,8 @@ namespace {
 class FileNames : public ::testing::Test {
 protected:
     // one of the test's own: ctest runs the tests in parallel processes
-    const fs::path dir = fs::temp_directory_path() /
-                         (std::string("varnel-names-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fs::path dir = fs::temp_directory_path() / ("varnel-names-" + test);
     // "結果 ①.log" as UTF-8 and as Shift_JIS
     const std::string utf8_name = u8"結果 ①.log";
     const std::string sjis_name = "結果 ①.log";
