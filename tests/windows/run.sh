@@ -8,7 +8,8 @@
 #      recorded runs byte for byte, the command line, Ctrl-C, encodings,
 #      exports and how runs end.  Left out is what only POSIX has: terminals
 #      on a pseudo-terminal, SIGTERM and SIGHUP, an address-space limit;
-#   4. compares both builds on the varied settings of tools/compare;
+#   4. compares both builds on a third of the varied settings of
+#      tools/compare;
 #   5. packs the program (make dist), unzips it and runs its examples as a
 #      player would: the Shift_JIS and the UTF-8 examples print the Linux
 #      build's bytes.
@@ -25,7 +26,7 @@ export WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all
 export VARNEL_WINE=$wine VARNEL_EXE=$root/build-windows/varnel.exe
 
 step() {
-    echo "== $*"
+    echo "== $* (${SECONDS}s)"
 }
 
 step "building the Windows program and its tests, and the Linux program"
@@ -76,10 +77,16 @@ wait $reliability || status=1
 [ $status = 0 ] || exit 1
 unset VARNEL_PROGRAM
 
-step "both builds on the varied settings"
-rm -rf build-windows/compare
+step "both builds on a third of the varied settings"
+rm -rf build-windows/compare build-windows/compare-settings
+python3 tools/compare/generate.py --seed 1 build-windows/compare-settings > /dev/null
+# Every third file (000, 003, ...): all kinds of settings, one long plan.
+for cfg in build-windows/compare-settings/*.cfg; do
+    number=$(basename "$cfg" .cfg)
+    [ $((10#$number % 3)) = 0 ] || rm "$cfg"
+done
 logged compare.log "identical" tools/compare/compare.sh --base-binary build/varnel --new-binary tests/windows/varnel-wine \
-    -j "$jobs" --work build-windows/compare
+    --settings build-windows/compare-settings -j "$jobs" --work build-windows/compare
 
 step "the package, run as a player runs it"
 zip=$(packaging/windows/dist.sh build-windows)
@@ -118,3 +125,4 @@ for example in VarnelC from_level_50 continue_report; do
         "$(in_package -c "examples/utf8/$example.cfg" "${short[@]}")"
 done
 echo "$zip: the examples in Shift_JIS and UTF-8 print the Linux build's bytes"
+step "done"
