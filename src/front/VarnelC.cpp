@@ -16,6 +16,7 @@
 #include "front/GameList.h"
 #include "front/RunExports.h"
 #include "imex/GAimex.h"
+#include "platform/Precision.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
@@ -330,6 +331,7 @@ int exit_status(const RunEnd& end, bool output_closed)
 
 int varnel_main(int argc, char** argv)
 {
+    use_extended_precision();
     const StandardStreams streams = prepare_standard_streams();
     if (print_information(argc, argv))
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
