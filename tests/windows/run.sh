@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program and its tests under wine (make test-windows, .ci/run):
 #   1. builds build-windows/ (the program and the unit tests) and the Linux
-#      program with its black-box tests in build/;
+#      program with its black-box tests in build/, and checks that the
+#      program needs no DLL beyond those Windows ships;
 #   2. runs the unit tests of the Windows build under wine (among them the
 #      platform layer's text conversions, against glibc's);
 #   3. runs the Linux build's black-box tests on the Windows program: the
@@ -34,6 +35,14 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
 cmake --build build-windows -j "$jobs"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build -j "$jobs" --target varnel test_front test_reliability
+
+step "the DLLs varnel.exe needs: only those Windows ships"
+dlls=$(x86_64-w64-mingw32-objdump -p "$VARNEL_EXE" | sed -n 's/^\s*DLL Name: //p')
+echo $dlls
+if grep -qviE '^(kernel32|msvcrt|shell32|ws2_32)\.dll$' <<<"$dlls"; then
+    echo "run.sh: varnel.exe needs a DLL Windows does not ship" >&2
+    exit 1
+fi
 
 step "wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
