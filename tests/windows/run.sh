@@ -74,6 +74,11 @@ logged ctest.log "tests passed" ctest --test-dir build-windows --output-on-failu
 
 step "black-box tests on the Windows program"
 export VARNEL_PROGRAM=$root/tests/windows/varnel-wine
+# Their scratch directories are named after the tests: a temporary
+# directory of our own keeps them apart from other test runs on the machine.
+export TMPDIR=$root/build-windows/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 posix_only=Terminal.*:RunEnd.StopSignalsReportTheBestPlanAndExitWith128PlusTheSignal
 posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory
 logged test_front.log "PASSED" build/tests/test_front --gtest_filter="-$posix_only" &
@@ -84,7 +89,7 @@ status=0
 wait $front || status=1
 wait $reliability || status=1
 [ $status = 0 ] || exit 1
-unset VARNEL_PROGRAM
+unset VARNEL_PROGRAM TMPDIR
 
 step "both builds on a third of the varied settings"
 rm -rf build-windows/compare build-windows/compare-settings
