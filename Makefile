@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build program run serve test bench clean test-sanitize test-tsan fuzz
+.PHONY: all configure build program run serve test bench clean test-sanitize test-tsan fuzz windows dist test-windows
 
 all: build
 
@@ -37,6 +37,22 @@ test:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The Windows program, cross compiled with mingw-w64 into build-windows/
+# (the cross compiler is installed first when it is missing); make dist
+# packs it for players, make test-windows runs the tests under wine.
+WINDOWS_DIR := build-windows
+
+windows:
+	@tools/install-deps.sh windows
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_DIR) --target varnel -j $(JOBS)
+
+dist: windows
+	packaging/windows/dist.sh $(WINDOWS_DIR)
+
+test-windows:
+	tests/windows/run.sh
 
 # Benchmarks in a tree of their own (build-bench/): evaluation, whole
 # searches (the empty settings file and the scaling in the population; with

@@ -12,6 +12,7 @@
 #include "config/SettingsReader.h"
 #include "imex/GAimex.h"
 #include "platform/FileIdentity.h"
+#include "platform/FileOpen.h"
 #include "text/Console.h"
 #include "text/Number.h"
 
@@ -26,9 +27,11 @@ int parse_int(const char* value)
     return clamped_atoi(value);
 }
 
+// strtod, which is what atof is, since the atof of the Windows C runtime
+// reads no nan or inf.
 double parse_double(const char* value)
 {
-    return std::atof(value);
+    return std::strtod(value, nullptr);
 }
 
 bool parse_flag(const char* value)
@@ -289,7 +292,7 @@ enum class FileRead { read, unreadable, too_large };
 // settings file.
 FileRead read_settings_file(const char* file, std::string& text, FileIdentity& identity)
 {
-    FILE* f = std::fopen(file, "rb");
+    FILE* f = open_file(file, "rb");
     if (!f)
         return FileRead::unreadable;
     identity_of(f, identity);

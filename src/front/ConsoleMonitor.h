@@ -1,5 +1,5 @@
 // The search as the console shows it: progress lines on standard output,
-// and Ctrl-C as the request to stop.  Into a file or a pipe the lines are
+// and Ctrl-C (platform/StopSignals.h) as the request to stop.  Into a file or a pipe the lines are
 // exactly the program's specified ones; on a terminal a status line
 // (trial, generation, best score, elapsed and remaining time) stands in
 // for the bare percentage and is kept up to date.
@@ -32,14 +32,3 @@ private:
     void show_status(const GenerationReport& report);
     void clear_status();
 };
-
-// While caught, Ctrl-C, SIGTERM (what `timeout` and `kill` send) and SIGHUP
-// (a closed terminal) ask the console monitor's search to stop at its next
-// check; the first of them puts the default handling back, so a second one
-// ends the program at once.
-void catch_stop_signals();
-void release_stop_signals();
-// The signal that asked for the stop; 0 when none did.
-int caught_signal();
-// How messages name a stop signal: "Ctrl-C", "SIGTERM", "SIGHUP".
-const char* signal_name(int signo);

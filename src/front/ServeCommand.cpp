@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "front/ConsoleMonitor.h"
+#include "platform/StopSignals.h"
 #include "text/Console.h"
 #include "web/PageServer.h"
 

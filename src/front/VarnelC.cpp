@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -18,7 +17,9 @@
 #include "front/RunExports.h"
 #include "front/ServeCommand.h"
 #include "imex/GAimex.h"
+#include "platform/Precision.h"
 #include "platform/StandardStreams.h"
+#include "platform/StopSignals.h"
 #include "platform/Terminal.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
@@ -309,8 +310,8 @@ int exit_status(const RunEnd& end, bool output_closed)
 
 int varnel_main(int argc, char** argv)
 {
-    const StandardStreams streams = occupy_closed_standard_streams();
-    ignore_broken_pipes();
+    use_extended_precision();
+    const StandardStreams streams = prepare_standard_streams();
     if (print_information(argc, argv))
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
     if (is_serve_command(argc, argv))

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileOpen.h"
 #include "text/Console.h"
 #include "text/Encoding.h"
 
@@ -201,7 +202,7 @@ std::unique_ptr<GAimex> make_imex(int format)
 // out goes back to the stream.
 static std::FILE* open_log_file(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = open_file(path, "rb");
     if (file == nullptr) {
         return nullptr;
     }

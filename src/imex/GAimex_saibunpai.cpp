@@ -28,7 +28,9 @@ void read_final_state(CGAparam& param, const char* line)
 
 void read_xien_section(CGAparam& param, LogLine& line, int& xien)
 {
-    std::sscanf(line.line, "[ 系統: %s /ランダム: %s %% ]", line.w[0], line.w[1]);
+    // Not sscanf: mingw-w64's fails on a byte above 0x7f after a blank of
+    // the pattern, and this pattern is Shift_JIS.
+    scan_log(line.line, "[ 系統: %s /ランダム: %s %% ]", line.w[0], line.w[1]);
     xien = param.str2idx(line.w[0]);
     param.m_opt_random_rate = clamped_atoi(line.w[1]);
 }

@@ -12,9 +12,13 @@ struct FileIdentity {
     uint64_t file = 0;
 };
 
-bool operator==(const FileIdentity& a, const FileIdentity& b);
+inline bool operator==(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.device == b.device && a.file == b.file;
+}
 
-// The identity of the file the stream reads or writes.
+// The identity of the file the stream reads or writes (device and inode;
+// on Windows the volume's serial number and the file's index).
 bool identity_of(std::FILE* stream, FileIdentity& identity);
 // The identity of the file a path names, following links; false when the
 // path names nothing.

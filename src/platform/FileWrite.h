@@ -3,7 +3,7 @@
 // disk, so a full disk or a killed process never leaves half a log, and a
 // symbolic link keeps pointing where it did (the file it names is
 // replaced).  A target that is no regular file (a device such as
-// /dev/null, a pipe) is written in place.
+// /dev/null or NUL, a pipe) is written in place.
 #pragma once
 
 #include <string>

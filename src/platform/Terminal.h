@@ -3,9 +3,12 @@
 // while output into a file or a pipe keeps the program's specified bytes.
 #pragma once
 
-// fd 1: standard output, fd 2: standard error.
+// fd 1: standard output, fd 2: standard error.  On Windows a terminal is a
+// console.
 bool is_terminal(int fd);
 
 // A terminal, and the locale (LC_ALL, else LC_CTYPE, else LANG, the first
-// that is set and not empty) names the UTF-8 character set.
+// that is set and not empty) names the UTF-8 character set; on Windows a
+// console whose output code page is UTF-8 (65001; a Japanese console's
+// own, 932, shows Shift_JIS).
 bool is_utf8_terminal(int fd);

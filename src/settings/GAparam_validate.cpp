@@ -2,6 +2,7 @@
 // them, and the derived tables the search reads instead of the settings.
 #include "settings/GAparam.h"
 #include "settings/GAscore.h"
+#include "settings/Power.h"
 
 #include <algorithm>
 #include <climits>
@@ -549,10 +550,10 @@ void SettingsCheck::build_mutation_table()
     const int levels = genome_levels(p);
     const long double rate = p.m_ga_mutate_rate;
     const double base = static_cast<double>(1.0L - rate / 100.0L);
-    const long double first = std::pow(base, static_cast<double>(levels));
+    const long double first = whole_power(base, levels);
     if (fill_mutation_table(p.m_mutate_table, levels, rate, first) >= (1 << MUTATION_SCALE_BITS))
         return;
-    const long double precise = std::pow(static_cast<long double>(base), static_cast<long double>(levels));
+    const long double precise = whole_power_extended(base, levels);
     fill_mutation_table(p.m_mutate_table, levels, rate, precise);
 }
 

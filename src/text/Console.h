@@ -7,8 +7,9 @@
 
 #include "text/Encoding.h"
 
-void console_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void console_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The formats are C99's, as glibc and mingw-w64 implement them.
+void console_printf(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+void console_error(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 void console_flush();
 
 // The output encoding is a setting, known only once the settings are read,

@@ -1,13 +1,12 @@
 #include "text/Encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 
+#include "platform/Cp932.h"
 #include "text/Console.h"
 
 namespace {
@@ -75,37 +74,6 @@ Utf8Scan scan_utf8(const std::string& text, bool cut_at_end)
     return scan;
 }
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts one piece; false when it has no form in the target encoding.
-    bool convert(const char* in, size_t length, std::string& out)
-    {
-        char buffer[64];
-        char* src = const_cast<char*>(in);
-        char* dst = buffer;
-        size_t in_left = length;
-        size_t out_left = sizeof buffer;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        const size_t done = iconv(m_cd, &src, &in_left, &dst, &out_left);
-        if (done == size_t(-1) || in_left != 0)
-            return false;
-        out.append(buffer, size_t(dst - buffer));
-        return true;
-    }
-
-private:
-    iconv_t m_cd;
-};
-
 // Length of the Shift_JIS character starting at text[at]: lead bytes 0x81-0x9F
 // and 0xE0-0xFC take a second byte.
 size_t sjis_length(const std::string& text, size_t at)
@@ -115,35 +83,68 @@ size_t sjis_length(const std::string& text, size_t at)
     return lead && at + 1 < text.size() ? 2 : 1;
 }
 
-} // namespace
+// UTF-8 form of a code point.
+void append_utf8(uint32_t code, std::string& out)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | code >> 6);
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | code >> 12);
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | code >> 18);
+        out += char(0x80 | (code >> 12 & 0x3F));
+        out += char(0x80 | (code >> 6 & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+bool is_high_surrogate(uint32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool is_low_surrogate(uint32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // UTF-16 with its byte-order mark (what Notepad saves as "Unicode") as
-// UTF-8; a code unit that is no UTF-16 becomes U+FFFD, and with cut_at_end
-// a character cut off by the end of the text is dropped.
+// UTF-8.  A code unit that is no UTF-16 (a lone surrogate) becomes U+FFFD;
+// so does a character cut off by the end of the text (a last odd byte is a
+// piece of its own), unless cut_at_end, when it is dropped.
 std::string utf16_to_utf8(const std::string& text, bool little_endian, bool cut_at_end)
 {
-    const iconv_t cd = iconv_open("UTF-8", little_endian ? "UTF-16LE" : "UTF-16BE");
+    const auto unit_at = [&](size_t at) {
+        const uint32_t first = static_cast<unsigned char>(text[at]);
+        const uint32_t second = static_cast<unsigned char>(text[at + 1]);
+        return little_endian ? first | second << 8 : first << 8 | second;
+    };
     std::string out;
-    char* src = const_cast<char*>(text.data()) + 2;
-    size_t in_left = text.size() - 2;
-    char buffer[4096];
-    while (in_left > 0) {
-        char* dst = buffer;
-        size_t out_left = sizeof buffer;
-        const size_t done = iconv(cd, &src, &in_left, &dst, &out_left);
-        out.append(buffer, size_t(dst - buffer));
-        if (done != size_t(-1) || errno == E2BIG)
-            continue;
-        if (errno == EINVAL && cut_at_end)
+    out.reserve(text.size());
+    size_t at = 2;
+    while (at < text.size()) {
+        const size_t left = text.size() - at;
+        const uint32_t unit = left >= 2 ? unit_at(at) : 0;
+        const bool cut = left < 2 || (is_high_surrogate(unit) && left < 4);
+        if (cut && cut_at_end)
             break;
-        out += "\xEF\xBF\xBD";
-        const size_t skipped = std::min<size_t>(2, in_left);
-        src += skipped;
-        in_left -= skipped;
+        if (!cut && is_high_surrogate(unit) && is_low_surrogate(unit_at(at + 2))) {
+            append_utf8(0x10000 + ((unit - 0xD800) << 10) + (unit_at(at + 2) - 0xDC00), out);
+            at += 4;
+        } else {
+            append_utf8(cut || is_high_surrogate(unit) || is_low_surrogate(unit) ? 0xFFFD : unit, out);
+            at += std::min<size_t>(2, left);
+        }
     }
-    iconv_close(cd);
     return out;
 }
+
+} // namespace
 
 bool has_utf16_mark(const std::string& text)
 {
@@ -164,7 +165,6 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
     const Utf8Scan scan = scan_utf8(body, cut_at_end);
     if (!scan.valid || !(bom || scan.non_ascii))
         return result;
-    Converter to_sjis("CP932", "UTF-8");
     std::string out;
     out.reserve(scan.length);
     int line = 1;
@@ -172,7 +172,7 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
         const size_t n = size_t(sequence_length(body, at));
         if (n == 1) {
             out += body[at];
-        } else if (!to_sjis.convert(body.data() + at, n, out)) {
+        } else if (!append_cp932_of_utf8(body.data() + at, n, out)) {
             out += '?';
             result.replaced_lines.push_back(line);
         }
@@ -186,7 +186,6 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
 
 std::string sjis_to_utf8(const std::string& text)
 {
-    Converter to_utf8("UTF-8", "CP932");
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     for (size_t at = 0; at < text.size();) {
@@ -197,7 +196,7 @@ std::string sjis_to_utf8(const std::string& text)
             continue;
         }
         const size_t n = sjis_length(text, at);
-        if (to_utf8.convert(text.data() + at, n, out)) {
+        if (append_utf8_of_cp932(text.data() + at, n, out)) {
             at += n;
         } else {
             out += '?';

@@ -11,6 +11,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 
 namespace fs = std::filesystem;
 
@@ -72,7 +73,7 @@ protected:
         options.directory = dir.string();
         options.args = {"-c", "run.cfg"};
         options.args.insert(options.args.end(), args.begin(), args.end());
-        return varnel_test::run_process(VARNEL_BINARY, options);
+        return varnel_test::run_process(varnel_test::program_under_test(), options);
     }
 };
 
@@ -156,7 +157,7 @@ TEST_F(Advice, GoodSettingsAreToldNothing)
         varnel_test::ProcessOptions options;
         options.directory = dir.string();
         options.args = {"-c", (examples / name).string(), "ga_generation", "2"};
-        const varnel_test::ProcessResult r = varnel_test::run_process(VARNEL_BINARY, options);
+        const varnel_test::ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
         EXPECT_EQ(r.status, 0) << name;
         EXPECT_EQ(r.err, "") << name;
     }

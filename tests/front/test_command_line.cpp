@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/program_under_test.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ protected:
     // Runs the program in the test's own directory with the given arguments.
     Result run(const std::vector<std::string>& args)
     {
-        std::string cmd = "cd '" + dir.string() + "' && '" VARNEL_BINARY "'";
+        std::string cmd = "cd '" + dir.string() + "' && '" + varnel_test::program_under_test() + "'";
         for (const std::string& a : args)
             cmd += " '" + a + "'";
         return varnel_test::run_command(cmd);

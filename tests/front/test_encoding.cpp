@@ -13,6 +13,7 @@
 #include "engine/GAcore.h"
 #include "config/SettingsReader.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 #include "text/Encoding.h"
 
 namespace fs = std::filesystem;
@@ -158,7 +159,8 @@ TEST_F(EncodingFiles, OutputEncodingKey)
 
 TEST(EncodingRun, Utf8OutputIsTheConversionOfTheShiftJisOutput)
 {
-    const std::string run = "cd '" + RUNS.string() + "' && '" VARNEL_BINARY "' -c chloe_initial_state.cfg";
+    const std::string run =
+        "cd '" + RUNS.string() + "' && '" + varnel_test::program_under_test() + "' -c chloe_initial_state.cfg";
     const std::regex times("total time [0-9.]+\\[s\\] avg time [0-9.]+\\[ns\\]");
     const std::string converted = std::regex_replace(output_of(run + " | iconv -f CP932 -t UTF-8"), times, "#");
     const std::string utf8 = std::regex_replace(output_of(run + " output_encoding utf8"), times, "#");
@@ -171,11 +173,12 @@ TEST(EncodingRun, WarningsNameTheFileAndLine)
     varnel_test::ScratchDirectory scratch("varnel-encoding");
     const fs::path cfg = scratch.path() / "warning.cfg";
     write_file(cfg, as_utf8(u8"level 300\n# ok\nstyle 😀\n"));
-    const std::string out = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' output_encoding utf8");
+    const std::string program = "'" + varnel_test::program_under_test() + "'";
+    const std::string out = output_of(program + " -c '" + cfg.string() + "' output_encoding utf8");
     EXPECT_EQ(out, as_utf8(u8"Varnel for TalesWeaver\nVersion 1.17\nwarning : Shift_JISにない文字を?に置き換えます : ") +
                        cfg.string() + as_utf8(u8" (3行目)\n") + std::string(70, '-') +
                        as_utf8(u8"\nキャラクターレベル(300)は2から255の範囲でなければなりません\n"));
-    const std::string bad = output_of("'" VARNEL_BINARY "' -c '" + cfg.string() + "' level 50 output_encoding utf-16");
+    const std::string bad = output_of(program + " -c '" + cfg.string() + "' level 50 output_encoding utf-16");
     EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-16)はsjisかutf8でなければなりません\n"),
               std::string::npos);
 }
@@ -186,7 +189,7 @@ TEST(EncodingRun, CommandLineValuesInUtf8)
     const fs::path& dir = scratch.path();
     write_file(dir / "VarnelC.cfg", "level 300\n");
     const std::string out =
-        output_of("cd '" + dir.string() + "' && '" VARNEL_BINARY "' ignored_xien '" + as_utf8(u8"白魔法") +
-                  "' ignored_stat '" + as_utf8(u8"😀") + "'");
+        output_of("cd '" + dir.string() + "' && '" + varnel_test::program_under_test() + "' ignored_xien '" +
+                  as_utf8(u8"白魔法") + "' ignored_stat '" + as_utf8(u8"😀") + "'");
     EXPECT_NE(out.find("warning : Shift_JISにない文字を?に置き換えます : 4番目の引数\n"), std::string::npos) << out;
 }

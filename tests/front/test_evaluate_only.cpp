@@ -9,6 +9,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 
 namespace fs = std::filesystem;
 using varnel_test::ProcessOptions;
@@ -31,7 +32,7 @@ protected:
         ProcessOptions options;
         options.directory = dir.string();
         options.args = args;
-        return varnel_test::run_process(VARNEL_BINARY, options);
+        return varnel_test::run_process(varnel_test::program_under_test(), options);
     }
 
     std::string read(const std::string& name) { return varnel_test::read_file(dir / name); }

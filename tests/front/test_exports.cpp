@@ -10,6 +10,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 #include "text/Encoding.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +45,7 @@ protected:
         options.args = {"-c", "empty.cfg", "import_varnel", "ispin_report.log", "opt_evaluate_only", "1"};
         for (const auto& [kind, path] : exports)
             options.args.insert(options.args.end(), {"export_" + kind, path});
-        return varnel_test::run_process(VARNEL_BINARY, options);
+        return varnel_test::run_process(varnel_test::program_under_test(), options);
     }
 
     std::string read(const std::string& name) { return varnel_test::read_file(dir / name); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/program_under_test.h"
 #include "support/threads.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,8 @@ const fs::path RUNS = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures" / "runs
 
 std::string run_case(const std::string& name)
 {
-    return varnel_test::output_of("cd '" + RUNS.string() + "' && '" VARNEL_BINARY "' -c '" + name + ".cfg'" +
-                                  varnel_test::thread_setting());
+    return varnel_test::output_of("cd '" + RUNS.string() + "' && '" + varnel_test::program_under_test() + "' -c '" +
+                                  name + ".cfg'" + varnel_test::thread_setting());
 }
 
 std::string mask_times(const std::string& out)

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/program_under_test.h"
+
 namespace {
 
 struct Child {
@@ -16,6 +18,7 @@ struct Child {
 
 Child start_search()
 {
+    const char* program = varnel_test::program_under_test().c_str();
     int pipe_fds[2];
     EXPECT_EQ(pipe(pipe_fds), 0);
     const pid_t pid = fork();
@@ -23,7 +26,7 @@ Child start_search()
         dup2(pipe_fds[1], STDOUT_FILENO);
         close(pipe_fds[0]);
         close(pipe_fds[1]);
-        execl(VARNEL_BINARY, VARNEL_BINARY, "-c", VARNEL_SOURCE_DIR "/examples/VarnelC.cfg", "ga_generation",
+        execl(program, program, "-c", VARNEL_SOURCE_DIR "/examples/VarnelC.cfg", "ga_generation",
               "100000000", static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -13,6 +13,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 
 namespace fs = std::filesystem;
 using varnel_test::ProcessOptions;
@@ -43,7 +44,7 @@ protected:
         options.directory = dir.string();
         options.args = {"-c", "run.cfg"};
         options.args.insert(options.args.end(), pairs.begin(), pairs.end());
-        return varnel_test::run_process(VARNEL_BINARY, options);
+        return varnel_test::run_process(varnel_test::program_under_test(), options);
     }
 };
 
@@ -95,7 +96,8 @@ TEST_F(Seed, FixedRunsAreSeedZeroAndTellNoSeed)
 TEST_F(Seed, ClockSeedsOfRunsStartedTogetherDiffer)
 {
     constexpr int RUNS = 8;
-    std::string script = "cd '" + dir.string() + "' && for i in $(seq " + std::to_string(RUNS) + "); do '" VARNEL_BINARY
+    std::string script = "cd '" + dir.string() + "' && for i in $(seq " + std::to_string(RUNS) + "); do '" +
+                         varnel_test::program_under_test() +
                          "' -c run.cfg opt_output_fix 0 ga_generation 2 > /dev/null 2> err$i & done; wait";
     ASSERT_EQ(varnel_test::run_command(script).status, 0);
     std::set<std::string> seeds;

@@ -8,6 +8,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 #include "support/pty.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +34,7 @@ protected:
 
     varnel_test::TerminalRun on_terminal(const std::string& lang, std::vector<std::string> args = {"-c", "run.cfg"})
     {
-        return varnel_test::run_on_terminal(VARNEL_BINARY, args, dir.string(), lang);
+        return varnel_test::run_on_terminal(varnel_test::program_under_test(), args, dir.string(), lang);
     }
 
     varnel_test::ProcessResult through_pipe(std::vector<std::string> args = {"-c", "run.cfg"})
@@ -41,7 +42,7 @@ protected:
         varnel_test::ProcessOptions options;
         options.directory = dir.string();
         options.args = args;
-        return varnel_test::run_process(VARNEL_BINARY, options);
+        return varnel_test::run_process(varnel_test::program_under_test(), options);
     }
 };
 

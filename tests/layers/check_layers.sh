@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every folder of src/ includes only itself and the folders below it, as
-# docs/architecture.md lays them out; prints each include that points
-# elsewhere and fails when there is one.
+# docs/architecture.md lays them out, and only src/platform tests which
+# system it is built for or includes the Windows API; prints each include
+# or test out of place and fails when there is one.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 
@@ -39,4 +40,9 @@ for dir in "$src"/*/; do
         esac
     done < <(find "$dir" -maxdepth 1 -type f -exec grep -Hn '#include "[^"]*/' {} + || true)
 done
+while IFS= read -r found; do
+    echo "${found#"$src"/}: only platform/ may know the operating system"
+    status=1
+done < <(grep -rHnE '^\s*#\s*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__MINGW|__linux__|__APPLE__|_MSC_VER)|#\s*include\s*<(windows|io|shellapi)\.h>' \
+             --include='*.cpp' --include='*.h' "$src" | grep -v "^$src/platform/" || true)
 exit $status

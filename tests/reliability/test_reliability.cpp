@@ -11,6 +11,7 @@
 
 #include "engine/GAcore.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 
 namespace fs = std::filesystem;
 
@@ -34,7 +35,7 @@ protected:
     Result run_settings(const std::string& settings)
     {
         write("VarnelC.cfg", settings);
-        return varnel_test::run_command("cd '" + dir.string() + "' && '" VARNEL_BINARY "'");
+        return varnel_test::run_command("cd '" + dir.string() + "' && '" + varnel_test::program_under_test() + "'");
     }
 
     static std::string refused(const std::string& before, const std::string& message)

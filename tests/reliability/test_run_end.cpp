@@ -15,6 +15,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 #include "support/threads.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,7 @@ protected:
         if (varnel_test::threads_under_test() > 0)
             options.args.insert(options.args.end(), {"ga_threads", std::to_string(varnel_test::threads_under_test())});
         options.directory = dir.string();
-        const ProcessResult r = varnel_test::run_process(VARNEL_BINARY, options);
+        const ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
         EXPECT_FALSE(r.timed_out) << "the program did not end";
         return r;
     }

@@ -15,6 +15,7 @@
 
 #include "support/process.h"
 #include "support/program.h"
+#include "support/program_under_test.h"
 
 namespace varnel_test {
 
@@ -26,7 +27,7 @@ inline ProcessResult run_fixture(const std::string& name, const std::vector<std:
     options.directory = RUNS.string();
     options.args = {"-c", name + ".cfg", "output_encoding", "utf8"};
     options.args.insert(options.args.end(), pairs.begin(), pairs.end());
-    return run_process(VARNEL_BINARY, options);
+    return run_process(program_under_test(), options);
 }
 
 // The report as the program prints it after the 45-dash line, in UTF-8.

@@ -14,11 +14,6 @@ FileIdentity identity_of_stat(const struct stat& st)
 
 } // namespace
 
-bool operator==(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.device == b.device && a.file == b.file;
-}
-
 bool identity_of(std::FILE* stream, FileIdentity& identity)
 {
     struct stat st;

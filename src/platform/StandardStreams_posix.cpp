@@ -24,7 +24,7 @@ void occupy(int fd)
 
 } // namespace
 
-StandardStreams occupy_closed_standard_streams()
+StandardStreams prepare_standard_streams()
 {
     StandardStreams streams;
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -33,10 +33,6 @@ StandardStreams occupy_closed_standard_streams()
         streams.output_closed = streams.output_closed || fd == STDOUT_FILENO;
         occupy(fd);
     }
-    return streams;
-}
-
-void ignore_broken_pipes()
-{
     std::signal(SIGPIPE, SIG_IGN);
+    return streams;
 }

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The Windows program and its tests under wine (make test-windows, .ci/run):
+#   1. builds build-windows/ (the program and the unit tests) and the Linux
+#      program with its black-box tests in build/, and checks that the
+#      program needs no DLL beyond those Windows ships;
+#   2. runs the unit tests of the Windows build under wine (among them the
+#      platform layer's text conversions, against glibc's);
+#   3. runs the Linux build's black-box tests on the Windows program: the
+#      recorded runs byte for byte, the command line, Ctrl-C, encodings,
+#      exports and how runs end.  Left out is what only POSIX has: terminals
+#      on a pseudo-terminal, SIGTERM and SIGHUP, an address-space limit;
+#   4. compares both builds on a third of the varied settings of
+#      tools/compare;
+#   5. packs the program (make dist), unzips it and runs its examples as a
+#      player would: the Shift_JIS and the UTF-8 examples print the Linux
+#      build's bytes.
+# Wine runs in a prefix of its own, build-windows/wine, whose server is
+# ended at the end.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+jobs=$(nproc 2>/dev/null || echo 2)
+
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+[ -x "$wine" ] || { echo "run.sh: wine64 is missing (tools/install-deps.sh ci installs it)" >&2; exit 2; }
+export WINEPREFIX=$root/build-windows/wine WINEDEBUG=-all
+export VARNEL_WINE=$wine VARNEL_EXE=$root/build-windows/varnel.exe
+
+step() {
+    echo "== $* (${SECONDS}s)"
+}
+
+step "building the Windows program and its tests, and the Linux program"
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build-windows -j "$jobs"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build build -j "$jobs" --target varnel test_front test_reliability
+
+step "the DLLs varnel.exe needs: only those Windows ships"
+dlls=$(x86_64-w64-mingw32-objdump -p "$VARNEL_EXE" | sed -n 's/^\s*DLL Name: //p')
+echo $dlls
+if grep -qviE '^(kernel32|msvcrt|shell32|ws2_32)\.dll$' <<<"$dlls"; then
+    echo "run.sh: varnel.exe needs a DLL Windows does not ship" >&2
+    exit 1
+fi
+
+step "wine prefix $WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+# One server for every start, kept until the end (a server left by an
+# earlier run of ours is ended first).
+wineserver -k 2> /dev/null || true
+wineserver -p
+trap 'wineserver -k 2> /dev/null || true' EXIT
+[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i 2> /dev/null
+# The first program of a session starts wine's desktop process, which would
+# keep that program's output pipe open (and a test waiting for its end).
+"$wine" "$VARNEL_EXE" --version > /dev/null
+
+# Runs a command with its output into build-windows/LOG: the whole log when
+# it fails, else its lines that match SUMMARY.
+logged() {
+    local log=build-windows/$1 summary=$2
+    shift 2
+    if ! "$@" > "$log" 2>&1; then
+        cat "$log"
+        echo "run.sh: failed: $* (log: $log)" >&2
+        return 1
+    fi
+    LC_ALL=C grep -aE "$summary" "$log"
+}
+
+step "unit tests under wine"
+logged ctest.log "tests passed" ctest --test-dir build-windows --output-on-failure -j "$jobs"
+
+step "black-box tests on the Windows program"
+export VARNEL_PROGRAM=$root/tests/windows/varnel-wine
+# Their scratch directories are named after the tests: a temporary
+# directory of our own keeps them apart from other test runs on the machine.
+export TMPDIR=$root/build-windows/tmp
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
+posix_only=Terminal.*:RunEnd.StopSignalsReportTheBestPlanAndExitWith128PlusTheSignal
+posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory
+logged test_front.log "PASSED" build/tests/test_front --gtest_filter="-$posix_only" &
+front=$!
+logged test_reliability.log "PASSED" build/tests/test_reliability --gtest_filter="-$posix_only" &
+reliability=$!
+status=0
+wait $front || status=1
+wait $reliability || status=1
+[ $status = 0 ] || exit 1
+unset VARNEL_PROGRAM TMPDIR
+
+step "both builds on a third of the varied settings"
+rm -rf build-windows/compare build-windows/compare-settings
+python3 tools/compare/generate.py --seed 1 build-windows/compare-settings > /dev/null
+# Every third file (000, 003, ...): all kinds of settings, one long plan.
+for cfg in build-windows/compare-settings/*.cfg; do
+    number=$(basename "$cfg" .cfg)
+    [ $((10#$number % 3)) = 0 ] || rm "$cfg"
+done
+logged compare.log "identical" tools/compare/compare.sh --base-binary build/varnel --new-binary tests/windows/varnel-wine \
+    --settings build-windows/compare-settings -j "$jobs" --work build-windows/compare
+
+step "the package, run as a player runs it"
+zip=$(packaging/windows/dist.sh build-windows)
+rm -rf build-windows/unzipped
+python3 -m zipfile -e "$zip" build-windows/unzipped
+package=$(echo build-windows/unzipped/varnel-*-windows)
+
+mask() {
+    LC_ALL=C sed -E 's/total time [0-9.]+\[s\] avg time [0-9.]+\[ns\]/total time #[s] avg time #[ns]/'
+}
+in_package() {
+    (cd "$package" && "$root/tests/windows/varnel-wine" "$@") | mask
+}
+expect_same() {
+    if [ "$2" != "$3" ]; then
+        echo "run.sh: $1 prints other bytes than the Linux build" >&2
+        diff <(echo "$2") <(echo "$3") | head -20 >&2
+        exit 1
+    fi
+}
+short=(ga_generation 20)
+for example in VarnelC from_level_50 continue_report; do
+    # the Linux build on the sources' UTF-8 example, from the top of the sources
+    expected=$(build/varnel -c "examples/$example.cfg" "${short[@]}" | mask)
+    if ! grep -q "score = " <<<"$expected" || grep -q "^warning" <<<"$expected"; then
+        echo "run.sh: examples/$example.cfg does not plan cleanly" >&2
+        exit 1
+    fi
+    if [ $example = VarnelC ]; then
+        # a plain `varnel` reads the Shift_JIS VarnelC.cfg beside it
+        expect_same "varnel beside VarnelC.cfg" "$expected" "$(in_package "${short[@]}")"
+    else
+        expect_same "examples/$example.cfg" "$expected" "$(in_package -c "examples/$example.cfg" "${short[@]}")"
+    fi
+    expect_same "examples/utf8/$example.cfg" "$expected" \
+        "$(in_package -c "examples/utf8/$example.cfg" "${short[@]}")"
+done
+echo "$zip: the examples in Shift_JIS and UTF-8 print the Linux build's bytes"
+step "done"
