@@ -32,7 +32,7 @@ const page = {
   tables: null,
   keys: [],
   defaults: {},
-  log: null,        // {file, format, name}
+  log: null,        // {file, name, format read, format chosen}
   run: 0,           // the id of the search shown
   events: null,
   points: [],       // [generation over all trials, best score]
@@ -194,6 +194,17 @@ function showInitialState() {
   $('#initial-fields').classList.toggle('off', !$('#init-use').checked);
 }
 
+// Number fields whose text the browser cannot read as a number (such as
+// "1e400" or "1-2"): their value is empty, so they would silently fall
+// back to the default.
+function unreadableFields() {
+  return $$('input[type="number"][data-key]').filter((i) => i.validity.badInput);
+}
+
+function noteUnreadable(fields) {
+  for (const input of fields) note(input.dataset.key, '数として読めない値です。数字だけで入力してください (空欄なら既定値になります)', 'error');
+}
+
 // The form as the lines of a settings file: every setting the form has,
 // the way a player would write them.  An empty field is left out (its
 // default applies).
@@ -238,7 +249,7 @@ function fieldOf(key) {
 }
 
 function note(key, text, kind, where) {
-  const message = element('p', { class: `msg ${kind}`, text });
+  const message = element('p', { class: `msg ${kind}`, 'data-text': text, text });
   if (where) message.append(element('span', { class: 'where', text: where }));
   const field = key ? fieldOf(key) : null;
   if (!field) {
@@ -261,8 +272,11 @@ function whereOf(d) {
   return d.file && d.file !== '画面の設定' ? `${d.file}${d.line > 0 ? ` (${d.line}行目)` : ''}` : '';
 }
 
+// A loaded file's advice that the form's own check already told (a
+// target above its maximum, say) is shown once.
 function showDiagnostics(list) {
-  for (const d of list || []) note(d.key, d.text, 'warn', whereOf(d));
+  const shown = new Set($$('.msg').map((m) => m.dataset.text));
+  for (const d of list || []) if (!shown.has(d.text)) note(d.key, d.text, 'warn', whereOf(d));
 }
 
 function showRefusal(refusal) {
@@ -284,6 +298,7 @@ async function check() {
   const { status: code, body } = await post('/api/check', settingsBody());
   if (serial !== page.checkSerial || code !== 200) return;
   clearNotes();
+  noteUnreadable(unreadableFields());
   showDiagnostics(body.diagnostics);
   if (body.refusal) note(body.refusal.key, body.refusal.message +
                          (body.refusal.accepted ? ` (使える値: ${body.refusal.accepted})` : ''), 'error');
@@ -291,28 +306,44 @@ async function check() {
 
 // ---- logs and settings files ----------------------------------------------
 
-async function loadLog(file) {
+// A log is read as the command line reads a log file: its first bytes up
+// to the program's limit, so that a long file is no refusal.  The form's
+// check reads it again with the settings and tells what the import says.
+async function loadLog(file, name) {
+  const log = file.slice(0, page.tables.limits.log_bytes);
   const form = new FormData();
-  form.append('log', file, file.name);
+  form.append('log', log, name);
   form.append('format', $('#log-format').value);
   const { status: code, body } = await post('/api/log/read', form);
   if (code !== 200) {
-    status(body.error || `ログを読めませんでした (${code})`, true);
+    refuseLog(name, body.error || `ログを読めませんでした (${code})`);
     return;
   }
-  page.log = { file, name: file.name, format: body.format };
+  page.log = { file: log, name, format: body.format, chosen: $('#log-format').value };
   applyValues(body.values);
-  $('#log-name').textContent = `${file.name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
+  $('#log-name').textContent = `${name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
   $('#log-info').hidden = false;
   status('ログの計画から探索を始めます。キャラクター、レベル、目標はログの値にしました。');
   await check();
-  showDiagnostics(body.diagnostics);
+}
+
+// Told next to the drop area, where the player looks, with the log kept
+// (if any) named.
+function refuseLog(name, why) {
+  const kept = page.log ? ` (${page.log.name} から始めるままです)` : '';
+  if (page.log) $('#log-format').value = page.log.chosen;
+  $('#log-notes').replaceChildren(element('p', { class: 'msg error', text: `${name}: ${why}${kept}` }));
+  status(`${name} を育成計画として読めませんでした。`, true);
+}
+
+// Another format chosen for the log loaded reads it again in that format.
+function rereadLog() {
+  if (page.log) loadLog(page.log.file, page.log.name);
 }
 
 function removeLog() {
   page.log = null;
   $('#log-info').hidden = true;
-  $('#log-file').value = '';
   scheduleCheck();
 }
 
@@ -346,7 +377,18 @@ function saveSettings() {
 async function start(event) {
   event.preventDefault();
   clearNotes();
+  const unreadable = unreadableFields();
+  if (unreadable.length) {
+    noteUnreadable(unreadable);
+    unreadable[0].focus();
+    status('数として読めない欄があります。赤い欄を直してください。', true);
+    return;
+  }
   const { status: code, body } = await post('/api/runs', settingsBody());
+  if (code === 409 && body.running) {
+    followRunning(body.running);
+    return;
+  }
   if (code === 422) {
     showDiagnostics(body.diagnostics);
     showRefusal(body.refusal);
@@ -362,7 +404,16 @@ async function start(event) {
   status(body.seed !== null ? `探索中です (乱数の種 ${body.seed})。` : '探索中です。');
 }
 
+// A search started elsewhere (another tab, or this one before a reload):
+// its progress is shown and "停止" stops it.
+function followRunning(id) {
+  follow(id);
+  status('実行中の探索があります (別のタブか、再読み込みの前に始めたもの)。その様子を表示しています。「停止」で止められます。');
+  $('#progress').scrollIntoView({ block: 'start' });
+}
+
 function follow(id) {
+  if (page.events) page.events.close();
   page.run = id;
   page.points = [];
   page.lastProgress = null;
@@ -520,8 +571,13 @@ function showResult(id, summary) {
 function bind() {
   const form = $('#settings');
   form.addEventListener('submit', start);
-  form.addEventListener('input', scheduleCheck);
+  // A file chosen is read by its own handler, which checks the form once
+  // the file is in it: a check started here would clear what the file's
+  // reading told.
+  form.addEventListener('input', (e) => { if (e.target.type !== 'file' && e.target.id !== 'log-format') scheduleCheck(); });
   form.addEventListener('change', (e) => {
+    if (e.target.type === 'file') return;
+    if (e.target.id === 'log-format') { rereadLog(); return; }
     if (e.target.id === 'chara') { fillStyles(); fillSkillLines(); }
     if (e.target.id === 'init-use') showInitialState();
     if (e.target.matches('.boxes input')) e.target.closest('label').classList.toggle('checked', e.target.checked);
@@ -533,7 +589,10 @@ function bind() {
     if (e.target.files[0]) loadSettingsFile(e.target.files[0]);
     e.target.value = '';
   });
-  $('#log-file').addEventListener('change', (e) => { if (e.target.files[0]) loadLog(e.target.files[0]); });
+  $('#log-file').addEventListener('change', (e) => {
+    if (e.target.files[0]) loadLog(e.target.files[0], e.target.files[0].name);
+    e.target.value = '';
+  });
   $('#log-remove').addEventListener('click', removeLog);
   const drop = $('#drop');
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
@@ -541,7 +600,7 @@ function bind() {
   drop.addEventListener('drop', (e) => {
     e.preventDefault();
     drop.classList.remove('over');
-    if (e.dataTransfer.files[0]) loadLog(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files[0]) loadLog(e.dataTransfer.files[0], e.dataTransfer.files[0].name);
   });
 }
 
@@ -556,6 +615,8 @@ async function main() {
   bind();
   await check();
   status('準備ができました。');
+  const { body } = await answerOf(await fetch('/api/runs'));
+  if (body.running) followRunning(body.running);
 }
 
 main();

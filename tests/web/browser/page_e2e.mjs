@@ -1,10 +1,14 @@
 // The planner's page in a real browser (Debian's chromium, driven by
-// playwright-core): the server started as a player starts it, the form
-// filled for a small search whose bands must be the command line's for the
-// same settings, a log uploaded and planned from (the run's settings file
-// repeats it on the command line), a long search stopped with its best plan
-// shown, a settings file loaded into the form and the form saved, screenshots that are real pictures, and the server ended by
-// SIGTERM with status 143.
+// playwright-core): the server started as a player starts it, a number the
+// browser cannot read refused before a start, the form filled for a small
+// search whose bands must be the command line's for the same settings, a
+// wrong file refused next to the drop area, a log uploaded and planned from
+// (the run's settings file repeats it on the command line), a long search
+// followed again after a reload and stopped with its best plan shown, a
+// settings file chosen by keyboard and loaded into the form with the
+// command line's warnings, the form saved, the page and its report within
+// a phone's width, screenshots that are real pictures, and the server
+// ended by SIGTERM with status 143.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -102,6 +106,19 @@ function checkScreenshot(file, minWidth) {
   assert.ok(colours.size > 40, `${file} holds only ${colours.size} different samples`);
 }
 
+// "1e400" is no number the browser can read: its field would be empty and
+// the default silently used; the page refuses to start instead.
+async function unreadableNumber(page) {
+  const field = page.locator('[data-key="stat_wei_hp"]');
+  await field.fill('');
+  await field.pressSequentially('1e400');
+  await page.click('#start');
+  await page.locator('#status').filter({ hasText: '数として読めない欄があります' }).waitFor();
+  assert.match(await page.locator('#card-hpmp .msg.error').textContent(), /数として読めない値です/);
+  assert.ok(await page.locator('#progress').isHidden(), 'no search started');
+  await field.fill('0.01');
+}
+
 async function smallSearch(page) {
   await page.selectOption('#chara', { label: 'ティチエル' });
   await page.selectOption('#style', '25');
@@ -126,6 +143,9 @@ async function smallSearch(page) {
 // Planning from a log: the page takes the log's character and targets, and
 // the settings file of the run repeats it on the command line.
 async function fromLog(page, url) {
+  await page.setInputFiles('#log-file', path.join(fixtures, 'tichel_no_elite.cfg'));
+  await page.locator('#log-notes .msg.error').filter({ hasText: 'tichel_no_elite.cfg' }).waitFor();
+  assert.ok(await page.locator('#log-info').isHidden());
   await page.setInputFiles('#log-file', path.join(fixtures, 'boris.saibunpai.log'));
   await page.locator('#log-info').waitFor({ state: 'visible' });
   assert.equal(await page.locator('#chara option:checked').textContent(), 'ボリス');
@@ -145,6 +165,9 @@ async function stopLongSearch(page) {
   const before = await page.getAttribute('#result', 'data-run');
   await page.click('#start');
   await page.locator('#stop:enabled').waitFor();
+  // Reloaded during the search, the page follows it again and can stop it.
+  await page.reload();
+  await page.locator('#status').filter({ hasText: '実行中の探索があります' }).waitFor();
   await page.locator('#fig-generation').filter({ hasText: '/ 100,000,000' }).waitFor();
   await page.click('#stop');
   await page.waitForFunction((shown) => {
@@ -161,14 +184,36 @@ async function stopLongSearch(page) {
 // A settings file of the command line (Shift_JIS) loaded into the form,
 // and the form saved as one.
 async function settingsFiles(page) {
-  await page.setInputFiles('#settings-file', path.join(fixtures, 'tichel_no_elite.cfg'));
-  await page.locator('#status').filter({ hasText: 'tichel_no_elite.cfg を読み込みました' }).waitFor();
+  await page.focus('#save-settings');
+  await page.keyboard.press('Tab');
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
+  const cfg = path.join(output, 'tichel_crlf.cfg');
+  fs.writeFileSync(cfg, fs.readFileSync(path.join(fixtures, 'tichel_no_elite.cfg'), 'latin1')
+    .replace(/\n/g, '\r\n').concat('unknown_key 5\r\n'), 'latin1');
+  await chooser.setFiles(cfg);
+  await page.locator('#status').filter({ hasText: 'tichel_crlf.cfg を読み込みました' }).waitFor();
+  // Past the form's check delay (350 ms): a check the choice set off would
+  // have cleared the file's warnings by now.
+  await page.waitForTimeout(1000);
+  assert.match(await page.locator('#general-notes').textContent(), /unknown_key.*tichel_crlf\.cfg \(15行目\)/);
   assert.equal(await page.locator('#chara option:checked').textContent(), 'ティチエル');
   assert.equal(await page.inputValue('[data-key="ga_rank_param"]'), '100');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-settings')]);
   const saved = fs.readFileSync(await download.path(), 'utf8');
   for (const line of ['chara 8', 'style 24', 'stat_min_I 40', 'ga_mutate_rate 2.5', 'ga_unit_elite 0'])
     assert.ok(saved.split('\n').includes(line), `${line} is not in the saved settings`);
+}
+
+// At a phone's width neither the form nor the report inside it is wider
+// than the screen: what is wider scrolls in its own box.
+async function phoneWidth(page) {
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.fill('[data-key="stat_min_S"]', '300');
+  await page.locator('tr[data-stat="S"] .msg.error').waitFor();
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+  const report = page.frameLocator('#report').locator('html');
+  assert.ok(await report.evaluate((html) => html.scrollWidth <= html.clientWidth), 'the report is wider than its frame');
+  await page.locator('#card-stats').screenshot({ path: path.join(output, 'page-phone-stats.png') });
 }
 
 async function main() {
@@ -183,10 +228,12 @@ async function main() {
     await page.goto(url);
     await page.locator('#status').filter({ hasText: '準備ができました' }).waitFor();
     await page.screenshot({ path: path.join(output, 'page-form.png') });
+    await unreadableNumber(page);
     await smallSearch(page);
     await fromLog(page, url);
     await stopLongSearch(page);
     await settingsFiles(page);
+    await phoneWidth(page);
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();
