@@ -422,6 +422,7 @@ function follow(id) {
   $('#start').disabled = true;
   $('#stop').disabled = false;
   $('#bar').style.width = '0';
+  for (const figure of $$('.figures dd')) figure.textContent = '-';
   drawChart();
   page.events = new EventSource(`/api/runs/${id}/events`);
   page.events.addEventListener('progress', (e) => progress(JSON.parse(e.data)));
@@ -529,8 +530,11 @@ function done(summary) {
     $('#fig-elapsed').textContent = seconds(summary.elapsed_ms);
   }
   $('#fig-best').textContent = summary.score.toLocaleString();
+  // A plan evaluated without a search has no progress to show.
+  $('#progress').hidden = !summary.searched;
   showResult(page.run, summary);
-  status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
+  if (!summary.searched) status('読み込んだ計画を評価しました。');
+  else status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
 }
 
 function showResult(id, summary) {

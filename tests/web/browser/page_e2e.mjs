@@ -3,12 +3,12 @@
 // browser cannot read refused before a start, the form filled for a small
 // search whose bands must be the command line's for the same settings, a
 // wrong file refused next to the drop area, a log uploaded and planned from
-// (the run's settings file repeats it on the command line), a long search
-// followed again after a reload and stopped with its best plan shown, a
-// settings file chosen by keyboard and loaded into the form with the
-// command line's warnings, the form saved, the page and its report within
-// a phone's width, screenshots that are real pictures, and the server
-// ended by SIGTERM with status 143.
+// (the run's settings file repeats it on the command line) and evaluated
+// as it is, a long search followed again after a reload and stopped with
+// its best plan shown, a settings file chosen by keyboard and loaded into
+// the form with the command line's warnings, the form saved, the page and
+// its report within a phone's width, screenshots that are real pictures,
+// and the server ended by SIGTERM with status 143.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -157,6 +157,13 @@ async function fromLog(page, url) {
   fs.writeFileSync(cfg, settings.replace(/^# import_saibunpai .*\n/,
                                          `import_saibunpai ${path.join(fixtures, 'boris.saibunpai.log')}\n`));
   assert.deepEqual(await pageBands(page), reportBands(commandLine(['-c', cfg])));
+  // The log's plan evaluated as it is: no search, so no progress of one
+  // (the search before's figures) is shown.
+  await page.check('[data-key="opt_evaluate_only"]');
+  await searchAndWait(page);
+  assert.match(await page.locator('#status').textContent(), /読み込んだ計画を評価しました/);
+  assert.ok(await page.locator('#progress').isHidden());
+  await page.uncheck('[data-key="opt_evaluate_only"]');
 }
 
 async function stopLongSearch(page) {
