@@ -243,8 +243,10 @@ function clearNotes() {
   $('#general-notes').hidden = true;
 }
 
+// The key of a diagnostic is what a file's line began with: any bytes.
 function fieldOf(key) {
-  return $(`[data-key="${key}"]`) || $(`[data-multi="${key}"]`) ||
+  const quoted = CSS.escape(key);
+  return $(`[data-key="${quoted}"]`) || $(`[data-multi="${quoted}"]`) ||
          (key.startsWith('import_') ? $('#log-notes') : null);
 }
 
@@ -598,11 +600,19 @@ function bind() {
     e.target.value = '';
   });
   $('#log-remove').addEventListener('click', removeLog);
+  // A file dropped beside the drop area would make the browser open it in
+  // place of the page (and the form with it).
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    if (e.dataTransfer.files.length) status('ログは「育成計画から始める」の枠にドロップしてください。設定ファイルは「設定ファイルを読み込む」からです。', true);
+  });
   const drop = $('#drop');
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
   drop.addEventListener('dragleave', () => drop.classList.remove('over'));
   drop.addEventListener('drop', (e) => {
     e.preventDefault();
+    e.stopPropagation();
     drop.classList.remove('over');
     if (e.dataTransfer.files[0]) loadLog(e.dataTransfer.files[0], e.dataTransfer.files[0].name);
   });

@@ -2,6 +2,7 @@
 // playwright-core): the server started as a player starts it, a number the
 // browser cannot read refused before a start, the form filled for a small
 // search whose bands must be the command line's for the same settings, a
+// file dropped beside the drop area kept from replacing the page, a
 // wrong file refused next to the drop area, a log uploaded and planned from
 // (the run's settings file repeats it on the command line) and evaluated
 // as it is, a long search followed again after a reload and stopped with
@@ -143,6 +144,17 @@ async function smallSearch(page) {
 // Planning from a log: the page takes the log's character and targets, and
 // the settings file of the run repeats it on the command line.
 async function fromLog(page, url) {
+  // A file dropped beside the drop area: the browser must not open it in
+  // place of the page.
+  const kept = await page.evaluate(() => {
+    const files = new DataTransfer();
+    files.items.add(new File(['LV   1       :\n'], 'beside.log'));
+    const dropped = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
+    document.querySelector('#card-stats').dispatchEvent(dropped);
+    return dropped.defaultPrevented;
+  });
+  assert.ok(kept, 'a drop beside the drop area would open the file in place of the page');
+  assert.match(await page.locator('#status').textContent(), /枠にドロップしてください/);
   await page.setInputFiles('#log-file', path.join(fixtures, 'tichel_no_elite.cfg'));
   await page.locator('#log-notes .msg.error').filter({ hasText: 'tichel_no_elite.cfg' }).waitFor();
   assert.ok(await page.locator('#log-info').isHidden());
@@ -191,13 +203,15 @@ async function stopLongSearch(page) {
 // A settings file of the command line (Shift_JIS) loaded into the form,
 // and the form saved as one.
 async function settingsFiles(page) {
+  // Reached by keyboard: the file input, where Enter opens the chooser,
+  // follows the save button in the tab order.
   await page.focus('#save-settings');
   await page.keyboard.press('Tab');
-  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.keyboard.press('Enter')]);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'settings-file');
   const cfg = path.join(output, 'tichel_crlf.cfg');
   fs.writeFileSync(cfg, fs.readFileSync(path.join(fixtures, 'tichel_no_elite.cfg'), 'latin1')
-    .replace(/\n/g, '\r\n').concat('unknown_key 5\r\n'), 'latin1');
-  await chooser.setFiles(cfg);
+    .replace(/\n/g, '\r\n').concat('unknown_key 5\r\n"quoted 1\r\n'), 'latin1');  // a key no selector takes as it is
+  await page.setInputFiles('#settings-file', cfg);
   await page.locator('#status').filter({ hasText: 'tichel_crlf.cfg を読み込みました' }).waitFor();
   // Past the form's check delay (350 ms): a check the choice set off would
   // have cleared the file's warnings by now.
