@@ -60,10 +60,19 @@ async function answerOf(response) {
   return { status: response.status, body };
 }
 
+const NO_SERVER = 'サーバーに接続できません。varnel --serve が動いているか確かめてから、ページを読み込み直してください。';
+
+// A server that has ended answers nothing: status 0, with what to do.
 async function post(path, body) {
   const options = { method: 'POST', body };
   if (typeof body === 'string') options.headers = { 'Content-Type': 'text/plain; charset=utf-8' };
-  return answerOf(await fetch(path, options));
+  let response;
+  try {
+    response = await fetch(path, options);
+  } catch {
+    return { status: 0, body: { error: NO_SERVER } };
+  }
+  return answerOf(response);
 }
 
 function status(text, isError = false) {
@@ -298,6 +307,7 @@ function scheduleCheck() {
 async function check() {
   const serial = ++page.checkSerial;
   const { status: code, body } = await post('/api/check', settingsBody());
+  if (code === 0) status(body.error, true);
   if (serial !== page.checkSerial || code !== 200) return;
   clearNotes();
   noteUnreadable(unreadableFields());
@@ -430,6 +440,23 @@ function follow(id) {
   page.events.addEventListener('progress', (e) => progress(JSON.parse(e.data)));
   page.events.addEventListener('polish', (e) => polish(JSON.parse(e.data)));
   page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
+  page.events.onerror = () => connectionLost(page.events);
+}
+
+// The browser tries again by itself while the stream is only interrupted;
+// once it gives up (the server ended, or no longer has the search) the
+// page says so and can start again.
+function connectionLost(events) {
+  if (events !== page.events) return;
+  if (events.readyState !== EventSource.CLOSED) {
+    status('サーバーとの接続が切れました。つながり直すのを待っています…', true);
+    return;
+  }
+  events.close();
+  page.events = null;
+  $('#start').disabled = false;
+  $('#stop').disabled = true;
+  status('探索との接続が切れました (サーバーが終了したか、その探索がもうありません)。', true);
 }
 
 function seconds(ms) {
@@ -515,7 +542,8 @@ function drawChart() {
 async function stop() {
   $('#stop').disabled = true;
   status('停止しています…');
-  await post(`/api/runs/${page.run}/stop`, '');
+  const { status: code, body } = await post(`/api/runs/${page.run}/stop`, '');
+  if (code === 0) status(body.error, true);
 }
 
 function done(summary) {

@@ -8,8 +8,9 @@
 // as it is, a long search followed again after a reload and stopped with
 // its best plan shown, a settings file chosen by keyboard and loaded into
 // the form with the command line's warnings, the form saved, the page and
-// its report within a phone's width, screenshots that are real pictures,
-// and the server ended by SIGTERM with status 143.
+// its report within a phone's width, the server ended by SIGTERM with
+// status 143 and the page telling it, and screenshots that are real
+// pictures.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -255,13 +256,16 @@ async function main() {
     await stopLongSearch(page);
     await settingsFiles(page);
     await phoneWidth(page);
+    server.kill('SIGTERM');
+    assert.equal((await ended).code, 143);
+    // The server has ended: a start says so rather than nothing.
+    await page.click('#start');
+    await page.locator('#status.error').filter({ hasText: 'サーバーに接続できません' }).waitFor();
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();
     server.kill('SIGTERM');
   }
-  const { code } = await ended;
-  assert.equal(code, 143);
   for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png'])
     checkScreenshot(path.join(output, name), 1280);
   console.log('page in the browser: 1 passed, 0 failed');
