@@ -199,6 +199,15 @@ function applyValues(values) {
   showInitialState();
 }
 
+// An emptied field is left out of the settings, so its default applies:
+// the field shows which.
+function showDefaults() {
+  for (const input of $$('input[type="number"][data-key]')) {
+    const shown = (page.defaults[input.dataset.key] || [])[0];
+    if (shown !== undefined) input.placeholder = shown;
+  }
+}
+
 function showInitialState() {
   $('#initial-fields').classList.toggle('off', !$('#init-use').checked);
 }
@@ -375,6 +384,13 @@ async function loadSettingsFile(file) {
 }
 
 function saveSettings() {
+  const unreadable = unreadableFields();
+  if (unreadable.length) {
+    clearNotes();
+    noteUnreadable(unreadable);
+    status('数として読めない欄があるため保存しませんでした。赤い欄を直してください。', true);
+    return;
+  }
   let text = '# Varnel for TalesWeaver の設定 (ページから保存)\n';
   if (page.log) text += `# import_${page.log.format} ${page.log.name}\n`;
   text += settingsLines();
@@ -654,6 +670,7 @@ async function main() {
   fillStatRows();
   fillSearchFields();
   applyValues(page.defaults);
+  showDefaults();
   bind();
   await check();
   status('準備ができました。');
