@@ -398,11 +398,12 @@ WebResponse WebApp::route(const WebRequest& request)
 }
 
 
-// The search running now, if any: a page opened (or reloaded) while one
-// runs follows it and can stop it.
+// The search running now, if any, and the last one: a page opened (or
+// reloaded) while one runs follows it and can stop it, and one opened
+// after it shows its result, which is kept until the next start.
 WebResponse WebApp::running_run()
 {
-    return answer(200, json{{"running", run_id(m_session.running())}});
+    return answer(200, json{{"running", run_id(m_session.running())}, {"last", run_id(m_session.last())}});
 }
 
 // A start refused because a search runs names that search, for the page

@@ -284,7 +284,7 @@ TEST_F(WebServerTest, EventsTellTheSearchAndItsEnd)
 // and the results wait for the end.
 TEST_F(WebServerTest, StopAndOneSearchAtATime)
 {
-    EXPECT_TRUE(body_of(get("/api/runs"))["running"].is_null());
+    EXPECT_EQ(get("/api/runs")->body, R"({"running":null,"last":null})");
     const int id = start(LONG_SEARCH);
     const std::string run = "/api/runs/" + std::to_string(id);
     // The first frame: the search is in its generation loop.
@@ -304,6 +304,7 @@ TEST_F(WebServerTest, StopAndOneSearchAtATime)
     const json state = finished(id);
     EXPECT_EQ(state["summary"]["stopped_by"], "interrupt");
     EXPECT_TRUE(body_of(get("/api/runs"))["running"].is_null());
+    EXPECT_EQ(body_of(get("/api/runs"))["last"], id) << "its result is there for a page opened now";
     EXPECT_NE(result(id, "report").find("Lv  2 - Lv"), std::string::npos);
     const int next = start("level 30\nga_generation 20\n");
     EXPECT_EQ(next, id + 1);

@@ -583,7 +583,17 @@ function done(summary) {
   else status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
 }
 
-function showResult(id, summary) {
+// The result of the search before this page was opened (or reloaded),
+// which the server keeps until the next start.
+async function showLast(id) {
+  const { status: code, body } = await answerOf(await fetch(`/api/runs/${id}`));
+  if (code !== 200 || !body.summary) return;
+  page.run = id;
+  showResult(id, body.summary, false);
+  status('準備ができました。前回の探索の結果を下に表示しています。');
+}
+
+function showResult(id, summary, scroll = true) {
   const base = `/api/runs/${id}`;
   const parts = [element('strong', { text: summary.score.toLocaleString() }), ' 点'];
   if (summary.searched) {
@@ -613,7 +623,7 @@ function showResult(id, summary) {
   frame.src = `${base}/page`;
   $('#result').dataset.run = id;
   $('#result').hidden = false;
-  $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
+  if (scroll) $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
 }
 
 // ---- start-up -------------------------------------------------------------
@@ -676,6 +686,7 @@ async function main() {
   status('準備ができました。');
   const { body } = await answerOf(await fetch('/api/runs'));
   if (body.running) followRunning(body.running);
+  else if (body.last) showLast(body.last);
 }
 
 main();

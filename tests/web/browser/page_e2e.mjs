@@ -7,10 +7,10 @@
 // (the run's settings file repeats it on the command line) and evaluated
 // as it is, a long search followed again after a reload and stopped with
 // its best plan shown, a settings file chosen by keyboard and loaded into
-// the form with the command line's warnings, the form saved, the page and
-// its report within a phone's width, the server ended by SIGTERM with
-// status 143 and the page telling it, and screenshots that are real
-// pictures.
+// the form with the command line's warnings, the form saved, the result
+// shown again after a reload, the page and its report within a phone's
+// width, the server ended by SIGTERM with status 143 and the page telling
+// it, and screenshots that are real pictures.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -226,6 +226,15 @@ async function settingsFiles(page) {
     assert.ok(saved.split('\n').includes(line), `${line} is not in the saved settings`);
 }
 
+// A page reloaded after a search shows that search's result again.
+async function reloadKeepsResult(page) {
+  const shown = await page.getAttribute('#result', 'data-run');
+  await page.reload();
+  await page.locator('#status').filter({ hasText: '前回の探索の結果' }).waitFor();
+  assert.equal(await page.getAttribute('#result', 'data-run'), shown);
+  assert.ok((await pageBands(page)).length > 0);
+}
+
 // At a phone's width neither the form nor the report inside it is wider
 // than the screen: what is wider scrolls in its own box.
 async function phoneWidth(page) {
@@ -255,6 +264,7 @@ async function main() {
     await fromLog(page, url);
     await stopLongSearch(page);
     await settingsFiles(page);
+    await reloadKeepsResult(page);
     await phoneWidth(page);
     server.kill('SIGTERM');
     assert.equal((await ended).code, 143);
