@@ -659,7 +659,11 @@ function bind() {
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
-    if (e.dataTransfer.files.length) status('ログは「育成計画から始める」の枠にドロップしてください。設定ファイルは「設定ファイルを読み込む」からです。', true);
+    if (!e.dataTransfer.files.length) return;
+    const where = 'ログは「育成計画から始める」の枠にドロップしてください。設定ファイルは「設定ファイルを読み込む」からです。';
+    $('#log-notes').replaceChildren(element('p', { class: 'msg error', text: where }));
+    $('#drop').scrollIntoView({ block: 'center' });
+    status(where, true);
   });
   const drop = $('#drop');
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
