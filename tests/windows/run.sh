@@ -5,7 +5,8 @@
 #      program with its black-box tests in build/, and checks that the
 #      program needs no DLL beyond those Windows ships;
 #   2. runs the unit tests of the Windows build under wine (among them the
-#      platform layer's text conversions, against glibc's);
+#      platform layer's text conversions, against glibc's), and the count
+#      of processors under a mask of two set with taskset;
 #   3. runs the Linux build's black-box tests on the Windows program: the
 #      recorded runs byte for byte, the command line, Ctrl-C, encodings,
 #      exports and how runs end.  Left out is what only POSIX has: terminals
@@ -83,6 +84,14 @@ logged() {
 
 step "unit tests under wine"
 logged ctest.log "tests passed" ctest --test-dir build-windows --output-on-failure -j "$jobs"
+
+step "the processors under a narrower affinity mask"
+# the first and the last of the processors this script may use
+cpus=($(taskset -cp $$ | sed 's/.*: //' | tr ',-' '  '))
+mask=${cpus[0]},${cpus[-1]}
+expected=$(taskset -c "$mask" nproc)
+VARNEL_EXPECTED_CPUS=$expected logged cpus.log '\[ +OK \]' \
+    taskset -c "$mask" "$wine" build-windows/tests/test_platform.exe --gtest_filter='Cpus.*'
 
 step "black-box tests on the Windows program"
 export VARNEL_PROGRAM=$root/tests/windows/varnel-wine
