@@ -119,6 +119,9 @@ unset VARNEL_PROGRAM TMPDIR
 # status.  Every wait is bounded.
 serve_once() {
     local name=$1 program=$2 out=build-windows/serve-$1 address= tries
+    # (the shell makes the output file in the background: an earlier run's
+    # must not be read meanwhile)
+    rm -f "$out".*
     "$program" --serve 0 > "$out.out" 2> "$out.err" &
     server=$!
     for ((tries = 0; tries < 300; tries++)); do
