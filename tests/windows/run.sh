@@ -52,10 +52,19 @@ if grep -qviE '^(kernel32|msvcrt|shell32|ws2_32)\.dll$' <<<"$dlls"; then
 fi
 
 step "wine prefix $WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-# One server for every start, kept until the end (a server left by an
-# earlier run of ours is ended first).
+# A server left by an earlier run of ours is ended first.
 wineserver -k 2> /dev/null || true
+# wineboot returns before the prefix is set up (its registry, among it the
+# environment with TEMP): its processes are waited for, and a prefix whose
+# set-up did not end (an interrupted run) is made anew.
+if [ ! -f "$WINEPREFIX/.set-up" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot -i 2> /dev/null
+    wineserver -w
+    touch "$WINEPREFIX/.set-up"
+fi
+# One server for every start, kept until the end.
 wineserver -p
 # A page server still running when the script stops is ended with it.
 server=
@@ -64,7 +73,6 @@ end_of_run() {
     wineserver -k 2> /dev/null || true
 }
 trap end_of_run EXIT
-[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i 2> /dev/null
 # The first program of a session starts wine's desktop process, which would
 # keep that program's output pipe open (and a test waiting for its end).
 "$wine" "$VARNEL_EXE" --version > /dev/null
