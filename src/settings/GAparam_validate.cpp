@@ -2,7 +2,7 @@
 // them, and the derived tables the search reads instead of the settings.
 #include "settings/GAparam.h"
 #include "settings/GAscore.h"
-#include "settings/Power.h"
+#include "platform/Power.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,7 +10,7 @@ allowed() {
     case $1 in
         platform | random | rules) echo "$1" ;;
         text) echo "text platform" ;;
-        settings) echo "settings rules" ;;
+        settings) echo "settings rules platform" ;;
         unit) echo "unit settings rules random" ;;
         engine) echo "engine unit settings rules random platform" ;;
         imex) echo "imex unit settings rules text platform" ;;

@@ -75,7 +75,8 @@ async function searchAndWait(page) {
   await page.click('#start');
   await page.waitForFunction((shown) => {
     const result = document.querySelector('#result');
-    return !result.hidden && result.dataset.run && result.dataset.run !== shown;
+    return !result.hidden && result.dataset.run && result.dataset.run !== shown &&
+           document.querySelector('#report').dataset.run === result.dataset.run;
   }, before, { timeout: 120000 });
 }
 
@@ -112,6 +113,7 @@ async function smallSearch(page) {
   await page.locator('#card-search summary').click();
   await page.fill('[data-key="ga_generation"]', '300');
   await searchAndWait(page);
+  await page.waitForTimeout(300);  // the progress bar's last step and the report's frame painted
   await page.screenshot({ path: path.join(output, 'page-result.png'), fullPage: true });
   const cfg = path.join(output, 'small.cfg');
   fs.writeFileSync(cfg, 'chara 8\nstyle 25\nlevel 40\nstat_min_I 45\nstat_wei_I 3\nstat_min_X 20\n' +

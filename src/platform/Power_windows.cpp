@@ -1,4 +1,6 @@
-#include "settings/Power.h"
+// Whole powers in pairs of extended doubles, rounded once at the end: the
+// Windows program's powers for the mutation table (see Power.h).
+#include "platform/Power.h"
 
 #include <cmath>
 #include <cstdint>
