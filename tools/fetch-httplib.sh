@@ -58,8 +58,13 @@ fi
     echo "fetch-httplib.sh: apt could not fetch Debian's source package $source $version" >&2
     exit 1
 }
-# Unpacked with the patches of debian/patches/series applied.
-dpkg-source -x "$work/${source}_${version#*:}.dsc" "$work/tree" > /dev/null
+# Unpacked with the patches of debian/patches/series applied.  (It cannot
+# check the uploader's signature without debian-keyring, and says so; apt
+# has checked the files against the archive's signed index.)
+if ! dpkg-source -x "$work/${source}_${version#*:}.dsc" "$work/tree" > "$work/unpack.log" 2>&1; then
+    cat "$work/unpack.log" >&2
+    exit 1
+fi
 mkdir -p "$dir/include"
 cp "$work/tree/httplib.h" "$header.tmp"
 mv "$header.tmp" "$header"
