@@ -114,6 +114,8 @@ inline ProcessResult run_process(const std::string& binary, const ProcessOptions
     int out_fd = out_pipe[0];
     int err_fd = err_pipe[0];
     bool seen = o.when_seen.empty();
+    int status = 0;
+    bool ended = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o.timeout_seconds);
     while (out_fd >= 0 || err_fd >= 0) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -122,8 +124,15 @@ inline ProcessResult run_process(const std::string& binary, const ProcessOptions
             break;
         }
         pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-        if (poll(fds, 2, 100) <= 0)
+        if (poll(fds, 2, 100) <= 0) {
+            // Once the program has ended and its output is drained, a
+            // process it left behind may still hold the pipes (wine's
+            // desktop inherits the handles of the program that started it).
+            if (ended)
+                break;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
             continue;
+        }
         if (out_fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP)))
             process_detail::drain(out_fd, r.out);
         if (err_fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP)))
@@ -138,8 +147,8 @@ inline ProcessResult run_process(const std::string& binary, const ProcessOptions
             }
         }
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (!ended)
+        waitpid(pid, &status, 0);
     if (WIFEXITED(status))
         r.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status))

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,30 +23,34 @@ struct ProgramResult {
     int status;       // exit status, or -1000 when the program did not exit
 };
 
-// Runs a shell command and collects its standard output and exit status.
-inline ProgramResult run_command(const std::string& command)
-{
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int status = pclose(p);
-    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1000};
-}
-
-inline std::string output_of(const std::string& command)
-{
-    return run_command(command).out;
-}
-
 inline std::string read_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Runs a shell command and collects its standard output and exit status.
+// The output goes to a file rather than a pipe, whose end a process the
+// command left behind could hold open long after the command ended (wine's
+// desktop inherits the handles of the program that started it).
+inline ProgramResult run_command(const std::string& command)
+{
+    std::string name = scratch_path("varnel-output", "-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return {"", -1000};
+    close(fd);
+    const int status = std::system(("{ " + command + "\n} > '" + name + "'").c_str());
+    std::string out = read_file(name);
+    std::filesystem::remove(name);
+    return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1000};
+}
+
+inline std::string output_of(const std::string& command)
+{
+    return run_command(command).out;
 }
 
 inline void write_file(const std::filesystem::path& path, const std::string& bytes)

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -16,7 +17,8 @@ namespace varnel_test {
 
 inline std::filesystem::path scratch_path(const std::string& prefix, const std::string& suffix = "")
 {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');  // a parameterised test's name holds its index
     return std::filesystem::temp_directory_path() /
            (prefix + "-" + test + "-" + std::to_string(getpid()) + suffix);
 }
