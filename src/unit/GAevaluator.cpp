@@ -23,16 +23,11 @@ using varnel_unit::wrap_mul;
 
 namespace varnel_unit {
 
-// An element's slot in the tables of elements: stat * 32 + skill line, a
-// shift and an addition on the element word.
-constexpr int XIEN_SLOTS = 32;
-constexpr int ELEMENT_SLOTS = 8 * XIEN_SLOTS;
-static_assert(XIEN_NUM <= XIEN_SLOTS && STAT_NUM < 8, "an element's slot holds its line and its stat");
-
-inline int element_slot(uint32_t element)
-{
-    return int((element >> (ELEMENT_STAT_SHIFT - 5)) + (element & ELEMENT_XIEN_MASK));
-}
+// An element's slot in the tables of elements is its packed byte (stat *
+// 32 + skill line), which the simulation reads level by level.
+constexpr int ELEMENT_SLOTS = 1 << 8;
+static_assert(XIEN_NUM <= 1 << PACKED_XIEN_BITS && STAT_NUM <= 1 << (8 - PACKED_XIEN_BITS),
+              "an element's slot holds its line and its stat");
 
 // What a level does, apart from the cost of its raises.  By element slot:
 // the stat it raises, the two stats the skill line gains (a whole point and
@@ -57,7 +52,6 @@ struct SimulationTables {
 } // namespace varnel_unit
 
 using varnel_unit::SimulationTables;
-using varnel_unit::element_slot;
 
 namespace {
 
@@ -299,8 +293,8 @@ inline void commit_level(const SimulationTables& tables, int slot, uint32_t valu
 // its own that calls nothing, and whose state is local, so that it stays
 // in registers.
 template <class Keep>
-__attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& tables, const uint32_t* genom,
-                                                        int last, Walk& walk, Keep& kept)
+__attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& tables, const uint8_t* packed,
+                                                        int first, int last, Walk& walk, Keep& kept)
 {
     alignas(16) uint32_t stat[STAT_LANES];
     std::memcpy(stat, walk.state.stat, sizeof stat);
@@ -312,7 +306,7 @@ __attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& 
     int level = walk.level;
     const LevelState* end = nullptr;
     for (; level <= last && !end; level++) {
-        const int slot = element_slot(genom[level]);
+        const int slot = packed[level - first];
         const int s = tables.stat[slot];
         const uint32_t value = stat[s] + tables.gain[slot];
         const int gained = wrap_add(point, tables.point[level]);
@@ -336,11 +330,12 @@ __attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& 
 
 // The level the fast path stopped before.
 template <class Keep>
-const LevelState* slow_level(const SimulationTables& tables, const uint32_t* genom, Walk& walk, Keep& keep)
+const LevelState* slow_level(const SimulationTables& tables, const uint8_t* packed, int first, Walk& walk,
+                             Keep& keep)
 {
     Running& state = walk.state;
     const int level = walk.level++;
-    const int slot = element_slot(genom[level]);
+    const int slot = packed[level - first];
     const int s = tables.stat[slot];
     const uint32_t value = state.stat[s] + tables.gain[slot];
     const int point = wrap_add(state.point, tables.point[level]);
@@ -350,19 +345,21 @@ const LevelState* slow_level(const SimulationTables& tables, const uint32_t* gen
     return keep(level, state.stat, state.hp, state.mp, state.point, r.count);
 }
 
-// Levels walk.level..last; walk.state ends as the state after the last
-// level.  Each level-up adds the level's points and the skill line's
-// automatic gains, then raises the chosen stat while the points last.
+// Levels walk.level..last of the genome `packed` (by planned level);
+// walk.state ends as the state after the last level.  Each level-up adds
+// the level's points and the skill line's automatic gains, then raises the
+// chosen stat while the points last.
 template <class Keep>
-void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint32_t* genom, Walk& walk,
+void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
                      Keep& keep)
 {
+    const int first = p.m_genom_first;
     const int last = p.m_genom_last;
-    const LevelState* end = fast_levels(tables, genom, last, walk, keep);
+    const LevelState* end = fast_levels(tables, packed, first, last, walk, keep);
     while (!end && walk.level <= last) {
-        end = slow_level(tables, genom, walk, keep);
+        end = slow_level(tables, packed, first, walk, keep);
         if (!end)
-            end = fast_levels(tables, genom, last, walk, keep);
+            end = fast_levels(tables, packed, first, last, walk, keep);
     }
     if (end)
         walk.state = Running(*end);
@@ -377,14 +374,14 @@ void start_state(const CGAparam& p, LevelState& st)
 
 // The final stats are reported capped at 25500; the trace keeps them as
 // they were simulated.
-void finish(const CGAevaluator& evaluator, CGAunit& unit, const Running& final_state)
+void finish(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed, const Running& final_state)
 {
     for (int s = 0; s < STAT_NUM; s++)
         unit.m_stat[s] = std::min(int(final_state.stat[s]), STAT_CAP);
     unit.m_hp = final_state.hp;
     unit.m_mp = final_state.mp;
     unit.m_point = final_state.point;
-    unit.m_score = evaluator.eval_score(unit);
+    unit.m_score = evaluator.eval_score(unit, packed);
     unit.m_evaluated = true;
 }
 
@@ -393,7 +390,7 @@ SimulationTables* simulation_tables(const CGAparam& p)
     SimulationTables* t = new SimulationTables{};
     for (int x = 0; x < XIEN_NUM; x++) {
         for (int s = 0; s < STAT_NUM; s++) {
-            const int slot = element_slot(make_element(x, s));
+            const int slot = packed_element(make_element(x, s));
             t->stat[slot] = s;
             t->main[slot] = g_tw_lvup_auto[x].stat_main;
             t->sub[slot] = g_tw_lvup_auto[x].stat_sub;
@@ -428,12 +425,14 @@ int CGAevaluator::eval(CGAunit& unit) const
 {
     if (unit.m_evaluated)
         return unit.m_score;
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, m_param.m_genom_first, m_param.m_genom_last, packed);
     LevelState start;
     start_state(m_param, start);
     Walk walk(m_param, *m_tables, start, m_param.m_genom_first);
     KeepNothing keep;
-    simulate_levels(m_param, *m_tables, unit.m_genom, walk, keep);
-    finish(*this, unit, walk.state);
+    simulate_levels(m_param, *m_tables, packed, walk, keep);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 
@@ -441,11 +440,13 @@ int CGAevaluator::eval(CGAunit& unit, EvalTrace& trace) const
 {
     const int first = m_param.m_genom_first;
     std::copy(unit.m_genom + first, unit.m_genom + m_param.m_genom_last + 1, trace.genom + first);
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, first, m_param.m_genom_last, packed);
     start_state(m_param, trace.after[first - 1]);
     Walk walk(m_param, *m_tables, trace.after[first - 1], first);
     KeepEveryLevel<true> keep{trace.after};
-    simulate_levels(m_param, *m_tables, unit.m_genom, walk, keep);
-    finish(*this, unit, walk.state);
+    simulate_levels(m_param, *m_tables, packed, walk, keep);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 
@@ -466,10 +467,12 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
     int differs_last = last;
     while (differs_last > level && trace.genom[differs_last] == unit.m_genom[differs_last])
         differs_last--;
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, first, last, packed);
     Walk walk(p, *m_tables, trace.after[level - 1], level);
     MeetTrace meets_trace{&trace, differs_last, last};
-    simulate_levels(p, *m_tables, unit.m_genom, walk, meets_trace);
-    finish(*this, unit, walk.state);
+    simulate_levels(p, *m_tables, packed, walk, meets_trace);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 
@@ -478,13 +481,21 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
 // other one up to its last level simulates nothing.
 int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const
 {
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, m_param.m_genom_first, m_param.m_genom_last, packed);
+    return eval_resume(unit, packed, from, restart, into);
+}
+
+int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelState* from, int restart,
+                              LevelState* into) const
+{
     const CGAparam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();
     if (restart > p.m_genom_last) {
         if (into != from)
             std::copy(from, from + rows, into);
-        finish(*this, unit, Running(into[rows - 1]));
+        finish(*this, unit, packed, Running(into[rows - 1]));
         return unit.m_score;
     }
     const int checkpoint = (restart - first) / CHECKPOINT_LEVELS;
@@ -494,9 +505,9 @@ int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart
         std::copy(from, from + checkpoint + 1, into);
     Walk walk(p, *m_tables, into[checkpoint], first + checkpoint * CHECKPOINT_LEVELS);
     KeepCheckpoints keep{into + checkpoint, CHECKPOINT_LEVELS};
-    simulate_levels(p, *m_tables, unit.m_genom, walk, keep);
+    simulate_levels(p, *m_tables, packed, walk, keep);
     walk.state.store(into[rows - 1]);
-    finish(*this, unit, walk.state);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 
