@@ -45,11 +45,23 @@ struct PackedWeights {
 };
 constexpr PackedWeights PACKED_WEIGHT;
 
-// Whether two packed genomes agree on the block of levels from `level` on.
+// Whether two packed genomes agree on the block of levels from `level` on;
+// a whole block is one word (a comparison of bytes would call memcmp).
 bool same_block(const uint8_t* a, const uint8_t* b, int level, int levels)
 {
-    const int end = std::min(level + CHECKPOINT_LEVELS, levels);
-    return std::equal(a + level, a + end, b + level);
+    static_assert(CHECKPOINT_LEVELS == sizeof(uint32_t), "a block is a word");
+    if (level + CHECKPOINT_LEVELS <= levels) {
+        uint32_t x;
+        uint32_t y;
+        std::memcpy(&x, a + level, sizeof x);
+        std::memcpy(&y, b + level, sizeof y);
+        return x == y;
+    }
+    for (; level < levels; level++) {
+        if (a[level] != b[level])
+            return false;
+    }
+    return true;
 }
 
 } // namespace

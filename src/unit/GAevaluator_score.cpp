@@ -29,6 +29,9 @@ constexpr int SIGNIFICAND_BITS = 64;  // of the extended-precision product
 constexpr int DOUBLE_FRACTION_BITS = 52;
 constexpr int DOUBLE_EXPONENT_BIAS = 1075;  // 1023 + 52: weight = fraction * 2^(exponent - 1075)
 constexpr int DOUBLE_EXPONENT_MAX = 0x7ff;
+// The bits rounding may drop from a product of a 32-bit magnitude and a
+// 53-bit significand.
+constexpr int ROUNDED_BITS_MAX = 32 + DOUBLE_FRACTION_BITS + 1 - SIGNIFICAND_BITS;
 
 using uint128 = unsigned __int128;
 
@@ -60,6 +63,20 @@ int weighted(int value, double weight)
     uint128 product = uint128(value < 0 ? -uint64_t(int64_t(value)) : uint64_t(value)) * significand;
     if (product == 0)
         return 0;
+    if (-exponent > ROUNDED_BITS_MAX && -exponent < 128) {
+        // Rounding to 64 bits moves the product by less than 2^ROUNDED_BITS_MAX
+        // and to a multiple of a power of two that divides 2^-exponent: it
+        // changes the truncated quotient only when the bits shifted out are
+        // that close below the next multiple.
+        const int shift = -exponent;
+        const uint128 dropped = product & ((uint128(1) << shift) - 1);
+        if (dropped < (uint128(1) << shift) - (uint128(1) << ROUNDED_BITS_MAX)) {
+            const uint128 magnitude = product >> shift;
+            if (magnitude >= (uint128(1) << 31))
+                return negative ? INT_MIN : INT_MAX;
+            return negative ? -int(magnitude) : int(magnitude);
+        }
+    }
     const int excess = bit_length(product) - SIGNIFICAND_BITS;
     if (excess > 0) {
         const uint128 dropped = product & ((uint128(1) << excess) - 1);
