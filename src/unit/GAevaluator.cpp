@@ -81,6 +81,12 @@ constexpr Reciprocals RECIPROCAL;
 // its run holds no position.
 constexpr uint32_t NO_RUN = 1u << 31;
 
+// The raises of one level and the points left after them.
+struct Raises {
+    int count;
+    int point;
+};
+
 // Per stat, its cost run, kept from level to level with the cost and its
 // reciprocal so that the raises of a level wait neither for the stat's
 // value nor for a division but only for the points.  The base cost stays
@@ -106,6 +112,58 @@ struct StatSteps {
         }
     }
 
+    // The raises `point` points buy at the run's cost (point < FAST_LIMIT).
+    int raises(int s, int point) const { return int((uint64_t(uint32_t(point)) * reciprocal[s]) >> 32); }
+
+    // Whether `count` raises from `value` all start in the run: min(value
+    // after them, 25600) plus the offset is below the run's end plus 100.
+    bool within_run(int s, uint32_t value, int count, uint32_t offset) const
+    {
+        return std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset - low[s] < RAISED_RUN;
+    }
+
+    // A stat below FAST_LIMIT whose position has moved on into the next
+    // run enters it as enter_run does, from the run it was in; false, and
+    // nothing changed, for any other position.
+    bool enter_next_run(int s, uint32_t value, uint32_t offset)
+    {
+        if (capped_value(int(value)) + offset - low[s] - COST_RUN >= COST_RUN)
+            return false;
+        cost[s]++;
+        const bool usable = uint32_t(cost[s] - 1) < uint32_t(RECIPROCAL_COUNT - 2);
+        low[s] = usable ? low[s] + COST_RUN : NO_RUN;
+        reciprocal[s] = usable ? RECIPROCAL.of[cost[s]] : 0;
+        return true;
+    }
+
+    // The raises of a stat whose position is in its run, when they all
+    // fall into it and the next one: the raises left in the run are bought
+    // at its cost and the rest at the next run's, in two divisions, and the
+    // next run is entered when they reach it.  False for points from
+    // FAST_LIMIT on, a stat without a run and raises over more runs.
+    bool raises_in_two_runs(int s, uint32_t value, int point, uint32_t offset, Raises& bought)
+    {
+        if (uint32_t(point) >= FAST_LIMIT || low[s] == NO_RUN)
+            return false;
+        const int count = raises(s, point);
+        if (within_run(s, value, count, offset)) {
+            bought = Raises{count, point - count * cost[s]};
+            return true;
+        }
+        // The first `within` raises start inside the run; the one after
+        // them starts in the next run (its value may be capped).
+        const uint32_t end = low[s] + COST_RUN;
+        const int within = int((end - (capped_value(int(value)) + offset) + ONE_POINT - 1) / ONE_POINT);
+        const uint32_t next = value + ONE_POINT * uint32_t(within);
+        const int rest = point - within * cost[s];
+        const int more = int((uint64_t(uint32_t(rest)) * RECIPROCAL.of[cost[s] + 1]) >> 32);
+        if (std::min(next + ONE_POINT * uint32_t(more), RAISED_CAP) + offset >= end + RAISED_RUN)
+            return false;
+        bought = Raises{within + more, rest - more * (cost[s] + 1)};
+        enter_run(s, next, offset);
+        return true;
+    }
+
     void enter_run(int s, uint32_t value, uint32_t offset)
     {
         const uint32_t run = (capped_value(int(value)) + offset) / COST_RUN;
@@ -129,41 +187,19 @@ int raise_one_by_one(int level, int extra, int& value, int& point)
     }
 }
 
-// The raises of one level and the points left after them.
-struct Raises {
-    int count;
-    int point;
-};
-
 // The raises the fast path of fast_levels leaves: those of a stat that has
 // left its cost run (the run is entered anew), those that reach into the
-// next run (the raises left in the run are bought at its cost and the rest
-// at the next run's, in two divisions, when they all fall into those two
-// runs), and, else or for states far from any real build (points or stats
-// near the int limit), raises one by one, after which the run is entered
-// at the stat's new value.
+// next run (see StatSteps::raises_in_two_runs), and, else or for states
+// far from any real build (points or stats near the int limit), raises one
+// by one, after which the run is entered at the stat's new value.
 Raises raises_beyond_run(StatSteps& steps, int s, int level, uint32_t offset, uint32_t value, int point)
 {
     const uint32_t position = capped_value(int(value)) + offset;
     if (position - steps.low[s] >= COST_RUN)
         steps.enter_run(s, value, offset);
-    const int cost = steps.cost[s];
-    if (uint32_t(point) < FAST_LIMIT && steps.low[s] != NO_RUN) {
-        const int count = int((uint64_t(uint32_t(point)) * steps.reciprocal[s]) >> 32);
-        if (std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset - steps.low[s] < RAISED_RUN)
-            return Raises{count, point - count * cost};
-        // The first `within` raises start inside the run; the one after
-        // them starts in the next run (its value may be capped).
-        const uint32_t end = steps.low[s] + COST_RUN;
-        const int within = int((end - position + ONE_POINT - 1) / ONE_POINT);
-        const uint32_t next = value + ONE_POINT * uint32_t(within);
-        const int rest = point - within * cost;
-        const int more = int((uint64_t(uint32_t(rest)) * RECIPROCAL.of[cost + 1]) >> 32);
-        if (std::min(next + ONE_POINT * uint32_t(more), RAISED_CAP) + offset < end + RAISED_RUN) {
-            steps.enter_run(s, next, offset);
-            return Raises{within + more, rest - more * (cost + 1)};
-        }
-    }
+    Raises raises;
+    if (steps.raises_in_two_runs(s, value, point, offset, raises))
+        return raises;
     int raised = int(value);
     const int count = raise_one_by_one(level, steps.extra[s], raised, point);
     steps.enter_run(s, uint32_t(raised), offset);
@@ -288,10 +324,13 @@ inline void commit_level(const SimulationTables& tables, int slot, uint32_t valu
 // as the cost column is, the last raise starts below the end.  A stat
 // whose position has passed its run's end without reaching 100 beyond it
 // buys nothing at the run's cost, so nothing at the dearer one either.
-// Stops before the first level the fast path cannot take, after the last
-// level, or where `keep` ends the simulation (its state then).  A loop of
-// its own that calls nothing, and whose state is local, so that it stays
-// in registers.
+// About one level in ten leaves that: a stat whose position has moved on
+// into the next run enters it, and raises that reach into the next run are
+// bought in two divisions, both without leaving the loop (leaving it and
+// entering it again cost several times a level).  Stops before the first
+// level the fast path cannot take, after the last level, or where `keep`
+// ends the simulation (its state then).  A loop of its own that calls
+// nothing, and whose state is local, so that it stays in registers.
 template <class Keep>
 __attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& tables, const uint8_t* packed,
                                                         int first, int last, Walk& walk, Keep& kept)
@@ -302,7 +341,7 @@ __attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& 
     int mp = walk.state.mp;
     int point = walk.state.point;
     Keep keep = kept;
-    const StatSteps& steps = walk.steps;
+    StatSteps& steps = walk.steps;
     int level = walk.level;
     const LevelState* end = nullptr;
     for (; level <= last && !end; level++) {
@@ -310,12 +349,20 @@ __attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& 
         const int s = tables.stat[slot];
         const uint32_t value = stat[s] + tables.gain[slot];
         const int gained = wrap_add(point, tables.point[level]);
-        const int count = int((uint64_t(uint32_t(gained)) * steps.reciprocal[s]) >> 32);
-        if (!((uint32_t(gained) | value) < FAST_LIMIT &&
-              std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + tables.offset[level] - steps.low[s] <
-                  RAISED_RUN))
-            break;
-        point = gained - count * steps.cost[s];
+        const uint32_t offset = tables.offset[level];
+        int count = steps.raises(s, gained);
+        const bool small = (uint32_t(gained) | value) < FAST_LIMIT;
+        if (__builtin_expect(small && steps.within_run(s, value, count, offset), 1)) {
+            point = gained - count * steps.cost[s];
+        } else {
+            const bool left_run = capped_value(int(value)) + offset - steps.low[s] >= COST_RUN;
+            Raises bought;
+            if (!small || (left_run && !steps.enter_next_run(s, value, offset)) ||
+                !steps.raises_in_two_runs(s, value, gained, offset, bought))
+                break;
+            count = bought.count;
+            point = bought.point;
+        }
         commit_level(tables, slot, value, count, stat, hp, mp);
         end = keep(level, stat, hp, mp, point, count);
     }
