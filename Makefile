@@ -82,10 +82,12 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 # The search's threads under ThreadSanitizer, in build-tsan/: the engine
-# tests and the end-to-end runs (recorded fixtures, how runs end), once per
-# thread count, then the page's server (its request threads, the search's
-# thread and its event streams).  Any report fails the run.
-TSAN_THREADS ?= 1 2 4
+# tests (which run the search at 1, 2, 3 and 8 threads themselves) and the
+# end-to-end runs (recorded fixtures, how runs end), once per thread count
+# (one worker and more workers than a small machine has processors), then
+# the page's server (its request threads, the search's thread and its event
+# streams).  Any report fails the run.
+TSAN_THREADS ?= 2 4
 TSAN_TESTS := Engine|Stop|Lineage|RecordedRun|RunEnd
 TSAN_OPTS := TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 

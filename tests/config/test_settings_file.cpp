@@ -10,6 +10,7 @@
 #include "engine/GAcore.h"
 #include "config/KeyTable.h"
 #include "config/SettingsReader.h"
+#include "support/scratch_name.h"
 
 namespace fs = std::filesystem;
 
@@ -21,10 +22,7 @@ protected:
     CGAunit unit;
     RunSettings run{*param, unit};
     CGAcore core;
-    // ctest runs the tests in parallel processes: one file per test.
-    fs::path file = fs::temp_directory_path() /
-                    ("varnel-settings-" +
-                     std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".cfg");
+    fs::path file = varnel_test::scratch_path("varnel-settings", ".cfg");
 
     void SetUp() override { core.initialize(*param); }
     void TearDown() override { fs::remove(file); }

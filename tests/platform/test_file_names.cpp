@@ -11,6 +11,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/FileOpen.h"
+#include "support/scratch_name.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +19,7 @@ namespace {
 
 class FileNames : public ::testing::Test {
 protected:
-    // one of the test's own: ctest runs the tests in parallel processes
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const fs::path dir = fs::temp_directory_path() / ("varnel-names-" + test);
+    const fs::path dir = varnel_test::scratch_path("varnel-names");
     // "結果 ①.log" as UTF-8 and as Shift_JIS
     const std::string utf8_name = u8"結果 ①.log";
     const std::string sjis_name = "結果 ①.log";

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch_name.h"
+
 namespace varnel_test {
 
 struct ProgramResult {
@@ -50,13 +52,10 @@ inline void write_file(const std::filesystem::path& path, const std::string& byt
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// An empty directory of the running test's own, removed with it: ctest runs
-// the tests in parallel processes, so no two tests may share a file.
+// An empty directory of the running test's own, removed with it.
 class ScratchDirectory {
 public:
-    explicit ScratchDirectory(const std::string& prefix)
-        : m_path(std::filesystem::temp_directory_path() /
-                 (prefix + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    explicit ScratchDirectory(const std::string& prefix) : m_path(scratch_path(prefix))
     {
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
