@@ -32,7 +32,10 @@ const char STYLE_SHEET[] =
     ".legend i{display:inline-block;width:22px;height:0;border-top:3px solid;vertical-align:middle;margin-right:5px}"
     ".legend .note{color:#555}"
     "svg text{font-size:11px}.band-label{font-size:11px;fill:#34495e}"
-    ".dists{display:grid;grid-template-columns:repeat(2,460px);gap:18px 40px}"
+    ".dists{display:grid;grid-template-columns:repeat(auto-fill,460px);gap:18px 30px}"
+    // On a narrow screen a chart or table wider than the page scrolls in
+    // its own section, at its size, rather than the page or shrunk.
+    "section{overflow-x:auto}"
     "figure{margin:0}figcaption{font-size:14px}figcaption b{font-size:16px;margin-right:8px}"
     "tr.total td{font-weight:700;border-top:2px solid #555}"
     "footer{margin-top:30px;font-size:13px;color:#555}";

@@ -101,6 +101,7 @@ private:
     bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool range(const char* label, int value, int low, int high);
     bool minimum(const char* label, int value, int low);
+    bool weight_minimum(const char* label, int value);
 
     bool check_character();
     void derive_skill_lines();
@@ -169,6 +170,17 @@ bool SettingsCheck::minimum(const char* label, int value, int low)
     std::snprintf(accepted, sizeof accepted, "%dから%dまで", low, LARGEST_COUNT);
     accepting(accepted);
     return fail(MINIMUM_FORMAT, label, value, low);
+}
+
+// A stat weight's upper end is not the int's: the score must hold every
+// weighted term together, so it depends on the other weights, the
+// levels and targets, and a weight beyond it is refused later with its bound.
+bool SettingsCheck::weight_minimum(const char* label, int value)
+{
+    if (value >= 0 && value <= LARGEST_COUNT)
+        return true;
+    accepting("0以上(上限はレベルやほかの重要度などで決まります)");
+    return fail(MINIMUM_FORMAT, label, value, 0);
 }
 
 bool SettingsCheck::run()
@@ -243,7 +255,7 @@ bool SettingsCheck::check_stats()
         if (!range(StatLabel(s, "最大値").text, p.m_stat_max[s], 0, STAT_LIMIT))
             return false;
         about("stat_wei_" + letter);
-        if (!minimum(StatLabel(s, "重要度").text, p.m_stat_wei[s], 0))
+        if (!weight_minimum(StatLabel(s, "重要度").text, p.m_stat_wei[s]))
             return false;
         p.m_stat_min_scaled[s] = p.m_stat_min[s] * HUNDREDTHS;
         p.m_stat_max_scaled[s] = p.m_stat_max[s] * HUNDREDTHS;

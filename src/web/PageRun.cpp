@@ -105,6 +105,12 @@ int SearchSession::running()
     return m_last && !m_last->finished() ? m_last->id() : 0;
 }
 
+int SearchSession::last()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_last ? m_last->id() : 0;
+}
+
 void SearchSession::shutdown()
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -73,6 +73,8 @@ public:
     std::shared_ptr<PageRun> find(int id);
     // The running search, if any (its id; 0 when none).
     int running();
+    // The last search, running or finished (its id; 0 before the first).
+    int last();
     // Stops the running search and waits for it; ends every event stream.
     void shutdown();
 

@@ -16,6 +16,10 @@ namespace {
 // A page keeps a few connections and an event stream open; the load of
 // many requests at once waits for a thread rather than making one each.
 constexpr size_t SERVER_THREADS = 16;
+// An idle connection a page keeps open holds its thread until this is up,
+// and the server's end (Ctrl-C) waits for every thread: a second, not the
+// library's five.
+constexpr time_t KEEP_ALIVE_SECONDS = 1;
 
 WebRequest request_of(const httplib::Request& from)
 {
@@ -80,6 +84,7 @@ PageServer::PageServer() : m_server(std::make_unique<Server>())
     WebApp& app = m_server->app;
     http.new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
     http.set_payload_max_length(REQUEST_BODY_LIMIT);
+    http.set_keep_alive_timeout(KEEP_ALIVE_SECONDS);
     const auto handler = [&app](const httplib::Request& request, httplib::Response& response) {
         respond(app.handle(request_of(request)), response);
     };

@@ -188,6 +188,11 @@ WebResponse read_log(const PageInput& input)
         return error(400, "ログ(log)がありません");
     PageSettings settings;
     const LogImport found = settings.import(input.log);
+    // A log read in a format it is not in has no band: what it would set
+    // (targets and maxima of 0) is no plan to start from.
+    if (found.bands == 0)
+        return answer(422, json{{"error", utf8("その形式の育成計画としては読み取れませんでした")},
+                                {"format", format_name(input.log.format)}});
     const json all = settings.values();
     json values = json::object();
     for (const auto& entry : all.items()) {
@@ -200,9 +205,12 @@ WebResponse read_log(const PageInput& input)
                             {"diagnostics", settings.diagnostics()}});
 }
 
+// The file's advice is told with it: a skill line the character does not
+// have, say, has no box in the form, so only the file's reading can tell it.
 WebResponse read_settings_file(const PageInput& input)
 {
     const std::unique_ptr<PageSettings> settings = read_settings(input);
+    settings->advise();
     return answer(200, json{{"values", settings->values()},
                             {"diagnostics", settings->diagnostics()},
                             {"refused", diagnostics_json(settings->run.refused, PageSettings::DIAGNOSTICS_SHOWN)}});
@@ -306,6 +314,11 @@ WebResponse result_file(const RunResult& result, const std::string& what, const 
     return error(404, "そのファイルはありません");
 }
 
+json run_id(int id)
+{
+    return id != 0 ? json(id) : json(nullptr);
+}
+
 } // namespace
 
 WebApp::WebApp() : m_tables(game_tables().dump()) {}
@@ -361,6 +374,8 @@ WebResponse WebApp::route(const WebRequest& request)
     if (run_path(path, id, rest))
         return run_route(request, id, rest);
     if (request.method == "GET") {
+        if (path == "/api/runs")
+            return running_run();
         if (path == "/api/tables")
             return file(m_tables, "application/json");
         if (const PageAsset* found = find_asset(path))
@@ -382,12 +397,29 @@ WebResponse WebApp::route(const WebRequest& request)
     return path == "/api/check" ? check_settings(input) : read_settings_file(input);
 }
 
+
+// The search running now, if any, and the last one: a page opened (or
+// reloaded) while one runs follows it and can stop it, and one opened
+// after it shows its result, which is kept until the next start.
+WebResponse WebApp::running_run()
+{
+    return answer(200, json{{"running", run_id(m_session.running())}, {"last", run_id(m_session.last())}});
+}
+
+// A start refused because a search runs names that search, for the page
+// to follow it.
+WebResponse WebApp::busy()
+{
+    return answer(409, json{{"error", utf8("探索の実行中です: 停止するか終わるのを待ってから始めてください")},
+                            {"running", run_id(m_session.running())}});
+}
+
 // One search at a time: a second start while one runs is answered at once
 // (409), not queued.
 WebResponse WebApp::start_run(const WebRequest& request)
 {
     if (m_session.running() != 0)
-        return error(409, "探索の実行中です: 停止するか終わるのを待ってから始めてください");
+        return busy();
     PageInput input;
     WebResponse refusal;
     if (!read_page_input(request, input, refusal))
@@ -402,7 +434,7 @@ WebResponse WebApp::start_run(const WebRequest& request)
     std::string file_text = settings_file(input, *settings, clock_seeded);
     const std::shared_ptr<PageRun> run = m_session.start(std::move(settings), std::move(file_text));
     if (!run)
-        return error(409, "探索の実行中です: 停止するか終わるのを待ってから始めてください");
+        return busy();
     started["id"] = run->id();
     return answer(202, started);
 }

@@ -34,5 +34,7 @@ private:
     bool guarded(const WebRequest& request, WebResponse& refusal) const;
     WebResponse route(const WebRequest& request);
     WebResponse start_run(const WebRequest& request);
+    WebResponse running_run();
+    WebResponse busy();
     WebResponse run_route(const WebRequest& request, int id, const std::string& rest);
 };

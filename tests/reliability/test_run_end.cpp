@@ -300,6 +300,9 @@ TEST_F(RunEnd, CountsAtTheIntLimitSayWhatIsAccepted)
         {"ga_unit_twice", "二点交叉個体数(2147483647)は0以上でなければなりません",
          "ga_unit_twiceで使える値は 0から2147483646まで"},
         {"ga_try_time", "GA試行回数(2147483647)は1以上でなければなりません", "ga_try_timeで使える値は 1から2147483646まで"},
+        // a weight's upper end is set by the score's room, not by the int
+        {"stat_wei_X", "DEX重要度(2147483647)は0以上でなければなりません",
+         "stat_wei_Xで使える値は 0以上(上限はレベルやほかの重要度などで決まります)"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = run_settings("", {c.key, "2147483647"});

@@ -5,7 +5,9 @@
 // serving after each refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <sstream>
 
 #include "config/KeyTable.h"
 #include "raw_http.h"
@@ -163,6 +165,10 @@ TEST_F(WebServerTest, LogFormatIsFoundWhenNotNamed)
     }
     const auto nothing = post_form("/api/log/read", {{"log", "no plan here\n", "x.txt", ""}});
     EXPECT_EQ(nothing->status, 422);
+    const auto other_format = post_form("/api/log/read", {{"log", varnel_test::read_file(RUNS / "boris.saibunpai.log"),
+                                                           "boris.saibunpai.log", ""},
+                                                          {"format", "oresim", "", ""}});
+    EXPECT_EQ(other_format->status, 422) << "a log in another format than the one named sets no targets";
 }
 
 // The message is the command line's, with the key of the field it concerns.
@@ -215,6 +221,35 @@ TEST_F(WebServerTest, FileKeysAreRefused)
     EXPECT_EQ(loaded["refused"][0]["key"], "import_oresim");
 }
 
+// A Shift_JIS settings file with CR LF line ends, comments, an unknown key
+// and a skill line the character lacks is read as the command line reads
+// it, and tells the command line's warnings for it, line by line.
+TEST_F(WebServerTest, SettingsFileIsReadWithTheCommandLinesWarnings)
+{
+    const varnel_test::ScratchDirectory dir("web-settings");
+    // The literals of this file are Shift_JIS already.
+    const std::string file("# ボリス\r\nchara 1\r\nstyle 4\r\nlevel 80\r\nunknown_key 5\r\n"
+                           "  # 字下げ\r\nignored_xien 黒魔法\r\nignored_xien 白魔法\r\n"
+                           "stat_min_H 60 remark\r\nga_generation 2\r\n");
+    varnel_test::write_file(dir.path() / "boris.cfg", file);
+    std::string expected;
+    std::istringstream out(varnel_test::output_of("cd '" + dir.path().string() + "' && '" VARNEL_BINARY
+                                                  "' -c boris.cfg output_encoding utf8 2>&1"));
+    for (std::string line; std::getline(out, line);) {
+        if (line.rfind("warning : ", 0) == 0)
+            expected += line + "\n";
+    }
+    const json read = body_of(post_form("/api/settings/read", {{"settings", file, "boris.cfg", ""}}));
+    std::string told;
+    for (const json& d : read["diagnostics"])
+        told += "warning : " + d["text"].get<std::string>() + " : " + d["file"].get<std::string>() + " (" +
+                std::to_string(d["line"].get<int>()) + sjis_to_utf8("行目)\n");
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 3) << expected;
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(read["values"]["chara"], json::array({"1"}));
+    EXPECT_EQ(read["values"]["stat_min_H"], json::array({"60"}));
+}
+
 // Every frame of a search, in order, ending with its result; a page that
 // connects again after frame N gets the frames after N.
 TEST_F(WebServerTest, EventsTellTheSearchAndItsEnd)
@@ -244,9 +279,12 @@ TEST_F(WebServerTest, EventsTellTheSearchAndItsEnd)
 }
 
 // Stop ends that search, whose best plan so far is the result; a second
-// start meanwhile is refused at once, and the results wait for the end.
+// start meanwhile is refused at once, naming the running search (which a
+// page opened meanwhile also finds) for the page to follow and stop it,
+// and the results wait for the end.
 TEST_F(WebServerTest, StopAndOneSearchAtATime)
 {
+    EXPECT_EQ(get("/api/runs")->body, R"({"running":null,"last":null})");
     const int id = start(LONG_SEARCH);
     const std::string run = "/api/runs/" + std::to_string(id);
     // The first frame: the search is in its generation loop.
@@ -259,10 +297,14 @@ TEST_F(WebServerTest, StopAndOneSearchAtATime)
     const auto second = post("/api/runs", "level 50\n");
     EXPECT_EQ(second->status, 409);
     EXPECT_FALSE(body_of(second)["error"].get<std::string>().empty());
+    EXPECT_EQ(body_of(second)["running"], id);
+    EXPECT_EQ(body_of(get("/api/runs"))["running"], id);
     EXPECT_EQ(get(run + "/report")->status, 409);
     EXPECT_EQ(client().Post((run + "/stop").c_str(), page_headers(), "", "text/plain")->status, 202);
     const json state = finished(id);
     EXPECT_EQ(state["summary"]["stopped_by"], "interrupt");
+    EXPECT_TRUE(body_of(get("/api/runs"))["running"].is_null());
+    EXPECT_EQ(body_of(get("/api/runs"))["last"], id) << "its result is there for a page opened now";
     EXPECT_NE(result(id, "report").find("Lv  2 - Lv"), std::string::npos);
     const int next = start("level 30\nga_generation 20\n");
     EXPECT_EQ(next, id + 1);

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # The Windows program and its tests under wine (make test-windows, .ci/run):
-#   1. builds build-windows/ (the program and the unit tests) and the Linux
+#   1. builds build-windows/ (the program and the unit tests, with
+#      cpp-httplib's header from Debian's source package) and the Linux
 #      program with its black-box tests in build/, and checks that the
 #      program needs no DLL beyond those Windows ships;
 #   2. runs the unit tests of the Windows build under wine (among them the
-#      platform layer's text conversions, against glibc's);
+#      platform layer's text conversions, against glibc's), and the count
+#      of processors under a mask of two set with taskset;
 #   3. runs the Linux build's black-box tests on the Windows program: the
 #      recorded runs byte for byte, the command line, Ctrl-C, encodings,
 #      exports and how runs end.  Left out is what only POSIX has: terminals
 #      on a pseudo-terminal, SIGTERM and SIGHUP, an address-space limit;
-#   4. compares both builds on a third of the varied settings of
+#   4. serves the page with both builds (varnel --serve 0): the Windows
+#      one answers the page and the game tables, the tables have the Linux
+#      build's bytes, and Ctrl-C ends both alike;
+#   5. compares both builds on a third of the varied settings of
 #      tools/compare;
-#   5. packs the program (make dist), unzips it and runs its examples as a
+#   6. packs the program (make dist), unzips it and runs its examples as a
 #      player would: the Shift_JIS and the UTF-8 examples print the Linux
 #      build's bytes.
 # Wine runs in a prefix of its own, build-windows/wine, whose server is
@@ -31,6 +36,8 @@ step() {
 }
 
 step "building the Windows program and its tests, and the Linux program"
+# cpp-httplib's whole header, from Debian's source package, once per build tree
+tools/fetch-httplib.sh build-windows/httplib
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build-windows -j "$jobs"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
@@ -45,13 +52,27 @@ if grep -qviE '^(kernel32|msvcrt|shell32|ws2_32)\.dll$' <<<"$dlls"; then
 fi
 
 step "wine prefix $WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-# One server for every start, kept until the end (a server left by an
-# earlier run of ours is ended first).
+# A server left by an earlier run of ours is ended first.
 wineserver -k 2> /dev/null || true
+# wineboot returns before the prefix is set up (its registry, among it the
+# environment with TEMP): its processes are waited for, and a prefix whose
+# set-up did not end (an interrupted run) is made anew.
+if [ ! -f "$WINEPREFIX/.set-up" ]; then
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$wine" wineboot -i 2> /dev/null
+    wineserver -w
+    touch "$WINEPREFIX/.set-up"
+fi
+# One server for every start, kept until the end.
 wineserver -p
-trap 'wineserver -k 2> /dev/null || true' EXIT
-[ -f "$WINEPREFIX/system.reg" ] || "$wine" wineboot -i 2> /dev/null
+# A page server still running when the script stops is ended with it.
+server=
+end_of_run() {
+    [ -z "$server" ] || kill -KILL "$server" 2> /dev/null || true
+    wineserver -k 2> /dev/null || true
+}
+trap end_of_run EXIT
 # The first program of a session starts wine's desktop process, which would
 # keep that program's output pipe open (and a test waiting for its end).
 "$wine" "$VARNEL_EXE" --version > /dev/null
@@ -72,6 +93,14 @@ logged() {
 step "unit tests under wine"
 logged ctest.log "tests passed" ctest --test-dir build-windows --output-on-failure -j "$jobs"
 
+step "the processors under a narrower affinity mask"
+# the first and the last of the processors this script may use
+cpus=($(taskset -cp $$ | sed 's/.*: //' | tr ',-' '  '))
+mask=${cpus[0]},${cpus[-1]}
+expected=$(taskset -c "$mask" nproc)
+VARNEL_EXPECTED_CPUS=$expected logged cpus.log '\[ +OK \]' \
+    taskset -c "$mask" "$wine" build-windows/tests/test_platform.exe --gtest_filter='Cpus.*'
+
 step "black-box tests on the Windows program"
 export VARNEL_PROGRAM=$root/tests/windows/varnel-wine
 # Their scratch directories are named after the tests: a temporary
@@ -90,6 +119,71 @@ wait $front || status=1
 wait $reliability || status=1
 [ $status = 0 ] || exit 1
 unset VARNEL_PROGRAM TMPDIR
+
+# Runs `PROGRAM --serve 0` with its output in build-windows/serve-NAME.*:
+# waits for the address it prints, fetches the page and the game tables
+# into serve-NAME.page and .tables, stops it with SIGINT (wine hands the
+# Windows program a CTRL_C_EVENT) and sets served_status to its exit
+# status.  Every wait is bounded.
+serve_once() {
+    local name=$1 program=$2 out=build-windows/serve-$1 address= tries
+    # (the shell makes the output file in the background: an earlier run's
+    # must not be read meanwhile)
+    rm -f "$out".*
+    "$program" --serve 0 > "$out.out" 2> "$out.err" &
+    server=$!
+    for ((tries = 0; tries < 300; tries++)); do
+        address=$(LC_ALL=C grep -ao '^http://127\.0\.0\.1:[0-9]*/' "$out.out" || true)
+        [ -z "$address" ] && kill -0 "$server" 2> /dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$address" ]; then
+        echo "run.sh: $name --serve printed no address" >&2
+        cat "$out.err" >&2
+        return 1
+    fi
+    curl -fsS --max-time 20 -o "$out.page" "$address" || return 1
+    curl -fsS --max-time 20 -o "$out.tables" "${address}api/tables" || return 1
+    kill -INT "$server"
+    for ((tries = 0; tries < 100; tries++)); do
+        kill -0 "$server" 2> /dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$server" 2> /dev/null; then
+        echo "run.sh: $name --serve did not end at SIGINT" >&2
+        return 1
+    fi
+    served_status=0
+    wait "$server" || served_status=$?
+    server=
+}
+
+step "the web server answers under wine"
+serve_once linux build/varnel
+linux_status=$served_status
+serve_once windows tests/windows/varnel-wine
+if ! grep -qF '<title>Varnel for TalesWeaver' build-windows/serve-windows.page; then
+    echo "run.sh: the Windows server's / is not the planner's page" >&2
+    exit 1
+fi
+if ! python3 -c 'import json, sys; names = [c["name"] for c in json.load(sys.stdin)["characters"]]; sys.exit("ルシアン" not in names)' \
+        < build-windows/serve-windows.tables; then
+    echo "run.sh: the Windows server's game tables name no character" >&2
+    exit 1
+fi
+if ! cmp build-windows/serve-linux.tables build-windows/serve-windows.tables; then
+    echo "run.sh: the Windows server's game tables differ from the Linux build's" >&2
+    exit 1
+fi
+if [ "$served_status" != "$linux_status" ]; then
+    echo "run.sh: at SIGINT the Windows server ended with $served_status, the Linux one with $linux_status" >&2
+    exit 1
+fi
+if ! cmp build-windows/serve-linux.err build-windows/serve-windows.err; then
+    echo "run.sh: at SIGINT the Windows server says other words than the Linux one" >&2
+    exit 1
+fi
+echo "/ and /api/tables answered; SIGINT ended it with $served_status, as the Linux build"
 
 step "both builds on a third of the varied settings"
 rm -rf build-windows/compare build-windows/compare-settings

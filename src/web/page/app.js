@@ -32,7 +32,7 @@ const page = {
   tables: null,
   keys: [],
   defaults: {},
-  log: null,        // {file, format, name}
+  log: null,        // {file, name, format read, format chosen}
   run: 0,           // the id of the search shown
   events: null,
   points: [],       // [generation over all trials, best score]
@@ -60,10 +60,19 @@ async function answerOf(response) {
   return { status: response.status, body };
 }
 
+const NO_SERVER = 'サーバーに接続できません。varnel --serve が動いているか確かめてから、ページを読み込み直してください。';
+
+// A server that has ended answers nothing: status 0, with what to do.
 async function post(path, body) {
   const options = { method: 'POST', body };
   if (typeof body === 'string') options.headers = { 'Content-Type': 'text/plain; charset=utf-8' };
-  return answerOf(await fetch(path, options));
+  let response;
+  try {
+    response = await fetch(path, options);
+  } catch {
+    return { status: 0, body: { error: NO_SERVER } };
+  }
+  return answerOf(response);
 }
 
 function status(text, isError = false) {
@@ -190,8 +199,28 @@ function applyValues(values) {
   showInitialState();
 }
 
+// An emptied field is left out of the settings, so its default applies:
+// the field shows which.
+function showDefaults() {
+  for (const input of $$('input[type="number"][data-key]')) {
+    const shown = (page.defaults[input.dataset.key] || [])[0];
+    if (shown !== undefined) input.placeholder = shown;
+  }
+}
+
 function showInitialState() {
   $('#initial-fields').classList.toggle('off', !$('#init-use').checked);
+}
+
+// Number fields whose text the browser cannot read as a number (such as
+// "1e400" or "1-2"): their value is empty, so they would silently fall
+// back to the default.
+function unreadableFields() {
+  return $$('input[type="number"][data-key]').filter((i) => i.validity.badInput);
+}
+
+function noteUnreadable(fields) {
+  for (const input of fields) note(input.dataset.key, '数として読めない値です。数字だけで入力してください (空欄なら既定値になります)', 'error');
 }
 
 // The form as the lines of a settings file: every setting the form has,
@@ -232,13 +261,15 @@ function clearNotes() {
   $('#general-notes').hidden = true;
 }
 
+// The key of a diagnostic is what a file's line began with: any bytes.
 function fieldOf(key) {
-  return $(`[data-key="${key}"]`) || $(`[data-multi="${key}"]`) ||
+  const quoted = CSS.escape(key);
+  return $(`[data-key="${quoted}"]`) || $(`[data-multi="${quoted}"]`) ||
          (key.startsWith('import_') ? $('#log-notes') : null);
 }
 
 function note(key, text, kind, where) {
-  const message = element('p', { class: `msg ${kind}`, text });
+  const message = element('p', { class: `msg ${kind}`, 'data-text': text, text });
   if (where) message.append(element('span', { class: 'where', text: where }));
   const field = key ? fieldOf(key) : null;
   if (!field) {
@@ -261,8 +292,11 @@ function whereOf(d) {
   return d.file && d.file !== '画面の設定' ? `${d.file}${d.line > 0 ? ` (${d.line}行目)` : ''}` : '';
 }
 
+// A loaded file's advice that the form's own check already told (a
+// target above its maximum, say) is shown once.
 function showDiagnostics(list) {
-  for (const d of list || []) note(d.key, d.text, 'warn', whereOf(d));
+  const shown = new Set($$('.msg').map((m) => m.dataset.text));
+  for (const d of list || []) if (!shown.has(d.text)) note(d.key, d.text, 'warn', whereOf(d));
 }
 
 function showRefusal(refusal) {
@@ -282,8 +316,10 @@ function scheduleCheck() {
 async function check() {
   const serial = ++page.checkSerial;
   const { status: code, body } = await post('/api/check', settingsBody());
+  if (code === 0) status(body.error, true);
   if (serial !== page.checkSerial || code !== 200) return;
   clearNotes();
+  noteUnreadable(unreadableFields());
   showDiagnostics(body.diagnostics);
   if (body.refusal) note(body.refusal.key, body.refusal.message +
                          (body.refusal.accepted ? ` (使える値: ${body.refusal.accepted})` : ''), 'error');
@@ -291,28 +327,44 @@ async function check() {
 
 // ---- logs and settings files ----------------------------------------------
 
-async function loadLog(file) {
+// A log is read as the command line reads a log file: its first bytes up
+// to the program's limit, so that a long file is no refusal.  The form's
+// check reads it again with the settings and tells what the import says.
+async function loadLog(file, name) {
+  const log = file.slice(0, page.tables.limits.log_bytes);
   const form = new FormData();
-  form.append('log', file, file.name);
+  form.append('log', log, name);
   form.append('format', $('#log-format').value);
   const { status: code, body } = await post('/api/log/read', form);
   if (code !== 200) {
-    status(body.error || `ログを読めませんでした (${code})`, true);
+    refuseLog(name, body.error || `ログを読めませんでした (${code})`);
     return;
   }
-  page.log = { file, name: file.name, format: body.format };
+  page.log = { file: log, name, format: body.format, chosen: $('#log-format').value };
   applyValues(body.values);
-  $('#log-name').textContent = `${file.name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
+  $('#log-name').textContent = `${name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
   $('#log-info').hidden = false;
   status('ログの計画から探索を始めます。キャラクター、レベル、目標はログの値にしました。');
   await check();
-  showDiagnostics(body.diagnostics);
+}
+
+// Told next to the drop area, where the player looks, with the log kept
+// (if any) named.
+function refuseLog(name, why) {
+  const kept = page.log ? ` (${page.log.name} から始めるままです)` : '';
+  if (page.log) $('#log-format').value = page.log.chosen;
+  $('#log-notes').replaceChildren(element('p', { class: 'msg error', text: `${name}: ${why}${kept}` }));
+  status(`${name} を育成計画として読めませんでした。`, true);
+}
+
+// Another format chosen for the log loaded reads it again in that format.
+function rereadLog() {
+  if (page.log) loadLog(page.log.file, page.log.name);
 }
 
 function removeLog() {
   page.log = null;
   $('#log-info').hidden = true;
-  $('#log-file').value = '';
   scheduleCheck();
 }
 
@@ -332,6 +384,13 @@ async function loadSettingsFile(file) {
 }
 
 function saveSettings() {
+  const unreadable = unreadableFields();
+  if (unreadable.length) {
+    clearNotes();
+    noteUnreadable(unreadable);
+    status('数として読めない欄があるため保存しませんでした。赤い欄を直してください。', true);
+    return;
+  }
   let text = '# Varnel for TalesWeaver の設定 (ページから保存)\n';
   if (page.log) text += `# import_${page.log.format} ${page.log.name}\n`;
   text += settingsLines();
@@ -346,7 +405,18 @@ function saveSettings() {
 async function start(event) {
   event.preventDefault();
   clearNotes();
+  const unreadable = unreadableFields();
+  if (unreadable.length) {
+    noteUnreadable(unreadable);
+    unreadable[0].focus();
+    status('数として読めない欄があります。赤い欄を直してください。', true);
+    return;
+  }
   const { status: code, body } = await post('/api/runs', settingsBody());
+  if (code === 409 && body.running) {
+    followRunning(body.running);
+    return;
+  }
   if (code === 422) {
     showDiagnostics(body.diagnostics);
     showRefusal(body.refusal);
@@ -362,7 +432,16 @@ async function start(event) {
   status(body.seed !== null ? `探索中です (乱数の種 ${body.seed})。` : '探索中です。');
 }
 
+// A search started elsewhere (another tab, or this one before a reload):
+// its progress is shown and "停止" stops it.
+function followRunning(id) {
+  follow(id);
+  status('実行中の探索があります (別のタブか、再読み込みの前に始めたもの)。その様子を表示しています。「停止」で止められます。');
+  $('#progress').scrollIntoView({ block: 'start' });
+}
+
 function follow(id) {
+  if (page.events) page.events.close();
   page.run = id;
   page.points = [];
   page.lastProgress = null;
@@ -371,11 +450,29 @@ function follow(id) {
   $('#start').disabled = true;
   $('#stop').disabled = false;
   $('#bar').style.width = '0';
+  for (const figure of $$('.figures dd')) figure.textContent = '-';
   drawChart();
   page.events = new EventSource(`/api/runs/${id}/events`);
   page.events.addEventListener('progress', (e) => progress(JSON.parse(e.data)));
   page.events.addEventListener('polish', (e) => polish(JSON.parse(e.data)));
   page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
+  page.events.onerror = () => connectionLost(page.events);
+}
+
+// The browser tries again by itself while the stream is only interrupted;
+// once it gives up (the server ended, or no longer has the search) the
+// page says so and can start again.
+function connectionLost(events) {
+  if (events !== page.events) return;
+  if (events.readyState !== EventSource.CLOSED) {
+    status('サーバーとの接続が切れました。つながり直すのを待っています…', true);
+    return;
+  }
+  events.close();
+  page.events = null;
+  $('#start').disabled = false;
+  $('#stop').disabled = true;
+  status('探索との接続が切れました (サーバーが終了したか、その探索がもうありません)。', true);
 }
 
 function seconds(ms) {
@@ -461,7 +558,8 @@ function drawChart() {
 async function stop() {
   $('#stop').disabled = true;
   status('停止しています…');
-  await post(`/api/runs/${page.run}/stop`, '');
+  const { status: code, body } = await post(`/api/runs/${page.run}/stop`, '');
+  if (code === 0) status(body.error, true);
 }
 
 function done(summary) {
@@ -478,11 +576,24 @@ function done(summary) {
     $('#fig-elapsed').textContent = seconds(summary.elapsed_ms);
   }
   $('#fig-best').textContent = summary.score.toLocaleString();
+  // A plan evaluated without a search has no progress to show.
+  $('#progress').hidden = !summary.searched;
   showResult(page.run, summary);
-  status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
+  if (!summary.searched) status('読み込んだ計画を評価しました。');
+  else status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
 }
 
-function showResult(id, summary) {
+// The result of the search before this page was opened (or reloaded),
+// which the server keeps until the next start.
+async function showLast(id) {
+  const { status: code, body } = await answerOf(await fetch(`/api/runs/${id}`));
+  if (code !== 200 || !body.summary) return;
+  page.run = id;
+  showResult(id, body.summary, false);
+  status('準備ができました。前回の探索の結果を下に表示しています。');
+}
+
+function showResult(id, summary, scroll = true) {
   const base = `/api/runs/${id}`;
   const parts = [element('strong', { text: summary.score.toLocaleString() }), ' 点'];
   if (summary.searched) {
@@ -512,7 +623,7 @@ function showResult(id, summary) {
   frame.src = `${base}/page`;
   $('#result').dataset.run = id;
   $('#result').hidden = false;
-  $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
+  if (scroll) $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
 }
 
 // ---- start-up -------------------------------------------------------------
@@ -520,8 +631,13 @@ function showResult(id, summary) {
 function bind() {
   const form = $('#settings');
   form.addEventListener('submit', start);
-  form.addEventListener('input', scheduleCheck);
+  // A file chosen is read by its own handler, which checks the form once
+  // the file is in it: a check started here would clear what the file's
+  // reading told.
+  form.addEventListener('input', (e) => { if (e.target.type !== 'file' && e.target.id !== 'log-format') scheduleCheck(); });
   form.addEventListener('change', (e) => {
+    if (e.target.type === 'file') return;
+    if (e.target.id === 'log-format') { rereadLog(); return; }
     if (e.target.id === 'chara') { fillStyles(); fillSkillLines(); }
     if (e.target.id === 'init-use') showInitialState();
     if (e.target.matches('.boxes input')) e.target.closest('label').classList.toggle('checked', e.target.checked);
@@ -533,15 +649,30 @@ function bind() {
     if (e.target.files[0]) loadSettingsFile(e.target.files[0]);
     e.target.value = '';
   });
-  $('#log-file').addEventListener('change', (e) => { if (e.target.files[0]) loadLog(e.target.files[0]); });
+  $('#log-file').addEventListener('change', (e) => {
+    if (e.target.files[0]) loadLog(e.target.files[0], e.target.files[0].name);
+    e.target.value = '';
+  });
   $('#log-remove').addEventListener('click', removeLog);
+  // A file dropped beside the drop area would make the browser open it in
+  // place of the page (and the form with it).
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    if (!e.dataTransfer.files.length) return;
+    const where = 'ログは「育成計画から始める」の枠にドロップしてください。設定ファイルは「設定ファイルを読み込む」からです。';
+    $('#log-notes').replaceChildren(element('p', { class: 'msg error', text: where }));
+    $('#drop').scrollIntoView({ block: 'center' });
+    status(where, true);
+  });
   const drop = $('#drop');
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
   drop.addEventListener('dragleave', () => drop.classList.remove('over'));
   drop.addEventListener('drop', (e) => {
     e.preventDefault();
+    e.stopPropagation();
     drop.classList.remove('over');
-    if (e.dataTransfer.files[0]) loadLog(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files[0]) loadLog(e.dataTransfer.files[0], e.dataTransfer.files[0].name);
   });
 }
 
@@ -553,9 +684,13 @@ async function main() {
   fillStatRows();
   fillSearchFields();
   applyValues(page.defaults);
+  showDefaults();
   bind();
   await check();
   status('準備ができました。');
+  const { body } = await answerOf(await fetch('/api/runs'));
+  if (body.running) followRunning(body.running);
+  else if (body.last) showLast(body.last);
 }
 
 main();

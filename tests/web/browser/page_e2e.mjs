@@ -1,10 +1,16 @@
 // The planner's page in a real browser (Debian's chromium, driven by
-// playwright-core): the server started as a player starts it, the form
-// filled for a small search whose bands must be the command line's for the
-// same settings, a log uploaded and planned from (the run's settings file
-// repeats it on the command line), a long search stopped with its best plan
-// shown, a settings file loaded into the form and the form saved, screenshots that are real pictures, and the server ended by
-// SIGTERM with status 143.
+// playwright-core): the server started as a player starts it, a number the
+// browser cannot read refused before a start, the form filled for a small
+// search whose bands must be the command line's for the same settings, a
+// file dropped beside the drop area kept from replacing the page, a
+// wrong file refused next to the drop area, a log uploaded and planned from
+// (the run's settings file repeats it on the command line) and evaluated
+// as it is, a long search followed again after a reload and stopped with
+// its best plan shown, a settings file chosen by keyboard and loaded into
+// the form with the command line's warnings, the form saved, the result
+// shown again after a reload, the page and its report within a phone's
+// width, the server ended by SIGTERM with status 143 and the page telling
+// it, and screenshots that are real pictures.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -102,6 +108,19 @@ function checkScreenshot(file, minWidth) {
   assert.ok(colours.size > 40, `${file} holds only ${colours.size} different samples`);
 }
 
+// "1e400" is no number the browser can read: its field would be empty and
+// the default silently used; the page refuses to start instead.
+async function unreadableNumber(page) {
+  const field = page.locator('[data-key="stat_wei_hp"]');
+  await field.fill('');
+  await field.pressSequentially('1e400');
+  await page.click('#start');
+  await page.locator('#status').filter({ hasText: '数として読めない欄があります' }).waitFor();
+  assert.match(await page.locator('#card-hpmp .msg.error').textContent(), /数として読めない値です/);
+  assert.ok(await page.locator('#progress').isHidden(), 'no search started');
+  await field.fill('0.01');
+}
+
 async function smallSearch(page) {
   await page.selectOption('#chara', { label: 'ティチエル' });
   await page.selectOption('#style', '25');
@@ -126,6 +145,20 @@ async function smallSearch(page) {
 // Planning from a log: the page takes the log's character and targets, and
 // the settings file of the run repeats it on the command line.
 async function fromLog(page, url) {
+  // A file dropped beside the drop area: the browser must not open it in
+  // place of the page.
+  const kept = await page.evaluate(() => {
+    const files = new DataTransfer();
+    files.items.add(new File(['LV   1       :\n'], 'beside.log'));
+    const dropped = new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true });
+    document.querySelector('#card-stats').dispatchEvent(dropped);
+    return dropped.defaultPrevented;
+  });
+  assert.ok(kept, 'a drop beside the drop area would open the file in place of the page');
+  assert.match(await page.locator('#status').textContent(), /枠にドロップしてください/);
+  await page.setInputFiles('#log-file', path.join(fixtures, 'tichel_no_elite.cfg'));
+  await page.locator('#log-notes .msg.error').filter({ hasText: 'tichel_no_elite.cfg' }).waitFor();
+  assert.ok(await page.locator('#log-info').isHidden());
   await page.setInputFiles('#log-file', path.join(fixtures, 'boris.saibunpai.log'));
   await page.locator('#log-info').waitFor({ state: 'visible' });
   assert.equal(await page.locator('#chara option:checked').textContent(), 'ボリス');
@@ -137,6 +170,13 @@ async function fromLog(page, url) {
   fs.writeFileSync(cfg, settings.replace(/^# import_saibunpai .*\n/,
                                          `import_saibunpai ${path.join(fixtures, 'boris.saibunpai.log')}\n`));
   assert.deepEqual(await pageBands(page), reportBands(commandLine(['-c', cfg])));
+  // The log's plan evaluated as it is: no search, so no progress of one
+  // (the search before's figures) is shown.
+  await page.check('[data-key="opt_evaluate_only"]');
+  await searchAndWait(page);
+  assert.match(await page.locator('#status').textContent(), /読み込んだ計画を評価しました/);
+  assert.ok(await page.locator('#progress').isHidden());
+  await page.uncheck('[data-key="opt_evaluate_only"]');
 }
 
 async function stopLongSearch(page) {
@@ -145,6 +185,9 @@ async function stopLongSearch(page) {
   const before = await page.getAttribute('#result', 'data-run');
   await page.click('#start');
   await page.locator('#stop:enabled').waitFor();
+  // Reloaded during the search, the page follows it again and can stop it.
+  await page.reload();
+  await page.locator('#status').filter({ hasText: '実行中の探索があります' }).waitFor();
   await page.locator('#fig-generation').filter({ hasText: '/ 100,000,000' }).waitFor();
   await page.click('#stop');
   await page.waitForFunction((shown) => {
@@ -161,14 +204,47 @@ async function stopLongSearch(page) {
 // A settings file of the command line (Shift_JIS) loaded into the form,
 // and the form saved as one.
 async function settingsFiles(page) {
-  await page.setInputFiles('#settings-file', path.join(fixtures, 'tichel_no_elite.cfg'));
-  await page.locator('#status').filter({ hasText: 'tichel_no_elite.cfg を読み込みました' }).waitFor();
+  // Reached by keyboard: the file input, where Enter opens the chooser,
+  // follows the save button in the tab order.
+  await page.focus('#save-settings');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'settings-file');
+  const cfg = path.join(output, 'tichel_crlf.cfg');
+  fs.writeFileSync(cfg, fs.readFileSync(path.join(fixtures, 'tichel_no_elite.cfg'), 'latin1')
+    .replace(/\n/g, '\r\n').concat('unknown_key 5\r\n"quoted 1\r\n'), 'latin1');  // a key no selector takes as it is
+  await page.setInputFiles('#settings-file', cfg);
+  await page.locator('#status').filter({ hasText: 'tichel_crlf.cfg を読み込みました' }).waitFor();
+  // Past the form's check delay (350 ms): a check the choice set off would
+  // have cleared the file's warnings by now.
+  await page.waitForTimeout(1000);
+  assert.match(await page.locator('#general-notes').textContent(), /unknown_key.*tichel_crlf\.cfg \(15行目\)/);
   assert.equal(await page.locator('#chara option:checked').textContent(), 'ティチエル');
   assert.equal(await page.inputValue('[data-key="ga_rank_param"]'), '100');
   const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-settings')]);
   const saved = fs.readFileSync(await download.path(), 'utf8');
   for (const line of ['chara 8', 'style 24', 'stat_min_I 40', 'ga_mutate_rate 2.5', 'ga_unit_elite 0'])
     assert.ok(saved.split('\n').includes(line), `${line} is not in the saved settings`);
+}
+
+// A page reloaded after a search shows that search's result again.
+async function reloadKeepsResult(page) {
+  const shown = await page.getAttribute('#result', 'data-run');
+  await page.reload();
+  await page.locator('#status').filter({ hasText: '前回の探索の結果' }).waitFor();
+  assert.equal(await page.getAttribute('#result', 'data-run'), shown);
+  assert.ok((await pageBands(page)).length > 0);
+}
+
+// At a phone's width neither the form nor the report inside it is wider
+// than the screen: what is wider scrolls in its own box.
+async function phoneWidth(page) {
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.fill('[data-key="stat_min_S"]', '300');
+  await page.locator('tr[data-stat="S"] .msg.error').waitFor();
+  assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+  const report = page.frameLocator('#report').locator('html');
+  assert.ok(await report.evaluate((html) => html.scrollWidth <= html.clientWidth), 'the report is wider than its frame');
+  await page.locator('#card-stats').screenshot({ path: path.join(output, 'page-phone-stats.png') });
 }
 
 async function main() {
@@ -183,17 +259,23 @@ async function main() {
     await page.goto(url);
     await page.locator('#status').filter({ hasText: '準備ができました' }).waitFor();
     await page.screenshot({ path: path.join(output, 'page-form.png') });
+    await unreadableNumber(page);
     await smallSearch(page);
     await fromLog(page, url);
     await stopLongSearch(page);
     await settingsFiles(page);
+    await reloadKeepsResult(page);
+    await phoneWidth(page);
+    server.kill('SIGTERM');
+    assert.equal((await ended).code, 143);
+    // The server has ended: a start says so rather than nothing.
+    await page.click('#start');
+    await page.locator('#status.error').filter({ hasText: 'サーバーに接続できません' }).waitFor();
     assert.deepEqual(problems, []);
   } finally {
     await browser.close();
     server.kill('SIGTERM');
   }
-  const { code } = await ended;
-  assert.equal(code, 143);
   for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png'])
     checkScreenshot(path.join(output, name), 1280);
   console.log('page in the browser: 1 passed, 0 failed');
