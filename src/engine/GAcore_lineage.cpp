@@ -7,24 +7,6 @@
 
 namespace {
 
-// The genome of a build, one byte per planned level: the element's slot,
-// its stat above its skill line, and back.
-constexpr int XIEN_BITS = 5;
-static_assert(XIEN_NUM <= 1 << XIEN_BITS && STAT_NUM <= 1 << (8 - XIEN_BITS), "an element fits a byte");
-
-// The stat, shifted down next to the line, over the line's high bits,
-// which are zero: two operations a vector instruction does for many
-// levels at once.
-uint8_t packed(uint32_t element)
-{
-    return uint8_t(element | element >> (ELEMENT_STAT_SHIFT - XIEN_BITS));
-}
-
-uint32_t unpacked(uint8_t byte)
-{
-    return uint32_t(byte & ((1 << XIEN_BITS) - 1)) | uint32_t(byte >> XIEN_BITS) << ELEMENT_STAT_SHIFT;
-}
-
 // The first block of CHECKPOINT_LEVELS planned levels (counted from the
 // first) where two packed genomes of `levels` levels differ, from block
 // `from` on: `levels` when none does.  Eight levels are compared at a time.
@@ -63,11 +45,23 @@ struct PackedWeights {
 };
 constexpr PackedWeights PACKED_WEIGHT;
 
-// Whether two packed genomes agree on the block of levels from `level` on.
+// Whether two packed genomes agree on the block of levels from `level` on;
+// a whole block is one word (a comparison of bytes would call memcmp).
 bool same_block(const uint8_t* a, const uint8_t* b, int level, int levels)
 {
-    const int end = std::min(level + CHECKPOINT_LEVELS, levels);
-    return std::equal(a + level, a + end, b + level);
+    static_assert(CHECKPOINT_LEVELS == sizeof(uint32_t), "a block is a word");
+    if (level + CHECKPOINT_LEVELS <= levels) {
+        uint32_t x;
+        uint32_t y;
+        std::memcpy(&x, a + level, sizeof x);
+        std::memcpy(&y, b + level, sizeof y);
+        return x == y;
+    }
+    for (; level < levels; level++) {
+        if (a[level] != b[level])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -159,10 +153,7 @@ void Lineage::begin_breeding(const CGAunit* population)
 
 void Lineage::pack(const CGAunit& unit, uint8_t* genom) const
 {
-    const uint32_t* words = unit.m_genom + m_view.first;
-    const int levels = m_view.levels;
-    for (int k = 0; k < levels; k++)
-        genom[k] = packed(words[k]);
+    pack_genome(unit.m_genom, m_view.first, m_view.first + m_view.levels - 1, genom);
 }
 
 // A weighted sum of the packed genome's words, mixed: equal genomes hash
@@ -223,13 +214,7 @@ int Lineage::evaluate(int i, int thread) const
         return results.score;
     }
     CGAunit& unit = m_scratch[size_t(thread)].unit;
-    const uint8_t* genom = view.offered->genom(i);
-    uint32_t* words = unit.m_genom + view.first;
-    const int levels = view.levels;
-    for (int k = 0; k < levels; k++)
-        words[k] = unpacked(genom[k]);
-    unit.m_evaluated = false;
-    resume(unit, genom, descent);
+    resume(unit, view.offered->genom(i), descent);
     std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);
     results.hp = unit.m_hp;
     results.mp = unit.m_mp;
@@ -282,5 +267,5 @@ int Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent)
     if (descent.second >= 0)
         consider(view.bred->genom(descent.second), view.bred->descent(descent.second).trace);
     const LevelState* states = from >= 0 ? view.trace(from) : nullptr;
-    return view.eval->eval_resume(unit, states, view.first + restart, view.trace(descent.trace));
+    return view.eval->eval_resume(unit, genom, states, view.first + restart, view.trace(descent.trace));
 }

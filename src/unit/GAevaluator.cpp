@@ -23,16 +23,11 @@ using varnel_unit::wrap_mul;
 
 namespace varnel_unit {
 
-// An element's slot in the tables of elements: stat * 32 + skill line, a
-// shift and an addition on the element word.
-constexpr int XIEN_SLOTS = 32;
-constexpr int ELEMENT_SLOTS = 8 * XIEN_SLOTS;
-static_assert(XIEN_NUM <= XIEN_SLOTS && STAT_NUM < 8, "an element's slot holds its line and its stat");
-
-inline int element_slot(uint32_t element)
-{
-    return int((element >> (ELEMENT_STAT_SHIFT - 5)) + (element & ELEMENT_XIEN_MASK));
-}
+// An element's slot in the tables of elements is its packed byte (stat *
+// 32 + skill line), which the simulation reads level by level.
+constexpr int ELEMENT_SLOTS = 1 << 8;
+static_assert(XIEN_NUM <= 1 << PACKED_XIEN_BITS && STAT_NUM <= 1 << (8 - PACKED_XIEN_BITS),
+              "an element's slot holds its line and its stat");
 
 // What a level does, apart from the cost of its raises.  By element slot:
 // the stat it raises, the two stats the skill line gains (a whole point and
@@ -57,7 +52,6 @@ struct SimulationTables {
 } // namespace varnel_unit
 
 using varnel_unit::SimulationTables;
-using varnel_unit::element_slot;
 
 namespace {
 
@@ -87,6 +81,12 @@ constexpr Reciprocals RECIPROCAL;
 // its run holds no position.
 constexpr uint32_t NO_RUN = 1u << 31;
 
+// The raises of one level and the points left after them.
+struct Raises {
+    int count;
+    int point;
+};
+
 // Per stat, its cost run, kept from level to level with the cost and its
 // reciprocal so that the raises of a level wait neither for the stat's
 // value nor for a division but only for the points.  The base cost stays
@@ -112,6 +112,58 @@ struct StatSteps {
         }
     }
 
+    // The raises `point` points buy at the run's cost (point < FAST_LIMIT).
+    int raises(int s, int point) const { return int((uint64_t(uint32_t(point)) * reciprocal[s]) >> 32); }
+
+    // Whether `count` raises from `value` all start in the run: min(value
+    // after them, 25600) plus the offset is below the run's end plus 100.
+    bool within_run(int s, uint32_t value, int count, uint32_t offset) const
+    {
+        return std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset - low[s] < RAISED_RUN;
+    }
+
+    // A stat below FAST_LIMIT whose position has moved on into the next
+    // run enters it as enter_run does, from the run it was in; false, and
+    // nothing changed, for any other position.
+    bool enter_next_run(int s, uint32_t value, uint32_t offset)
+    {
+        if (capped_value(int(value)) + offset - low[s] - COST_RUN >= COST_RUN)
+            return false;
+        cost[s]++;
+        const bool usable = uint32_t(cost[s] - 1) < uint32_t(RECIPROCAL_COUNT - 2);
+        low[s] = usable ? low[s] + COST_RUN : NO_RUN;
+        reciprocal[s] = usable ? RECIPROCAL.of[cost[s]] : 0;
+        return true;
+    }
+
+    // The raises of a stat whose position is in its run, when they all
+    // fall into it and the next one: the raises left in the run are bought
+    // at its cost and the rest at the next run's, in two divisions, and the
+    // next run is entered when they reach it.  False for points from
+    // FAST_LIMIT on, a stat without a run and raises over more runs.
+    bool raises_in_two_runs(int s, uint32_t value, int point, uint32_t offset, Raises& bought)
+    {
+        if (uint32_t(point) >= FAST_LIMIT || low[s] == NO_RUN)
+            return false;
+        const int count = raises(s, point);
+        if (within_run(s, value, count, offset)) {
+            bought = Raises{count, point - count * cost[s]};
+            return true;
+        }
+        // The first `within` raises start inside the run; the one after
+        // them starts in the next run (its value may be capped).
+        const uint32_t end = low[s] + COST_RUN;
+        const int within = int((end - (capped_value(int(value)) + offset) + ONE_POINT - 1) / ONE_POINT);
+        const uint32_t next = value + ONE_POINT * uint32_t(within);
+        const int rest = point - within * cost[s];
+        const int more = int((uint64_t(uint32_t(rest)) * RECIPROCAL.of[cost[s] + 1]) >> 32);
+        if (std::min(next + ONE_POINT * uint32_t(more), RAISED_CAP) + offset >= end + RAISED_RUN)
+            return false;
+        bought = Raises{within + more, rest - more * (cost[s] + 1)};
+        enter_run(s, next, offset);
+        return true;
+    }
+
     void enter_run(int s, uint32_t value, uint32_t offset)
     {
         const uint32_t run = (capped_value(int(value)) + offset) / COST_RUN;
@@ -135,41 +187,19 @@ int raise_one_by_one(int level, int extra, int& value, int& point)
     }
 }
 
-// The raises of one level and the points left after them.
-struct Raises {
-    int count;
-    int point;
-};
-
 // The raises the fast path of fast_levels leaves: those of a stat that has
 // left its cost run (the run is entered anew), those that reach into the
-// next run (the raises left in the run are bought at its cost and the rest
-// at the next run's, in two divisions, when they all fall into those two
-// runs), and, else or for states far from any real build (points or stats
-// near the int limit), raises one by one, after which the run is entered
-// at the stat's new value.
+// next run (see StatSteps::raises_in_two_runs), and, else or for states
+// far from any real build (points or stats near the int limit), raises one
+// by one, after which the run is entered at the stat's new value.
 Raises raises_beyond_run(StatSteps& steps, int s, int level, uint32_t offset, uint32_t value, int point)
 {
     const uint32_t position = capped_value(int(value)) + offset;
     if (position - steps.low[s] >= COST_RUN)
         steps.enter_run(s, value, offset);
-    const int cost = steps.cost[s];
-    if (uint32_t(point) < FAST_LIMIT && steps.low[s] != NO_RUN) {
-        const int count = int((uint64_t(uint32_t(point)) * steps.reciprocal[s]) >> 32);
-        if (std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + offset - steps.low[s] < RAISED_RUN)
-            return Raises{count, point - count * cost};
-        // The first `within` raises start inside the run; the one after
-        // them starts in the next run (its value may be capped).
-        const uint32_t end = steps.low[s] + COST_RUN;
-        const int within = int((end - position + ONE_POINT - 1) / ONE_POINT);
-        const uint32_t next = value + ONE_POINT * uint32_t(within);
-        const int rest = point - within * cost;
-        const int more = int((uint64_t(uint32_t(rest)) * RECIPROCAL.of[cost + 1]) >> 32);
-        if (std::min(next + ONE_POINT * uint32_t(more), RAISED_CAP) + offset < end + RAISED_RUN) {
-            steps.enter_run(s, next, offset);
-            return Raises{within + more, rest - more * (cost + 1)};
-        }
-    }
+    Raises raises;
+    if (steps.raises_in_two_runs(s, value, point, offset, raises))
+        return raises;
     int raised = int(value);
     const int count = raise_one_by_one(level, steps.extra[s], raised, point);
     steps.enter_run(s, uint32_t(raised), offset);
@@ -294,13 +324,16 @@ inline void commit_level(const SimulationTables& tables, int slot, uint32_t valu
 // as the cost column is, the last raise starts below the end.  A stat
 // whose position has passed its run's end without reaching 100 beyond it
 // buys nothing at the run's cost, so nothing at the dearer one either.
-// Stops before the first level the fast path cannot take, after the last
-// level, or where `keep` ends the simulation (its state then).  A loop of
-// its own that calls nothing, and whose state is local, so that it stays
-// in registers.
+// About one level in ten leaves that: a stat whose position has moved on
+// into the next run enters it, and raises that reach into the next run are
+// bought in two divisions, both without leaving the loop (leaving it and
+// entering it again cost several times a level).  Stops before the first
+// level the fast path cannot take, after the last level, or where `keep`
+// ends the simulation (its state then).  A loop of its own that calls
+// nothing, and whose state is local, so that it stays in registers.
 template <class Keep>
-__attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& tables, const uint32_t* genom,
-                                                        int last, Walk& walk, Keep& kept)
+__attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& tables, const uint8_t* packed,
+                                                        int first, int last, Walk& walk, Keep& kept)
 {
     alignas(16) uint32_t stat[STAT_LANES];
     std::memcpy(stat, walk.state.stat, sizeof stat);
@@ -308,20 +341,28 @@ __attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& 
     int mp = walk.state.mp;
     int point = walk.state.point;
     Keep keep = kept;
-    const StatSteps& steps = walk.steps;
+    StatSteps& steps = walk.steps;
     int level = walk.level;
     const LevelState* end = nullptr;
     for (; level <= last && !end; level++) {
-        const int slot = element_slot(genom[level]);
+        const int slot = packed[level - first];
         const int s = tables.stat[slot];
         const uint32_t value = stat[s] + tables.gain[slot];
         const int gained = wrap_add(point, tables.point[level]);
-        const int count = int((uint64_t(uint32_t(gained)) * steps.reciprocal[s]) >> 32);
-        if (!((uint32_t(gained) | value) < FAST_LIMIT &&
-              std::min(value + ONE_POINT * uint32_t(count), RAISED_CAP) + tables.offset[level] - steps.low[s] <
-                  RAISED_RUN))
-            break;
-        point = gained - count * steps.cost[s];
+        const uint32_t offset = tables.offset[level];
+        int count = steps.raises(s, gained);
+        const bool small = (uint32_t(gained) | value) < FAST_LIMIT;
+        if (__builtin_expect(small && steps.within_run(s, value, count, offset), 1)) {
+            point = gained - count * steps.cost[s];
+        } else {
+            const bool left_run = capped_value(int(value)) + offset - steps.low[s] >= COST_RUN;
+            Raises bought;
+            if (!small || (left_run && !steps.enter_next_run(s, value, offset)) ||
+                !steps.raises_in_two_runs(s, value, gained, offset, bought))
+                break;
+            count = bought.count;
+            point = bought.point;
+        }
         commit_level(tables, slot, value, count, stat, hp, mp);
         end = keep(level, stat, hp, mp, point, count);
     }
@@ -336,11 +377,12 @@ __attribute__((noinline)) const LevelState* fast_levels(const SimulationTables& 
 
 // The level the fast path stopped before.
 template <class Keep>
-const LevelState* slow_level(const SimulationTables& tables, const uint32_t* genom, Walk& walk, Keep& keep)
+const LevelState* slow_level(const SimulationTables& tables, const uint8_t* packed, int first, Walk& walk,
+                             Keep& keep)
 {
     Running& state = walk.state;
     const int level = walk.level++;
-    const int slot = element_slot(genom[level]);
+    const int slot = packed[level - first];
     const int s = tables.stat[slot];
     const uint32_t value = state.stat[s] + tables.gain[slot];
     const int point = wrap_add(state.point, tables.point[level]);
@@ -350,19 +392,21 @@ const LevelState* slow_level(const SimulationTables& tables, const uint32_t* gen
     return keep(level, state.stat, state.hp, state.mp, state.point, r.count);
 }
 
-// Levels walk.level..last; walk.state ends as the state after the last
-// level.  Each level-up adds the level's points and the skill line's
-// automatic gains, then raises the chosen stat while the points last.
+// Levels walk.level..last of the genome `packed` (by planned level);
+// walk.state ends as the state after the last level.  Each level-up adds
+// the level's points and the skill line's automatic gains, then raises the
+// chosen stat while the points last.
 template <class Keep>
-void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint32_t* genom, Walk& walk,
+void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
                      Keep& keep)
 {
+    const int first = p.m_genom_first;
     const int last = p.m_genom_last;
-    const LevelState* end = fast_levels(tables, genom, last, walk, keep);
+    const LevelState* end = fast_levels(tables, packed, first, last, walk, keep);
     while (!end && walk.level <= last) {
-        end = slow_level(tables, genom, walk, keep);
+        end = slow_level(tables, packed, first, walk, keep);
         if (!end)
-            end = fast_levels(tables, genom, last, walk, keep);
+            end = fast_levels(tables, packed, first, last, walk, keep);
     }
     if (end)
         walk.state = Running(*end);
@@ -377,14 +421,14 @@ void start_state(const CGAparam& p, LevelState& st)
 
 // The final stats are reported capped at 25500; the trace keeps them as
 // they were simulated.
-void finish(const CGAevaluator& evaluator, CGAunit& unit, const Running& final_state)
+void finish(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed, const Running& final_state)
 {
     for (int s = 0; s < STAT_NUM; s++)
         unit.m_stat[s] = std::min(int(final_state.stat[s]), STAT_CAP);
     unit.m_hp = final_state.hp;
     unit.m_mp = final_state.mp;
     unit.m_point = final_state.point;
-    unit.m_score = evaluator.eval_score(unit);
+    unit.m_score = evaluator.eval_score(unit, packed);
     unit.m_evaluated = true;
 }
 
@@ -393,7 +437,7 @@ SimulationTables* simulation_tables(const CGAparam& p)
     SimulationTables* t = new SimulationTables{};
     for (int x = 0; x < XIEN_NUM; x++) {
         for (int s = 0; s < STAT_NUM; s++) {
-            const int slot = element_slot(make_element(x, s));
+            const int slot = packed_element(make_element(x, s));
             t->stat[slot] = s;
             t->main[slot] = g_tw_lvup_auto[x].stat_main;
             t->sub[slot] = g_tw_lvup_auto[x].stat_sub;
@@ -428,12 +472,14 @@ int CGAevaluator::eval(CGAunit& unit) const
 {
     if (unit.m_evaluated)
         return unit.m_score;
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, m_param.m_genom_first, m_param.m_genom_last, packed);
     LevelState start;
     start_state(m_param, start);
     Walk walk(m_param, *m_tables, start, m_param.m_genom_first);
     KeepNothing keep;
-    simulate_levels(m_param, *m_tables, unit.m_genom, walk, keep);
-    finish(*this, unit, walk.state);
+    simulate_levels(m_param, *m_tables, packed, walk, keep);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 
@@ -441,11 +487,13 @@ int CGAevaluator::eval(CGAunit& unit, EvalTrace& trace) const
 {
     const int first = m_param.m_genom_first;
     std::copy(unit.m_genom + first, unit.m_genom + m_param.m_genom_last + 1, trace.genom + first);
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, first, m_param.m_genom_last, packed);
     start_state(m_param, trace.after[first - 1]);
     Walk walk(m_param, *m_tables, trace.after[first - 1], first);
     KeepEveryLevel<true> keep{trace.after};
-    simulate_levels(m_param, *m_tables, unit.m_genom, walk, keep);
-    finish(*this, unit, walk.state);
+    simulate_levels(m_param, *m_tables, packed, walk, keep);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 
@@ -466,10 +514,12 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
     int differs_last = last;
     while (differs_last > level && trace.genom[differs_last] == unit.m_genom[differs_last])
         differs_last--;
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, first, last, packed);
     Walk walk(p, *m_tables, trace.after[level - 1], level);
     MeetTrace meets_trace{&trace, differs_last, last};
-    simulate_levels(p, *m_tables, unit.m_genom, walk, meets_trace);
-    finish(*this, unit, walk.state);
+    simulate_levels(p, *m_tables, packed, walk, meets_trace);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 
@@ -478,13 +528,21 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
 // other one up to its last level simulates nothing.
 int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const
 {
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, m_param.m_genom_first, m_param.m_genom_last, packed);
+    return eval_resume(unit, packed, from, restart, into);
+}
+
+int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelState* from, int restart,
+                              LevelState* into) const
+{
     const CGAparam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();
     if (restart > p.m_genom_last) {
         if (into != from)
             std::copy(from, from + rows, into);
-        finish(*this, unit, Running(into[rows - 1]));
+        finish(*this, unit, packed, Running(into[rows - 1]));
         return unit.m_score;
     }
     const int checkpoint = (restart - first) / CHECKPOINT_LEVELS;
@@ -494,9 +552,9 @@ int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart
         std::copy(from, from + checkpoint + 1, into);
     Walk walk(p, *m_tables, into[checkpoint], first + checkpoint * CHECKPOINT_LEVELS);
     KeepCheckpoints keep{into + checkpoint, CHECKPOINT_LEVELS};
-    simulate_levels(p, *m_tables, unit.m_genom, walk, keep);
+    simulate_levels(p, *m_tables, packed, walk, keep);
     walk.state.store(into[rows - 1]);
-    finish(*this, unit, walk.state);
+    finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }
 

@@ -110,6 +110,11 @@ public:
     // the last row; `into` may be `from` when no level is simulated, and
     // `from` is unused when `restart` is before the first checkpoint.
     int eval_resume(CGAunit& unit, const LevelState* from, int restart, LevelState* into) const;
+    // The same for the build whose planned levels are `packed`
+    // (packed_element, by planned level); the unit's genome is not read,
+    // and it takes the results.
+    int eval_resume(CGAunit& unit, const uint8_t* packed, const LevelState* from, int restart,
+                    LevelState* into) const;
     int search_trace_rows() const;
     // The build's score when it is evaluated, else the result of
     // simulating it from the first level where its genome differs from the
@@ -119,9 +124,13 @@ public:
     // Everything a report prints of the build.
     void evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const;
 
-    // The score of a simulated build, and its five terms in their order.
+    // The score of a simulated build, and its five terms in their order;
+    // with `packed`, of the results in `unit` of the genome `packed`
+    // (packed_element, by planned level).
     int eval_score(const CGAunit& unit) const;
+    int eval_score(const CGAunit& unit, const uint8_t* packed) const;
     ScoreTerms eval_score_terms(const CGAunit& unit) const;
+    ScoreTerms eval_score_terms(const CGAunit& unit, const uint8_t* packed) const;
 
     // The ranges of HP, MP, SP and Weight of a build simulated into `trace`.
     void calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ranges) const;
@@ -142,5 +151,5 @@ private:
     int eval_score_status(const CGAunit& unit) const;
     int eval_score_hmsw(const CGAunit& unit) const;
     int eval_score_penarty(const varnel_unit::SwitchMasks& masks) const;
-    int eval_score_check_xien(const CGAunit& unit, const varnel_unit::SwitchMasks& masks) const;
+    int eval_score_check_xien(const uint8_t* packed, const varnel_unit::SwitchMasks& masks) const;
 };

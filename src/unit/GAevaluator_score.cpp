@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "settings/GAscore.h"
 #include "unit/GAevaluator_arith.h"
 #include "unit/GAevaluator_walk.h"
@@ -25,6 +29,9 @@ constexpr int SIGNIFICAND_BITS = 64;  // of the extended-precision product
 constexpr int DOUBLE_FRACTION_BITS = 52;
 constexpr int DOUBLE_EXPONENT_BIAS = 1075;  // 1023 + 52: weight = fraction * 2^(exponent - 1075)
 constexpr int DOUBLE_EXPONENT_MAX = 0x7ff;
+// The bits rounding may drop from a product of a 32-bit magnitude and a
+// 53-bit significand.
+constexpr int ROUNDED_BITS_MAX = 32 + DOUBLE_FRACTION_BITS + 1 - SIGNIFICAND_BITS;
 
 using uint128 = unsigned __int128;
 
@@ -56,6 +63,20 @@ int weighted(int value, double weight)
     uint128 product = uint128(value < 0 ? -uint64_t(int64_t(value)) : uint64_t(value)) * significand;
     if (product == 0)
         return 0;
+    if (-exponent > ROUNDED_BITS_MAX && -exponent < 128) {
+        // Rounding to 64 bits moves the product by less than 2^ROUNDED_BITS_MAX
+        // and to a multiple of a power of two that divides 2^-exponent: it
+        // changes the truncated quotient only when the bits shifted out are
+        // that close below the next multiple.
+        const int shift = -exponent;
+        const uint128 dropped = product & ((uint128(1) << shift) - 1);
+        if (dropped < (uint128(1) << shift) - (uint128(1) << ROUNDED_BITS_MAX)) {
+            const uint128 magnitude = product >> shift;
+            if (magnitude >= (uint128(1) << 31))
+                return negative ? INT_MIN : INT_MAX;
+            return negative ? -int(magnitude) : int(magnitude);
+        }
+    }
     const int excess = bit_length(product) - SIGNIFICAND_BITS;
     if (excess > 0) {
         const uint128 dropped = product & ((uint128(1) << excess) - 1);
@@ -120,54 +141,67 @@ int CGAevaluator::eval_score_penarty(const SwitchMasks& masks) const
 // The switches of skill line in level order, counting the returns to a
 // lower-numbered line; entering line x at level L as the switch that brings
 // the count to j is early unless L is above threshold [x][j].
-int CGAevaluator::eval_score_check_xien(const CGAunit& unit, const SwitchMasks& masks) const
+int CGAevaluator::eval_score_check_xien(const uint8_t* packed, const SwitchMasks& masks) const
 {
-    return wrap_mul(-count_early_entries(m_param, unit.m_genom, masks), EARLY_ENTRY_PENALTY);
+    return wrap_mul(-count_early_entries(m_param, packed, masks), EARLY_ENTRY_PENALTY);
 }
 
 // The two switch terms share one pass over the genome.
+ScoreTerms CGAevaluator::eval_score_terms(const CGAunit& unit, const uint8_t* packed) const
+{
+    const SwitchMasks masks(m_param, packed);
+    return ScoreTerms{eval_score_point(unit), eval_score_status(unit), eval_score_hmsw(unit),
+                      eval_score_penarty(masks), eval_score_check_xien(packed, masks)};
+}
+
 ScoreTerms CGAevaluator::eval_score_terms(const CGAunit& unit) const
 {
-    const SwitchMasks masks(m_param, unit.m_genom);
-    return ScoreTerms{eval_score_point(unit), eval_score_status(unit), eval_score_hmsw(unit),
-                      eval_score_penarty(masks), eval_score_check_xien(unit, masks)};
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, m_param.m_genom_first, m_param.m_genom_last, packed);
+    return eval_score_terms(unit, packed);
+}
+
+int CGAevaluator::eval_score(const CGAunit& unit, const uint8_t* packed) const
+{
+    const ScoreTerms t = eval_score_terms(unit, packed);
+    return wrap_add(wrap_add(wrap_add(wrap_add(t.point, t.status), t.hmsw), t.penarty), t.check_xien);
 }
 
 int CGAevaluator::eval_score(const CGAunit& unit) const
 {
-    const ScoreTerms t = eval_score_terms(unit);
-    return wrap_add(wrap_add(wrap_add(wrap_add(t.point, t.status), t.hmsw), t.penarty), t.check_xien);
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, m_param.m_genom_first, m_param.m_genom_last, packed);
+    return eval_score(unit, packed);
 }
 
 namespace varnel_unit {
 
 namespace {
 
-constexpr int STEP = 8;  // levels compared at a time
-using Words = uint32_t __attribute__((vector_size(16)));
+constexpr int STEP = 16;  // levels compared at a time
+using Bytes = uint8_t __attribute__((vector_size(STEP)));
 
-Words words_at(const uint32_t* genom, int level)
+Bytes bytes_at(const uint8_t* packed, int k)
 {
-    Words w;
-    std::memcpy(&w, genom + level, sizeof w);
-    return w;
+    Bytes b;
+    std::memcpy(&b, packed + k, sizeof b);
+    return b;
 }
 
-// Bit k (k < 8): the line of level `level` + k differs from the one of the
-// level before it; bit 8 + k the same for the stat.  The vector compares
-// of the eight levels are folded into one word by two shuffles.
-uint32_t switch_bits(const uint32_t* genom, int level)
+// Bit j: byte j of `differ` has a bit of `field` set.
+uint32_t set_bytes(Bytes differ, uint8_t field)
 {
-    const Words low = words_at(genom, level) ^ words_at(genom, level - 1);
-    const Words high = words_at(genom, level + 4) ^ words_at(genom, level + 3);
-    const Words low_bit = {1, 2, 4, 8};
-    const Words high_bit = {16, 32, 64, 128};
-    const Words xien = (Words((low & ELEMENT_XIEN_MASK) != 0) & low_bit) | (Words((high & ELEMENT_XIEN_MASK) != 0) & high_bit);
-    const Words stat = (Words((low & ELEMENT_STAT_MASK) != 0) & low_bit) | (Words((high & ELEMENT_STAT_MASK) != 0) & high_bit);
-    Words bits = xien | (stat << 8);
-    bits |= __builtin_shuffle(bits, Words{2, 3, 0, 1});
-    bits |= __builtin_shuffle(bits, Words{1, 0, 3, 2});
-    return bits[0];
+    const Bytes set = (differ & field) != 0;
+#if defined(__SSE2__)
+    __m128i lanes;
+    std::memcpy(&lanes, &set, sizeof lanes);
+    return uint32_t(_mm_movemask_epi8(lanes));
+#else
+    uint32_t bits = 0;
+    for (int j = 0; j < STEP; j++)
+        bits |= uint32_t(set[j] & 1) << j;
+    return bits;
+#endif
 }
 
 // Bits set in each byte value.
@@ -181,33 +215,47 @@ struct ByteBits {
 };
 constexpr ByteBits BYTE_BITS;
 
+int bits_of(uint32_t sixteen)
+{
+    return BYTE_BITS.of[sixteen & 0xff] + BYTE_BITS.of[sixteen >> 8];
+}
+
 } // namespace
 
-// Whole steps of eight levels, then the levels left one by one (so that no
-// word past the last level is read); the first level's bits are set apart.
-SwitchMasks::SwitchMasks(const CGAparam& param, const uint32_t* genom) : xien{}, xien_changes(0), stat_changes(0)
+// From the second planned level on, whole steps of sixteen levels compared
+// with the levels before them, then the levels left one by one (so that no
+// byte past the last level is read); the first level's bit compares its
+// line with the style's, and it counts no switch.
+SwitchMasks::SwitchMasks(const CGAparam& param, const uint8_t* packed) : xien{}, xien_changes(0), stat_changes(0)
 {
-    const int first = param.m_genom_first;
-    const int count = param.m_genom_last - first + 1;
-    int k = 0;
+    const int count = param.m_genom_last - param.m_genom_first + 1;
+    constexpr uint8_t STAT_BITS = uint8_t(~PACKED_XIEN_MASK);
+    int k = 1;
     for (; k + STEP <= count; k += STEP) {
-        const uint32_t bits = switch_bits(genom, first + k);
-        xien[k / MASK_BITS] |= uint64_t(bits & 0xff) << (k % MASK_BITS);
-        xien_changes += BYTE_BITS.of[bits & 0xff];
-        stat_changes += BYTE_BITS.of[bits >> 8];
+        const Bytes differ = bytes_at(packed, k) ^ bytes_at(packed, k - 1);
+        const uint32_t line = set_bytes(differ, PACKED_XIEN_MASK);
+        const unsigned __int128 at = (unsigned __int128)line << (k % MASK_BITS);
+        xien[k / MASK_BITS] |= uint64_t(at);
+        if (uint64_t(at >> MASK_BITS) != 0)
+            xien[k / MASK_BITS + 1] |= uint64_t(at >> MASK_BITS);
+        xien_changes += bits_of(line);
+        stat_changes += bits_of(set_bytes(differ, STAT_BITS));
     }
     for (; k < count; k++) {
-        const uint32_t differ = genom[first + k] ^ genom[first + k - 1];
-        const bool line = (differ & ELEMENT_XIEN_MASK) != 0;
+        const uint8_t differ = packed[k] ^ packed[k - 1];
+        const bool line = (differ & PACKED_XIEN_MASK) != 0;
         xien[k / MASK_BITS] |= uint64_t(line) << (k % MASK_BITS);
         xien_changes += line;
-        stat_changes += (differ & ELEMENT_STAT_MASK) != 0;
+        stat_changes += (differ & STAT_BITS) != 0;
     }
-    // The first level was compared with the level before the plan.
-    const uint32_t differ = genom[first] ^ genom[first - 1];
-    xien_changes -= (differ & ELEMENT_XIEN_MASK) != 0;
-    stat_changes -= (differ & ELEMENT_STAT_MASK) != 0;
-    xien[0] = (xien[0] & ~uint64_t(1)) | uint64_t(element_xien_of(genom[first]) != param.m_style_xien);
+    xien[0] |= uint64_t((packed[0] & PACKED_XIEN_MASK) != param.m_style_xien);
+}
+
+SwitchMasks::SwitchMasks(const CGAparam& param, const uint32_t* genom)
+{
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(genom, param.m_genom_first, param.m_genom_last, packed);
+    *this = SwitchMasks(param, packed);
 }
 
 int switch_penalties(const CGAparam& param, const SwitchMasks& masks)
@@ -217,7 +265,7 @@ int switch_penalties(const CGAparam& param, const SwitchMasks& masks)
 
 // Only the levels where the skill line switches matter, so the walk visits
 // those alone.
-int count_early_entries(const CGAparam& param, const uint32_t* genom, const SwitchMasks& masks)
+int count_early_entries(const CGAparam& param, const uint8_t* packed, const SwitchMasks& masks)
 {
     const int first = param.m_genom_first;
     int previous = param.m_style_xien;
@@ -225,8 +273,9 @@ int count_early_entries(const CGAparam& param, const uint32_t* genom, const Swit
     int early = 0;
     for (int w = 0; w < MASK_WORDS; w++) {
         for (uint64_t bits = masks.xien[w]; bits != 0; bits &= bits - 1) {
-            const int level = first + w * MASK_BITS + __builtin_ctzll(bits);
-            const int xien = element_xien_of(genom[level]);
+            const int k = w * MASK_BITS + __builtin_ctzll(bits);
+            const int level = first + k;
+            const int xien = packed[k] & PACKED_XIEN_MASK;
             returns += xien < previous;
             if (returns == SKILL_COLUMNS)
                 return early;

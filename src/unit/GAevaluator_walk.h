@@ -1,8 +1,8 @@
 // The genome-only score terms, taken from the genome alone: the switches of
 // skill line and of stat between consecutive levels, and the entries into
 // skill lines earlier than the character's thresholds allow.  Both come
-// from one pass over the genome: the numbers of switches and a mask of the
-// levels where the line switches.
+// from one pass over the genome, packed (packed_element, by planned level):
+// the numbers of switches and a mask of the levels where the line switches.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,8 @@ struct SwitchMasks {
     int xien_changes;
     int stat_changes;
 
+    SwitchMasks(const CGAparam& param, const uint8_t* packed);
+    // The same of a genome of words, indexed by level.
     SwitchMasks(const CGAparam& param, const uint32_t* genom);
 };
 
@@ -33,6 +35,6 @@ int switch_penalties(const CGAparam& param, const SwitchMasks& masks);
 // Entries into a skill line no later than its threshold for the number of
 // returns to a lower-numbered line so far; the walk starts from the style's
 // own line and ends at the tenth return.
-int count_early_entries(const CGAparam& param, const uint32_t* genom, const SwitchMasks& masks);
+int count_early_entries(const CGAparam& param, const uint8_t* packed, const SwitchMasks& masks);
 
 } // namespace varnel_unit

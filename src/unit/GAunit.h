@@ -19,6 +19,24 @@ inline int element_xien_of(uint32_t element) { return int(element & ELEMENT_XIEN
 inline int element_stat_of(uint32_t element) { return int((element & ELEMENT_STAT_MASK) >> ELEMENT_STAT_SHIFT); }
 inline uint32_t make_element(int xien, int stat) { return uint32_t(xien) | (uint32_t(stat) << ELEMENT_STAT_SHIFT); }
 
+// An element in a byte: the skill line in bits 0-4 and the stat in bits
+// 5-7, the stat shifted down next to the line (two operations, which a
+// vector instruction does for many levels at once).  The byte is the
+// element's slot in the evaluator's tables, and how the search's lineage
+// keeps genomes.
+constexpr int PACKED_XIEN_BITS = 5;
+constexpr uint8_t PACKED_XIEN_MASK = (1u << PACKED_XIEN_BITS) - 1;
+inline uint8_t packed_element(uint32_t element)
+{
+    return uint8_t(element | element >> (ELEMENT_STAT_SHIFT - PACKED_XIEN_BITS));
+}
+// The planned levels first..last of a genome, packed, by planned level.
+inline void pack_genome(const uint32_t* genom, int first, int last, uint8_t* packed)
+{
+    for (int level = first; level <= last; level++)
+        packed[level - first] = packed_element(genom[level]);
+}
+
 class CGAunit {
 public:
     uint32_t m_genom[LEVEL_NUM];
