@@ -71,6 +71,8 @@ const char USAGE[] =
     "  init_use 1             plan from init_level, init_point, init_stat_X\n"
     "  ga_generation N        generations of the search (default 10000)\n"
     "  ga_time_limit S        stop the search after S seconds (0 = no limit)\n"
+    "  ga_threads N           threads of the search (0 = one per processor the\n"
+    "                         run may use); the plan is the same for every N\n"
     "  opt_output_fix 0       seed the search from the clock; the seed is shown\n"
     "                         on standard error as \"seed = N\"\n"
     "  opt_random_seed N      seed the search with N (0..4294967295), so that a\n"
