@@ -16,13 +16,13 @@ enum class ValueKind {
     encoding,  // an output encoding name
 };
 
-struct KeySpec {
+struct SettingKey {
     std::string key;
     ValueKind kind;
 };
 
 // Every key, stat keys written out for each of the seven letters
 // (stat_min_S ... init_stat_A).
-const std::vector<KeySpec>& setting_keys();
-// The spec of a key written exactly; null for any other.
-const KeySpec* find_setting_key(const std::string& key);
+const std::vector<SettingKey>& setting_keys();
+// The table's row of a key written exactly; null for any other.
+const SettingKey* find_setting_key(const std::string& key);

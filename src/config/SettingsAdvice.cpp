@@ -111,8 +111,8 @@ std::string shown(const std::string& text)
 std::vector<std::string> key_names()
 {
     std::vector<std::string> names;
-    for (const KeySpec& spec : setting_keys())
-        names.push_back(spec.key);
+    for (const SettingKey& entry : setting_keys())
+        names.push_back(entry.key);
     return names;
 }
 
@@ -225,9 +225,9 @@ bool meant_key(const std::string& written, std::string& meant, std::string& why)
         why = "全角文字で書かれています";
         return true;
     }
-    for (const KeySpec& spec : setting_keys()) {
-        if (lower(spec.key) == lower(narrowed)) {
-            meant = spec.key;
+    for (const SettingKey& entry : setting_keys()) {
+        if (lower(entry.key) == lower(narrowed)) {
+            meant = entry.key;
             why = "設定項目は大文字と小文字を区別します";
             return true;
         }
@@ -300,9 +300,9 @@ bool advise_stat_letter(RunSettings& run, const std::string& key, const char* pr
 }
 
 // What a value that does not begin with a number was meant to be.
-std::string unread_number_advice(const RunSettings& run, const KeySpec& spec, const std::string& value)
+std::string unread_number_advice(const RunSettings& run, const SettingKey& entry, const std::string& value)
 {
-    const std::string& key = spec.key;
+    const std::string& key = entry.key;
     const std::string narrowed = half_width(value);
     if (narrowed != value && narrowed.find_first_of("0123456789") != std::string::npos)
         return "全角の数字は読めないため、" + shown(value) + " は 0 として扱われます。半角で " + shown(narrowed) +
@@ -315,26 +315,26 @@ std::string unread_number_advice(const RunSettings& run, const KeySpec& spec, co
     if (key == "style" && style >= 0)
         return "style には番号を書きます。" + shown(value) + " は 0 として扱われます。" + shown(value) + " は style " +
                std::to_string(style) + " です";
-    if (spec.kind == ValueKind::flag)
+    if (entry.kind == ValueKind::flag)
         return key + " は数値で指定します。" + shown(value) + " は 0 (使わない) として扱われます。使うときは 1 と書いてください";
     return key + " の値 " + shown(value) + " は数値ではないため 0 として扱われます";
 }
 
 // A number key's value, read as atoi or atof reads it.
-void advise_number(RunSettings& run, const KeySpec& spec, const std::string& value)
+void advise_number(RunSettings& run, const SettingKey& entry, const std::string& value)
 {
     const char* text = value.c_str();
     char* end = nullptr;
-    if (spec.kind == ValueKind::decimal)
+    if (entry.kind == ValueKind::decimal)
         std::strtod(text, &end);
     else
         std::strtoll(text, &end, 10);
     if (end == text) {
-        run.advise(spec.key, unread_number_advice(run, spec, value));
+        run.advise(entry.key, unread_number_advice(run, entry, value));
         return;
     }
     if (*end != '\0')
-        run.advise(spec.key, spec.key + " の値 " + shown(value) + " は " + shown(std::string(text, size_t(end - text))) +
+        run.advise(entry.key, entry.key + " の値 " + shown(value) + " は " + shown(std::string(text, size_t(end - text))) +
                                  " として扱われます (後ろの " + shown(end) + " は読まれません)");
 }
 
@@ -430,21 +430,21 @@ void advise_pair(RunSettings& run, const char* key_text, const char* value_text)
 {
     const std::string key = key_text;
     const std::string value = value_text;
-    const KeySpec* spec = find_setting_key(key);
-    if (!spec) {
+    const SettingKey* entry = find_setting_key(key);
+    if (!entry) {
         if (const char* prefix = stat_key_prefix(key)) {
             if (!advise_stat_letter(run, key, prefix))
-                advise_number(run, KeySpec{key, ValueKind::integer}, value);
+                advise_number(run, SettingKey{key, ValueKind::integer}, value);
             return;
         }
         advise_unknown_key(run, key, value_text);
         return;
     }
-    switch (spec->kind) {
+    switch (entry->kind) {
     case ValueKind::integer:
     case ValueKind::decimal:
     case ValueKind::flag:
-        advise_number(run, *spec, value);
+        advise_number(run, *entry, value);
         break;
     case ValueKind::xien:
         advise_xien_name(run, value);

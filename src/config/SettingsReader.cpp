@@ -140,9 +140,9 @@ bool set_number_key(CGAparam& p, const char* key, const char* value)
            set_from_table(FLAG_KEYS, key, [&](const FlagKey& k) { p.*k.member = parse_flag(value); });
 }
 
-std::vector<KeySpec> all_setting_keys()
+std::vector<SettingKey> all_setting_keys()
 {
-    std::vector<KeySpec> keys;
+    std::vector<SettingKey> keys;
     for (const IntKey& k : INT_KEYS)
         keys.push_back({k.key, ValueKind::integer});
     for (const char* prefix : STAT_KEY_PREFIXES)
@@ -403,25 +403,25 @@ std::vector<std::string> setting_values(const RunSettings& run, const std::strin
     return values.empty() ? run_values(run, key.c_str()) : values;
 }
 
-const std::vector<KeySpec>& setting_keys()
+const std::vector<SettingKey>& setting_keys()
 {
-    static const std::vector<KeySpec> keys = all_setting_keys();
+    static const std::vector<SettingKey> keys = all_setting_keys();
     return keys;
 }
 
-const KeySpec* find_setting_key(const std::string& key)
+const SettingKey* find_setting_key(const std::string& key)
 {
-    for (const KeySpec& spec : setting_keys()) {
-        if (spec.key == key)
-            return &spec;
+    for (const SettingKey& entry : setting_keys()) {
+        if (entry.key == key)
+            return &entry;
     }
     return nullptr;
 }
 
 bool is_file_key(const char* key)
 {
-    const KeySpec* spec = find_setting_key(key);
-    return spec && spec->kind == ValueKind::file;
+    const SettingKey* entry = find_setting_key(key);
+    return entry && entry->kind == ValueKind::file;
 }
 
 void set_param(RunSettings& run, const char* key, const char* value)

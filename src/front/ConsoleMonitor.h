@@ -1,6 +1,6 @@
 // The search as the console shows it: progress lines on standard output,
 // and Ctrl-C (platform/StopSignals.h) as the request to stop.  Into a file or a pipe the lines are
-// exactly the program's specified ones; on a terminal a status line
+// exactly the program's long-standing ones; on a terminal a status line
 // (trial, generation, best score, elapsed and remaining time) stands in
 // for the bare percentage and is kept up to date.
 #pragma once

@@ -1,6 +1,6 @@
 // Whether a standard stream is read by a person on a terminal, and whether
 // that terminal shows UTF-8: output printed there may be made readable,
-// while output into a file or a pipe keeps the program's specified bytes.
+// while output into a file or a pipe keeps the program's own Shift_JIS bytes.
 #pragma once
 
 // fd 1: standard output, fd 2: standard error.  On Windows a terminal is a

@@ -63,10 +63,10 @@ json keys_with_defaults()
     const PageSettings defaults;
     const json values = defaults.values();
     json keys = json::array();
-    for (const KeySpec& spec : setting_keys()) {
-        json key{{"key", spec.key}, {"kind", kind_name(spec.kind)}};
-        if (values.contains(spec.key))
-            key["default"] = values[spec.key];
+    for (const SettingKey& entry : setting_keys()) {
+        json key{{"key", entry.key}, {"kind", kind_name(entry.kind)}};
+        if (values.contains(entry.key))
+            key["default"] = values[entry.key];
         keys.push_back(key);
     }
     return keys;

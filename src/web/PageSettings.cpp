@@ -67,13 +67,13 @@ json PageSettings::diagnostics() const
 json PageSettings::values() const
 {
     json values = json::object();
-    for (const KeySpec& spec : setting_keys()) {
-        if (spec.kind == ValueKind::file)
+    for (const SettingKey& entry : setting_keys()) {
+        if (entry.kind == ValueKind::file)
             continue;
         json list = json::array();
-        for (const std::string& value : setting_values(run, spec.key))
+        for (const std::string& value : setting_values(run, entry.key))
             list.push_back(sjis_to_utf8(value));
-        values[spec.key] = list;
+        values[entry.key] = list;
     }
     return values;
 }

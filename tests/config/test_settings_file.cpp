@@ -242,14 +242,14 @@ TEST_F(SettingsFile, ValuesReadBackTheSame)
     EXPECT_EQ(setting_values(run, "opt_random_seed"), std::vector<std::string>{"12"});
     EXPECT_EQ(setting_values(run, "init_use"), std::vector<std::string>{"1"});
     std::string written;
-    for (const KeySpec& spec : setting_keys())
-        for (const std::string& value : setting_values(run, spec.key))
-            written += spec.key + " " + value + "\n";
+    for (const SettingKey& entry : setting_keys())
+        for (const std::string& value : setting_values(run, entry.key))
+            written += entry.key + " " + value + "\n";
     auto again = std::make_unique<CGAparam>();
     CGAunit again_unit;
     RunSettings reread{*again, again_unit};
     core.initialize(*again);
     read_config_text(reread, written, "again");
-    for (const KeySpec& spec : setting_keys())
-        EXPECT_EQ(setting_values(reread, spec.key), setting_values(run, spec.key)) << spec.key;
+    for (const SettingKey& entry : setting_keys())
+        EXPECT_EQ(setting_values(reread, entry.key), setting_values(run, entry.key)) << entry.key;
 }

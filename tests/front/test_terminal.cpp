@@ -1,7 +1,7 @@
 // Output read by a person is readable: on a terminal whose locale is UTF-8
 // the program prints UTF-8 (from the first line on) and a status line with
 // the trial, generation, best score and times; into a pipe it prints the
-// specified Shift_JIS bytes and progress lines, whatever the locale.
+// program's Shift_JIS bytes and progress lines, whatever the locale.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,9 +70,9 @@ TEST_F(Terminal, OtherLocalesAndAGivenEncodingKeepShiftJis)
     EXPECT_NE(given.out.find("ルシアン/斬り型\nLv     = 40\n"), std::string::npos);
 }
 
-// Into a pipe: the bytes of the specified output, progress lines included,
+// Into a pipe: the bytes of the recorded output, progress lines included,
 // whatever the locale says.
-TEST_F(Terminal, PipedOutputKeepsTheSpecifiedBytes)
+TEST_F(Terminal, PipedOutputKeepsTheShiftJisBytes)
 {
     const varnel_test::ProcessResult r = through_pipe();
     EXPECT_NE(r.out.find("ルシアン/斬り型\nLv     = 40\n"), std::string::npos);

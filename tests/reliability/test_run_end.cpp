@@ -286,7 +286,7 @@ TEST_F(RunEnd, UnwritableStandardOutputExitsWith1)
     EXPECT_NE(read("out.log").find("Bonus        : 50%"), std::string::npos);
 }
 
-// 2147483647 keeps the specified message on standard output; standard error
+// 2147483647 keeps its long-standing message on standard output; standard error
 // gives the range that is really accepted.
 TEST_F(RunEnd, CountsAtTheIntLimitSayWhatIsAccepted)
 {

@@ -90,8 +90,8 @@ TEST_F(WebServerTest, TablesNameTheGameAndEveryKey)
     std::set<std::string> keys;
     for (const json& key : tables["keys"])
         keys.insert(key["key"].get<std::string>());
-    for (const KeySpec& spec : setting_keys())
-        EXPECT_EQ(keys.count(spec.key), 1u) << spec.key;
+    for (const SettingKey& entry : setting_keys())
+        EXPECT_EQ(keys.count(entry.key), 1u) << entry.key;
     EXPECT_EQ(tables["keys"][2]["key"], "level");
     EXPECT_EQ(tables["keys"][2]["default"], json::array({"100"}));
     EXPECT_EQ(get("/")->get_header_value("Content-Type"), "text/html; charset=utf-8");

@@ -83,7 +83,7 @@ function status(text, isError = false) {
 
 // ---- the form ---------------------------------------------------------
 
-function keySpec(key) {
+function keyEntry(key) {
   return page.keys.find((k) => k.key === key);
 }
 
@@ -154,17 +154,17 @@ function fillStatRows() {
 // with its default shown.
 function fillSearchFields() {
   const box = $('#search-fields');
-  for (const spec of page.keys) {
-    if (['file', 'encoding', 'skill_line', 'stat'].includes(spec.kind)) continue;
-    if ($(`[data-key="${spec.key}"]`)) continue;
-    const label = LABELS[spec.key] || spec.key;
-    const shown = (page.defaults[spec.key] || [])[0];
+  for (const entry of page.keys) {
+    if (['file', 'encoding', 'skill_line', 'stat'].includes(entry.kind)) continue;
+    if ($(`[data-key="${entry.key}"]`)) continue;
+    const label = LABELS[entry.key] || entry.key;
+    const shown = (page.defaults[entry.key] || [])[0];
     let field;
-    if (spec.kind === 'flag') {
+    if (entry.kind === 'flag') {
       field = element('label', { class: 'field check', 'data-notes': '' },
-                      [element('input', { type: 'checkbox', 'data-key': spec.key }), label]);
+                      [element('input', { type: 'checkbox', 'data-key': entry.key }), label]);
     } else {
-      const input = numberInput(spec.key, spec.kind === 'integer' ? { step: 1 } : {});
+      const input = numberInput(entry.key, entry.kind === 'integer' ? { step: 1 } : {});
       field = element('label', { class: 'field', 'data-notes': '' }, [label, input]);
       if (shown !== undefined) field.append(element('span', { class: 'default', text: `既定値 ${shown}` }));
     }
@@ -173,7 +173,7 @@ function fillSearchFields() {
 }
 
 function setField(key, values) {
-  if (keySpec(key) && ['skill_line', 'stat'].includes(keySpec(key).kind)) {
+  if (keyEntry(key) && ['skill_line', 'stat'].includes(keyEntry(key).kind)) {
     const wanted = new Set(values);
     for (const box of $$(`input[data-multi="${key}"]`)) {
       box.checked = wanted.has(box.value);
@@ -228,16 +228,16 @@ function noteUnreadable(fields) {
 // default applies).
 function settingsLines() {
   const lines = [];
-  for (const spec of page.keys) {
-    if (spec.kind === 'file' || spec.kind === 'encoding') continue;
-    if (spec.kind === 'skill_line' || spec.kind === 'stat') {
-      for (const box of $$(`input[data-multi="${spec.key}"]:checked`)) lines.push(`${spec.key} ${box.value}`);
+  for (const entry of page.keys) {
+    if (entry.kind === 'file' || entry.kind === 'encoding') continue;
+    if (entry.kind === 'skill_line' || entry.kind === 'stat') {
+      for (const box of $$(`input[data-multi="${entry.key}"]:checked`)) lines.push(`${entry.key} ${box.value}`);
       continue;
     }
-    const input = $(`[data-key="${spec.key}"]`);
+    const input = $(`[data-key="${entry.key}"]`);
     if (!input) continue;
     const value = input.type === 'checkbox' ? (input.checked ? '1' : '0') : input.value.trim();
-    if (value !== '') lines.push(`${spec.key} ${value}`);
+    if (value !== '') lines.push(`${entry.key} ${value}`);
   }
   return lines.join('\n') + '\n';
 }
@@ -679,7 +679,7 @@ function bind() {
 async function main() {
   page.tables = await (await fetch('/api/tables')).json();
   page.keys = page.tables.keys;
-  for (const spec of page.keys) if (spec.default) page.defaults[spec.key] = spec.default;
+  for (const entry of page.keys) if (entry.default) page.defaults[entry.key] = entry.default;
   fillCharacters();
   fillStatRows();
   fillSearchFields();
