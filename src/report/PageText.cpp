@@ -9,7 +9,7 @@
 
 namespace varnel_report {
 
-const char* const STAT_COLOURS[7] = {"#d62728", "#ff7f0e", "#1f77b4", "#8c564b", "#9467bd", "#2ca02c", "#17becf"};
+const char* const STAT_COLOURS[STAT_NUM] = {"#d62728", "#ff7f0e", "#1f77b4", "#8c564b", "#9467bd", "#2ca02c", "#17becf"};
 
 std::string escaped(const std::string& text)
 {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "rules/TWparam.h"
+
 namespace varnel_report {
 
 // The text with &, <, >, " and ' as entities, safe in content and in
@@ -23,6 +25,9 @@ std::string coordinate(double value);
 
 // The colour of each stat, in index order (STAB, HACK, INT, DEF, MR, DEX,
 // AGI), shared by the chart's lines and the tables' marks.
-extern const char* const STAT_COLOURS[7];
+extern const char* const STAT_COLOURS[STAT_NUM];
+
+// A maximum at the stats' cap limits nothing, so it is not drawn.
+constexpr int NO_MAXIMUM = 255;
 
 } // namespace varnel_report

@@ -15,10 +15,6 @@ namespace varnel_report {
 
 namespace {
 
-constexpr int STATS = 7;
-// A maximum at the stats' cap limits nothing, so it is not drawn.
-constexpr int NO_MAXIMUM = 255;
-
 // The growth chart: the band labels on top, the stats below them, the
 // unspent points at the bottom, all on one level axis; the labels of the
 // lines' ends to the right.
@@ -184,7 +180,7 @@ std::string limit_lines(const json& document, const Scale& y)
     std::map<int, std::vector<int>> targets;
     std::map<int, std::vector<int>> maxima;
     const json& settings = document["settings"]["stats"];
-    for (int s = 0; s < STATS; s++) {
+    for (int s = 0; s < STAT_NUM; s++) {
         if (!scored(settings[s]))
             continue;
         const int target = settings[s]["target"];
@@ -225,7 +221,7 @@ std::string stat_series(const json& document, const Scale& x, const Scale& y)
 {
     const json& levels = document["levels"];
     std::string svg = "<g class=\"series\">";
-    for (int s = 0; s < STATS; s++) {
+    for (int s = 0; s < STAT_NUM; s++) {
         std::string points;
         for (const json& row : levels)
             points += coordinate(x(row["level"].get<int>())) + "," + coordinate(y(row["stats"][s].get<double>())) + " ";
@@ -243,7 +239,7 @@ std::string end_labels(const json& document, const Scale& y)
 {
     const json& last = document["levels"].back()["stats"];
     std::vector<Label> labels;
-    for (int s = 0; s < STATS; s++)
+    for (int s = 0; s < STAT_NUM; s++)
         labels.push_back({y(last[s].get<double>()) + 4, stat_name(document, s) + " " + fixed(last[s], 2), STAT_COLOURS[s]});
     spread(labels, PLOT_BOTTOM + 4);
     std::string svg = "<g class=\"end-labels\">";

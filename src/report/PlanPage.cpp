@@ -13,9 +13,6 @@ using namespace varnel_report;
 
 namespace {
 
-constexpr int STATS = 7;
-constexpr int NO_MAXIMUM = 255;
-
 const char STYLE_SHEET[] =
     "body{font-family:'Noto Sans CJK JP','Noto Sans JP','Hiragino Kaku Gothic ProN','Hiragino Sans','Yu Gothic',"
     "Meiryo,sans-serif;color:#1d2330;background:#fff;margin:0 auto;padding:20px 24px 40px;max-width:1000px;"
@@ -95,7 +92,7 @@ std::string targets_summary(const json& document)
     std::string missed_list;
     bool any_target = false;
     const json& stats = document["final"]["stats"];
-    for (int s = 0; s < STATS; s++) {
+    for (int s = 0; s < STAT_NUM; s++) {
         any_target = any_target || (stats[s]["weight"].get<long long>() != 0 && stats[s]["target"].get<int>() > 0);
         if (missed(stats[s]))
             missed_list += (missed_list.empty() ? "" : u8"、") + stat_name(document, s) + u8" あと " +
@@ -122,7 +119,7 @@ std::string start_description(const json& document)
     std::string text = start["from"] == "style" ? u8"スタイルの初期状態 (Lv 1)"
                                                  : u8"指定した初期状態 (Lv " + integer(start["level"]) + ")";
     text += u8"、残りポイント " + integer(start["point"]) + "<br>";
-    for (int s = 0; s < STATS; s++)
+    for (int s = 0; s < STAT_NUM; s++)
         text += (s ? " " : "") + stat_name(document, s) + " " + whole_points(start["stats"][s]);
     return text;
 }
@@ -138,7 +135,7 @@ std::string ignored_description(const json& document)
     for (const json& name : document["settings"]["ignored_skill_lines"])
         names += (names.empty() ? "" : u8"、") + text_of(name);
     std::string stats;
-    for (int s = 0; s < STATS; s++) {
+    for (int s = 0; s < STAT_NUM; s++) {
         if (document["settings"]["stats"][s]["ignored"].get<bool>())
             stats += (stats.empty() ? "" : u8"、") + stat_name(document, s);
     }
@@ -182,7 +179,7 @@ std::string stat_settings(const json& document)
 {
     std::string table = "<table class=\"targets\"><tr><th>" + std::string(u8"ステータス") +
                         u8"</th><th class=\"n\">目標</th><th class=\"n\">最大</th><th class=\"n\">重要度</th></tr>";
-    for (int s = 0; s < STATS; s++) {
+    for (int s = 0; s < STAT_NUM; s++) {
         const json& setting = document["settings"]["stats"][s];
         const bool scored = setting["weight"].get<long long>() != 0;
         table += format("<tr><td style=\"border-left:5px solid %s\">", STAT_COLOURS[s]) + stat_name(document, s) +
@@ -202,7 +199,7 @@ std::string settings_section(const json& document)
 std::string legend(const json& document)
 {
     std::string text = "<div class=\"legend\">";
-    for (int s = 0; s < STATS; s++)
+    for (int s = 0; s < STAT_NUM; s++)
         text += format("<span><i style=\"border-color:%s\"></i>", STAT_COLOURS[s]) + stat_name(document, s) +
                 "</span>";
     text += u8"<span class=\"note\">破線: 目標　点線: 最大 (重要度 0 のステータスと最大 255 は描きません)　"
@@ -221,7 +218,7 @@ std::string bands_section(const json& document)
     std::string table = u8"<section id=\"bands\"><h2>育成計画</h2><p>レベルの帯ごとに、取る系統と振るステータス、"
                         u8"帯の終わりのステータスと残りポイント。</p><table class=\"bands\"><tr><th>レベル</th>"
                         u8"<th>系統</th><th>ステータス</th>";
-    for (int s = 0; s < STATS; s++)
+    for (int s = 0; s < STAT_NUM; s++)
         table += "<th class=\"n\">" + stat_name(document, s) + "</th>";
     table += u8"<th class=\"n\">残りP</th></tr>";
     for (const json& band : document["bands"]) {
@@ -230,7 +227,7 @@ std::string bands_section(const json& document)
                  text_of(band["xien"]["name"]) + "</td>" +
                  format("<td style=\"border-left:5px solid %s\">", STAT_COLOURS[stat]) + text_of(band["stat"]["name"]) +
                  "</td>";
-        for (int s = 0; s < STATS; s++)
+        for (int s = 0; s < STAT_NUM; s++)
             table += "<td class=\"n\">" + whole_points(band["stats"][s]) + "</td>";
         table += "<td class=\"n\">" + integer(band["point"]) + "</td></tr>";
     }
@@ -259,7 +256,7 @@ std::string final_section(const json& document)
                         u8"<th class=\"n\">最終値</th><th class=\"n\">目標</th><th class=\"n\">最大</th>"
                         u8"<th class=\"n\">重要度</th><th>判定</th></tr>";
     const json& stats = document["final"]["stats"];
-    for (int s = 0; s < STATS; s++) {
+    for (int s = 0; s < STAT_NUM; s++) {
         const json& stat = stats[s];
         table += format("<tr class=\"final-stat%s\" data-stat=\"%s\"><td style=\"border-left:5px solid %s\">",
                         missed(stat) ? " missed-target" : "", escaped(stat["key"].get<std::string>()).c_str(), STAT_COLOURS[s]) +
