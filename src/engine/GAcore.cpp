@@ -8,7 +8,12 @@
 
 #include "random/SFMT.h"
 
-void CGAcore::initialize()
+CGAcore::CGAcore(const CGAevaluator& evaluator, SearchMonitor& monitor)
+    : m_param(&evaluator.param()), m_eval(&evaluator), m_monitor(&monitor)
+{
+}
+
+void CGAcore::reset_counters()
 {
     m_try_index = 0;
     m_generation = 0;
@@ -17,15 +22,22 @@ void CGAcore::initialize()
     m_generations_run = 0;
     m_trials_run = 0;
     m_stop_request = STOP_NONE;
+    m_seed = 0;
     m_stop_try_index = 0;
     m_stop_generation = 0;
 }
 
-void CGAcore::attach(const CGAevaluator& evaluator, SearchMonitor& monitor)
+SearchSummary CGAcore::summary() const
 {
-    m_eval = &evaluator;
-    m_param = &evaluator.param();
-    m_monitor = &monitor;
+    SearchSummary search;
+    search.elapsed_ms = m_elapsed_ms;
+    search.generations_run = m_generations_run;
+    search.trials_run = m_trials_run;
+    search.stop_reason = m_stop_request;
+    search.seed = m_seed;
+    search.stop_trial = m_stop_try_index;
+    search.stop_generation = m_stop_generation;
+    return search;
 }
 
 bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)

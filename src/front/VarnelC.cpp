@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "run/RunPlan.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
 
@@ -229,12 +229,12 @@ void print_report(const LogSource& source)
 
 // A search cut short says so, and where: the trial and the generations it
 // had completed.
-void tell_stop(const CGAcore& core, const ValidParam& param, int signo)
+void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
 {
     char where[64];
-    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", core.m_stop_try_index + 1,
-                  param.m_ga_try_time, core.m_stop_generation);
-    switch (core.m_stop_request) {
+    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", search.stop_trial + 1,
+                  param.m_ga_try_time, search.stop_generation);
+    switch (search.stop_reason) {
     case STOP_INTERRUPT:
         console_error("info : %sで探索を中断しました (%s)\n", signal_name(signo), where);
         break;
@@ -259,7 +259,7 @@ struct RunEnd {
 
 // Validates the settings, searches (or, with opt_evaluate_only, takes the
 // imported plan as it is), reports and writes the exports.
-RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
+RunEnd run(RunSettings& settings)
 {
     RunEnd end;
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
@@ -278,21 +278,18 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     if (clock_seeded)
         console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
-    const CGAevaluator evaluator(param);
     ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), param.m_ga_time_limit);
     if (!valid->evaluate_only)
         catch_stop_signals();
-    const SearchSummary search = find_plan(core, *valid, evaluator, monitor, result);
+    const RunOutcome outcome = run_plan(*valid, monitor);
     monitor.finish();
-    auto plan = std::make_unique<EvaluatedPlan>();
-    evaluator.evaluate_plan(result, *plan);
-    const LogSource source{param, *plan, search};
+    const LogSource source = outcome.source();
     print_report(source);
-    exports.write(evaluator, source);
+    exports.write(*outcome.evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
-    tell_stop(core, param, end.signal);
+    tell_stop(outcome.search, param, end.signal);
     return end;
 }
 
@@ -323,11 +320,9 @@ int varnel_main(int argc, char** argv)
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
-    auto param = std::make_unique<CGAparam>();
-    auto input = std::make_unique<CGAunit>();
-    auto result = std::make_unique<CGAunit>();
-    CGAcore core;
-    RunSettings settings(*param, *input);
+    CGAparam param;
+    CGAunit input;
+    RunSettings settings(param, input);
 
     const bool read = (has_config_switch(argc, argv) || read_config(settings, DEFAULT_CONFIG)) &&
                       apply_arguments(settings, argc, argv);
@@ -339,5 +334,5 @@ int varnel_main(int argc, char** argv)
     }
     advise_settings(settings);
     print_diagnostics(settings.diagnostics);
-    return exit_status(run(core, settings, *result), streams.output_closed);
+    return exit_status(run(settings), streams.output_closed);
 }

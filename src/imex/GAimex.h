@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/SearchSummary.h"
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAevaluator.h"
@@ -21,16 +22,6 @@ struct LogLine {
     char line[LINE_SIZE];
     char w[4][LINE_SIZE];
     int n;
-};
-
-// What a report says of the search that found its plan.
-struct SearchSummary {
-    int elapsed_ms = 0;            // spent in the generation loops
-    int64_t generations_run = 0;   // generations evaluated, over all trials
-    int trials_run = 0;            // trials whose generation loop started
-    int stop_reason = 0;           // STOP_NONE when the search ran to its end
-    bool searched = true;          // false when the plan was only evaluated (opt_evaluate_only)
-    uint32_t seed = 0;             // the random stream's seed, when searched
 };
 
 // Everything a writer prints: the settings, the plan with its per-level

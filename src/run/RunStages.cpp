@@ -4,21 +4,11 @@
 
 #include <vector>
 
+#include "engine/GAcore.h"
 #include "report/PlanDocument.h"
 #include "report/PlanPage.h"
 
 namespace {
-
-SearchSummary summary_of(const CGAcore& core)
-{
-    SearchSummary search;
-    search.elapsed_ms = core.m_elapsed_ms;
-    search.generations_run = core.m_generations_run;
-    search.trials_run = core.m_trials_run;
-    search.stop_reason = core.m_stop_request;
-    search.seed = core.m_seed;
-    return search;
-}
 
 // The log format of each log kind (make_imex); the page and the document
 // have none.
@@ -47,21 +37,6 @@ bool draw_clock_seed(CGAparam& param)
     param.m_opt_random_seed = clock_seed();
     param.m_opt_random_seed_given = true;
     return true;
-}
-
-SearchSummary find_plan(CGAcore& core, const ValidSettings& settings, const CGAevaluator& evaluator,
-                        SearchMonitor& monitor, CGAunit& result)
-{
-    if (settings.evaluate_only) {
-        result = settings.input;
-        SearchSummary search;
-        search.searched = false;
-        return search;
-    }
-    core.attach(evaluator, monitor);
-    CGAunit input = settings.input;
-    core.genetic_entrypoint(input, result, settings.imported);
-    return summary_of(core);
 }
 
 std::string report_text(const LogSource& source)

@@ -1,5 +1,6 @@
 #include "web/PageRun.h"
 
+#include "run/RunPlan.h"
 #include "run/RunStages.h"
 
 using json = nlohmann::ordered_json;
@@ -50,13 +51,9 @@ void PageRun::join()
 // downloads only read them.
 void PageRun::search()
 {
-    const CGAevaluator evaluator(m_settings.param);
-    auto result = std::make_unique<CGAunit>();
-    CGAcore core;
-    const SearchSummary search = find_plan(core, m_settings, evaluator, m_monitor, *result);
-    auto plan = std::make_unique<EvaluatedPlan>();
-    evaluator.evaluate_plan(*result, *plan);
-    const LogSource source{m_settings.param, *plan, search};
+    const RunOutcome outcome = run_plan(m_settings, m_monitor);
+    const CGAevaluator& evaluator = *outcome.evaluator;
+    const LogSource source = outcome.source();
     json document;
     m_result.page = export_text(EXPORT_HTML, evaluator, source, document);
     m_result.document = export_text(EXPORT_JSON, evaluator, source, document);

@@ -93,7 +93,9 @@ protected:
     AdjustableRecord param;
     std::optional<CGAevaluator> evaluator;
     RecordingMonitor monitor;
-    CGAcore core;
+    std::optional<CGAcore> core;
+
+    void SetUp() override { validate(); }
 
     // A small, fast search: few planned levels, a small population.
     void small_search(int level, int generations)
@@ -106,15 +108,16 @@ protected:
         validate();
     }
     // Validates the adjusted settings, with the thread count under test
-    // unless the test chose one, and attaches the engine to an evaluator of
-    // them and to the monitor.
+    // unless the test chose one, and makes the engine of an evaluator of
+    // them and of the monitor.
     void validate()
     {
         if (param.m_ga_threads == 0)
             param.m_ga_threads = varnel_test::threads_under_test();
         char message[MESSAGE_SIZE] = "";
         ASSERT_TRUE(param.validate(message)) << message;
+        core.reset();
         evaluator.emplace(param);
-        core.attach(*evaluator, monitor);
+        core.emplace(*evaluator, monitor);
     }
 };

@@ -121,6 +121,26 @@ TEST_F(WebServerTest, RunReportsWhatTheCommandLinePrints)
     EXPECT_EQ(result(id, "settings"), sjis_to_utf8(settings));
 }
 
+// The page runs many searches in one process, and each reports what a
+// process of its own prints: after a search cut short by its time limit,
+// the next one reports what the command line does for its settings.
+TEST_F(WebServerTest, EachRunOfTheServerReportsAsAProcessOfItsOwn)
+{
+    const int cut = start("level 150\nga_generation 100000000\nga_time_limit 0.2\n");
+    EXPECT_EQ(finished(cut)["summary"]["stopped_by"], "time_limit");
+    varnel_test::ScratchDirectory scratch("varnel-web-again");
+    const std::string out = (scratch.path() / "out.json").string();
+    const std::string expected = command_line_report("-c tichel_no_elite.cfg export_json " + out);
+    const int id = start(sjis_to_utf8(varnel_test::read_file(RUNS / "tichel_no_elite.cfg")));
+    const json summary = finished(id)["summary"];
+    EXPECT_TRUE(summary["stopped_by"].is_null());
+    EXPECT_EQ(mask_times(result(id, "report") + "\n"), mask_times(expected));
+    const json document = json::parse(varnel_test::read_file(out));
+    EXPECT_EQ(without_time(json::parse(result(id, "plan.json"))), without_time(document));
+    for (const char* key : {"generations_run", "trials_run", "seed"})
+        EXPECT_EQ(summary[key], document["search"][key]) << key;
+}
+
 // A log arrives as an upload and is read as an import at the top of the
 // settings would read it; the run's settings file names it.
 TEST_F(WebServerTest, UploadedLogIsPlannedFromAsTheImportKeyPlansFromIt)
