@@ -17,7 +17,7 @@ constexpr int MAX_OFFSPRING = 6;
 constexpr int MAX_TRIALS = 3;
 // The polish of a trial's best build tries every exchange of levels until
 // none improves the score; from a build of only a few generations at a high
-// level that alone takes seconds.  The time limit stops it (the engine's own
+// level that alone takes seconds.  The time limit stops it (the run's own
 // way to bound a search), so that only a loop that never checks it remains
 // for the watchdog to catch.
 constexpr double MAX_SECONDS = 0.25;

@@ -60,13 +60,12 @@ private:
     int m_elapsed_ms = 0;  // spent in the generation loops of the search so far
     int64_t m_generations_run = 0;  // generations evaluated, over all trials so far
     int m_trials_run = 0;           // trials whose generation loop started
-    int m_stop_request = STOP_NONE;
+    StopReason m_stop_request = StopReason::none;
     uint32_t m_seed = 0;  // the random stream's seed
     // Where the stop was first seen: the trial (0-based) and the
     // generations it had completed.
     int m_stop_try_index = 0;
     int m_stop_generation = 0;
-    int64_t m_deadline_ms = 0;  // wall clock at which the search stops; 0 = none
     RankLookup m_ranks;         // the ranking table's draws, built per trial
     ScoreRanking m_ranking;
     GenomeIndex m_unique;       // genomes of the population being filled
@@ -83,10 +82,8 @@ private:
     };
 
     void reset_counters();
-    void start_time_limit();
-    void poll_time_limit();
-    void request_stop(int reason);
-    int stop_request();
+    void request_stop(StopReason reason);
+    StopReason stop_request();
     bool stop_requested();
     void run_trial(CGAunit* population, int count);
     int best_index(CGAunit* population, int count);

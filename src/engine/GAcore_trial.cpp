@@ -31,7 +31,7 @@ SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result,
     reset_counters();
     const RunThreads threads(m_workers, thread_count());
     rand_init();
-    start_time_limit();
+    m_monitor->search_started();
     CGAunit input = given;
     if (imported)
         m_eval->eval(input);

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "engine/GAmonitor.h"
+#include "engine/StopReason.h"
 
 struct SearchSummary {
     int elapsed_ms = 0;            // spent in the generation loops
     int64_t generations_run = 0;   // generations evaluated, over all trials
     int trials_run = 0;            // trials whose generation loop started
-    int stop_reason = STOP_NONE;   // STOP_NONE when the search ran to its end
+    StopReason stop_reason = StopReason::none;
     bool searched = true;          // false when the plan was only evaluated (opt_evaluate_only)
     uint32_t seed = 0;             // the random stream's seed, when searched
     // Where the stop was first seen: the trial (0-based) and the

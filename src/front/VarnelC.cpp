@@ -235,17 +235,17 @@ void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
     std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", search.stop_trial + 1,
                   param.m_ga_try_time, search.stop_generation);
     switch (search.stop_reason) {
-    case STOP_INTERRUPT:
+    case StopReason::none:
+        break;
+    case StopReason::interrupt:
         console_error("info : %sで探索を中断しました (%s)\n", signal_name(signo), where);
         break;
-    case STOP_TIME_LIMIT:
+    case StopReason::time_limit:
         console_error("info : 制限時間(%g秒)で探索を打ち切りました (%s)\n", param.m_ga_time_limit, where);
         break;
-    case STOP_STALLED:
+    case StopReason::stalled:
         console_error("warning : 新しい育成計画が%lld回続けて見つからないため探索を打ち切りました (%s)\n",
                       static_cast<long long>(STALL_DRAWS_PER_UNIT) * param.m_ga_unit_total, where);
-        break;
-    default:
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "run/RunPlan.h"
 
 #include "engine/GAcore.h"
+#include "run/StopCriteria.h"
 
 namespace {
 
@@ -14,7 +15,8 @@ SearchSummary find_plan(const ValidSettings& settings, const CGAevaluator& evalu
         search.searched = false;
         return search;
     }
-    CGAcore core(evaluator, monitor);
+    StopCriteria criteria(monitor, settings.param);
+    CGAcore core(evaluator, criteria.monitor());
     return core.genetic_entrypoint(settings.input, result, settings.imported);
 }
 

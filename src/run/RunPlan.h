@@ -26,5 +26,6 @@ struct RunOutcome {
     LogSource source() const { return LogSource{evaluator->param(), *plan, search}; }
 };
 
-// Searches with the monitor (progress, and the requests to stop).
+// Searches with the front end's monitor (progress, and its requests to
+// stop) inside the stop criteria of the settings (run/StopCriteria.cpp).
 RunOutcome run_plan(const ValidSettings& settings, SearchMonitor& monitor);

@@ -26,8 +26,8 @@ class RecordingMonitor : public SearchMonitor {
 public:
     std::string lines;                  // the console's lines, in the order reported
     int checks = 0;                     // stop checks answered so far
-    int request = STOP_NONE;            // the answer to every check
-    int stop_at_check = SAFETY_CHECKS;  // from this check on the answer is STOP_INTERRUPT
+    StopReason request = StopReason::none;  // the answer to every check
+    int stop_at_check = SAFETY_CHECKS;  // from this check on the answer is StopReason::interrupt
     // Run at every line reported, once it is recorded: to stop the search
     // when something happens.
     std::function<void(const std::string& line)> on_line;
@@ -50,11 +50,11 @@ public:
     {
         add("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, score);
     }
-    int stop_request() override
+    StopReason stop_request() override
     {
         checks++;
         if (checks >= stop_at_check)
-            request = STOP_INTERRUPT;
+            request = StopReason::interrupt;
         return request;
     }
 

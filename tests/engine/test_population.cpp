@@ -24,14 +24,14 @@ TEST_F(EngineTest, EachSearchStartsAfresh)
     CGAunit input, stopped, again, fresh;
     monitor.stop_at_check = 5;
     const SearchSummary first = core->genetic_entrypoint(input, stopped, false);
-    ASSERT_EQ(first.stop_reason, STOP_INTERRUPT);
+    ASSERT_EQ(first.stop_reason, StopReason::interrupt);
     monitor = RecordingMonitor();
     const SearchSummary second = core->genetic_entrypoint(input, again, false);
     const std::string lines = monitor.lines;
     monitor = RecordingMonitor();
     CGAcore other(*evaluator, monitor);
     const SearchSummary expected = other.genetic_entrypoint(input, fresh, false);
-    EXPECT_EQ(second.stop_reason, STOP_NONE);
+    EXPECT_EQ(second.stop_reason, StopReason::none);
     EXPECT_EQ(second.generations_run, expected.generations_run);
     EXPECT_EQ(second.generations_run, 2 * param.m_ga_generation);
     EXPECT_EQ(second.trials_run, expected.trials_run);

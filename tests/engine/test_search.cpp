@@ -52,7 +52,7 @@ TEST_F(EngineTest, SameSettingsSameOutputAndResult)
     EXPECT_TRUE(first == second);
     EXPECT_EQ(first.m_score, second.m_score);
     EXPECT_EQ(core->generation(), param.m_ga_generation);
-    EXPECT_EQ(core->summary().stop_reason, STOP_NONE);
+    EXPECT_EQ(core->summary().stop_reason, StopReason::none);
     EXPECT_EQ(core->best_score(), second.m_score);
 }
 
@@ -140,13 +140,13 @@ TEST_F(EngineTest, StopRequestCopiesTheInput)
     CGAunit start;
     start.genom_init(param);
     evaluator->eval(start);
-    monitor.request = STOP_INTERRUPT;
+    monitor.request = StopReason::interrupt;
     CGAunit out;
     core->genetic_sort(start, out);
     EXPECT_EQ(monitor.lines, "");
     EXPECT_TRUE(out == start);
     EXPECT_EQ(out.m_score, start.m_score);
-    EXPECT_EQ(core->summary().stop_reason, STOP_INTERRUPT);
+    EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
 }
 
 // In a genome space this small every trial ends on the same best plan: the
@@ -238,7 +238,7 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
         if (c.stop_at == SAFETY_CHECKS) {
             EXPECT_NE(records[0].lines.find("[---] sort"), std::string::npos) << records[0].lines;
         } else {
-            EXPECT_EQ(core->summary().stop_reason, STOP_INTERRUPT);
+            EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
             EXPECT_EQ(records[0].checks, c.stop_at);
             EXPECT_EQ(records[0].generation, 2);
         }

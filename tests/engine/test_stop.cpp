@@ -1,11 +1,8 @@
 // Stopping a search early: a stop asked for through the monitor (Ctrl-C, a
-// Stop button) and the time limit, before the run, in the generation loop
-// and in the polish.
+// Stop button), before the run, in the generation loop and between trials.
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -63,12 +60,12 @@ TEST_F(StopTest, StopBeforeTheRunKeepsTheBestStartingBuild)
             CGAunit input;
             input.genom_init(param);
             monitor = RecordingMonitor();
-            monitor.request = STOP_INTERRUPT;
+            monitor.request = StopReason::interrupt;
             CGAunit result;
             core->genetic_entrypoint(input, result, imported);
             EXPECT_EQ(monitor.lines, "") << trials << imported;
             EXPECT_TRUE(result.m_evaluated);
-            EXPECT_EQ(core->summary().stop_reason, STOP_INTERRUPT);
+            EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
             EXPECT_EQ(core->generation(), 0);
             if (imported)
                 EXPECT_GE(result.m_score, evaluator->eval(input)) << trials;
@@ -94,7 +91,7 @@ TEST_F(StopTest, StopDuringTheLoopKeepsTheBestBuildSoFar)
         };
         CGAunit input, result;
         core->genetic_entrypoint(input, result, false);
-        EXPECT_EQ(core->summary().stop_reason, STOP_INTERRUPT);
+        EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
         EXPECT_EQ(monitor.checks, monitor.stop_at_check) << trials;
         EXPECT_EQ(core->generation(), 10) << trials;
         EXPECT_EQ(core->summary().stop_generation, 10) << trials;
@@ -107,61 +104,6 @@ TEST_F(StopTest, StopDuringTheLoopKeepsTheBestBuildSoFar)
         else
             EXPECT_GE(result.m_score, core->best_score());
         EXPECT_EQ(result.m_score, fresh_score(*evaluator, result)) << trials;
-    }
-}
-
-// Far more generations than the limit leaves time for: a search that
-// ignored its stop would still end, only too late.
-TEST_F(StopTest, TimeLimitEndsALongRunEarly)
-{
-    param.m_ga_time_limit = 0.2;
-    small_search(60, 2000000);
-    CGAunit input, result;
-    core->genetic_entrypoint(input, result, false);
-    EXPECT_EQ(core->summary().stop_reason, STOP_TIME_LIMIT);
-    EXPECT_LT(core->generation(), param.m_ga_generation);
-    EXPECT_EQ(core->summary().stop_generation, core->generation());
-    EXPECT_GT(core->summary().elapsed_ms, 0);
-    EXPECT_NE(monitor.lines.find("loop =      0 update score"), std::string::npos);
-    EXPECT_TRUE(result.m_evaluated);
-    EXPECT_EQ(result.m_score, core->best_score());
-}
-
-// A poor start the polish climbs from, stopped once it has taken its first
-// exchange: by the monitor, or by a time limit that runs out while the
-// monitor reports the exchange.  The climb ends at the build reached.
-TEST_F(StopTest, StopDuringThePolishKeepsTheClimbSoFar)
-{
-    const double limit = 0.3;
-    for (int reason : {STOP_INTERRUPT, STOP_TIME_LIMIT}) {
-        param.initialize();
-        param.m_ga_time_limit = reason == STOP_TIME_LIMIT ? limit : 0;
-        param.m_level = 80;
-        param.m_ga_generation = 2;
-        param.m_ga_unit_twice = 2;
-        param.m_ga_unit_unif = 2;
-        param.m_ga_unit_swap = 2;
-        param.m_stat_min[0] = 200;
-        param.m_stat_min[5] = 150;
-        validate();
-        monitor = RecordingMonitor();
-        monitor.on_line = [&](const std::string& line) {
-            if (line.rfind("[---]", 0) != 0)
-                return;
-            if (reason == STOP_INTERRUPT)
-                monitor.request = STOP_INTERRUPT;
-            else
-                std::this_thread::sleep_for(std::chrono::duration<double>(limit + 0.02));
-        };
-        CGAunit input, result;
-        core->genetic_entrypoint(input, result, false);
-        EXPECT_EQ(core->summary().stop_reason, reason);
-        ASSERT_EQ(count_of(monitor.lines, "[---] sort"), 1) << reason << "\n" << monitor.lines;
-        EXPECT_EQ(core->generation(), param.m_ga_generation);
-        EXPECT_EQ(core->summary().stop_generation, param.m_ga_generation);
-        EXPECT_EQ(result.m_score, last_update_score(monitor.lines));
-        EXPECT_EQ(result.m_score, core->best_score());
-        EXPECT_EQ(result.m_score, fresh_score(*evaluator, result)) << reason;
     }
 }
 
@@ -178,7 +120,7 @@ TEST_F(StopTest, TrialsAfterAStopAreSkippedUnfilled)
         monitor = RecordingMonitor();
         monitor.on_line = [&](const std::string& line) {
             if (line.find("loop =      0 update") != std::string::npos)
-                monitor.request = STOP_INTERRUPT;
+                monitor.request = StopReason::interrupt;
         };
         CGAunit input, result;
         core->genetic_entrypoint(input, result, false);

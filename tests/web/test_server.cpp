@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "config/KeyTable.h"
+#include "engine/StopReason.h"
 #include "raw_http.h"
 #include "text/Encoding.h"
 #include "web_fixture.h"
@@ -92,6 +93,11 @@ TEST_F(WebServerTest, TablesNameTheGameAndEveryKey)
         keys.insert(key["key"].get<std::string>());
     for (const SettingKey& entry : setting_keys())
         EXPECT_EQ(keys.count(entry.key), 1u) << entry.key;
+    for_each_stop_reason([&](StopReason reason) {
+        const json& text = tables["stop_reasons"][stop_reason_name(reason)];
+        EXPECT_TRUE(text.is_string() && !text.get<std::string>().empty()) << stop_reason_name(reason);
+    });
+    EXPECT_EQ(tables["stop_reasons"]["interrupt"], u8"停止ボタンで止めました");
     EXPECT_EQ(tables["keys"][2]["key"], "level");
     EXPECT_EQ(tables["keys"][2]["default"], json::array({"100"}));
     EXPECT_EQ(get("/")->get_header_value("Content-Type"), "text/html; charset=utf-8");
