@@ -11,6 +11,15 @@
 
 namespace {
 
+// "import_varnel, import_oresim, ...".
+std::string import_keys()
+{
+    std::string keys;
+    for (const LogFormat& format : log_formats())
+        keys += (keys.empty() ? "" : ", ") + format.import_key;
+    return keys;
+}
+
 // The settings the front ends read themselves (what is printed, whether to
 // search, what a page may name), checked after all others.
 bool check_run_settings(const RunSettings& settings, char* message, RefusalDetail& detail)
@@ -23,9 +32,8 @@ bool check_run_settings(const RunSettings& settings, char* message, RefusalDetai
         return false;
     }
     if (settings.evaluate_only && !settings.imported) {
-        std::snprintf(message, MESSAGE_SIZE,
-                      "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます"
-                      "(import_varnel, import_oresim, import_saibunpai, import_talessimu)");
+        std::snprintf(message, MESSAGE_SIZE, "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます(%s)",
+                      import_keys().c_str());
         detail = RefusalDetail{"opt_evaluate_only", ""};
         return false;
     }
@@ -48,22 +56,11 @@ SearchSummary summary_of(const CGAcore& core)
     return search;
 }
 
-// The log format of each log kind (make_imex); the page and the document
-// have none.
-int log_format(int kind)
+std::string log_text(const LogFormat& format, const LogSource& source)
 {
-    switch (kind) {
-    case EXPORT_VARNEL:
-        return 0;
-    case EXPORT_ORESIM:
-        return 1;
-    case EXPORT_SAIBUNPAI:
-        return 2;
-    case EXPORT_TALESSIMU:
-        return 3;
-    default:
-        return -1;
-    }
+    std::vector<char> text(LOG_SIZE);
+    format.make()->export_log(source, text.data());
+    return text.data();
 }
 
 } // namespace
@@ -98,21 +95,15 @@ SearchSummary find_plan(CGAcore& core, RunSettings& settings, const CGAevaluator
 
 std::string report_text(const LogSource& source)
 {
-    std::vector<char> log(LOG_SIZE);
-    GAimex_varnel writer;
-    writer.export_log(source, log.data());
-    return log.data();
+    return log_text(native_log_format(), source);
 }
 
-std::string export_text(int kind, const CGAevaluator& evaluator, const LogSource& source,
+std::string export_text(const ExportKind& kind, const CGAevaluator& evaluator, const LogSource& source,
                         nlohmann::ordered_json& document)
 {
-    if (kind == EXPORT_HTML || kind == EXPORT_JSON) {
-        if (document.is_null())
-            document = plan_document(evaluator, source);
-        return kind == EXPORT_HTML ? plan_page(document) : document_text(document);
-    }
-    std::vector<char> text(LOG_SIZE);
-    make_imex(log_format(kind))->export_log(source, text.data());
-    return text.data();
+    if (kind.content == ExportContent::log)
+        return log_text(*kind.log, source);
+    if (document.is_null())
+        document = plan_document(evaluator, source);
+    return kind.content == ExportContent::page ? plan_page(document) : document_text(document);
 }

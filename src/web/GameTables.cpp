@@ -72,6 +72,20 @@ json keys_with_defaults()
     return keys;
 }
 
+// What the page offers of each log format: the choice of the log it reads
+// and the download of the plan found.
+json log_formats_json()
+{
+    json formats = json::array();
+    for (const LogFormat& format : log_formats()) {
+        formats.push_back(json{{"name", format.name},
+                               {"title", sjis_to_utf8(format.title)},
+                               {"download", format.download},
+                               {"native", &format == &native_log_format()}});
+    }
+    return formats;
+}
+
 } // namespace
 
 json game_tables()
@@ -95,5 +109,6 @@ json game_tables()
                 {"stats", stats},
                 {"skill_lines", skill_lines},
                 {"keys", keys_with_defaults()},
+                {"log_formats", log_formats_json()},
                 {"limits", {{"request_bytes", REQUEST_BODY_LIMIT}, {"log_bytes", LOG_SIZE}}}};
 }
