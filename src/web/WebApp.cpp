@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "config/LogDetection.h"
 #include "config/SettingsReader.h"
 #include "run/RunStages.h"
 #include "text/Encoding.h"
