@@ -42,13 +42,14 @@ std::string plan_title(const json& plan)
 }
 
 // A difference with its sign, coloured; no difference is a plain 0.
+// decimals -1: as short as it reads (+2.5, -3).
 std::string difference_cell(const json& value, int decimals)
 {
-    const double v = value.get<double>();
-    const long long rounded = std::llround(v * std::pow(10, decimals));
-    if (rounded == 0)
-        return "<td class=\"n\">" + format("%.*f", decimals, 0.0) + "</td>";
-    return format("<td class=\"n %s\">%+.*f</td>", rounded > 0 ? "plus" : "minus", decimals, v);
+    const double v = std::round(value.get<double>() * 100) / 100;
+    const std::string number = decimals < 0 ? format("%+g", v) : format("%+.*f", decimals, v);
+    if (std::llround(v * 100) == 0)
+        return "<td class=\"n\">" + (decimals < 0 ? std::string("0") : format("%.*f", decimals, 0.0)) + "</td>";
+    return format("<td class=\"n %s\">", v > 0 ? "plus" : "minus") + number + "</td>";
 }
 
 std::string page_head(const json& comparison)
@@ -145,13 +146,19 @@ std::string axis_section(const json& comparison)
     return table + "</table></section>";
 }
 
+// A stat as short as it reads: 13, 2.5, 19.75.
+std::string compact(const json& value)
+{
+    return format("%g", std::round(value.get<double>() * 100) / 100);
+}
+
 // A plan that does not reach the level (or starts after it) has no state
 // there.
 std::string stat_cells(const json& state)
 {
     std::string cells;
     for (int s = 0; s < STAT_NUM; s++)
-        cells += "<td class=\"n\">" + (state.is_null() ? "-" : fixed(state["stats"][s], 2)) + "</td>";
+        cells += "<td class=\"n\">" + (state.is_null() ? "-" : compact(state["stats"][s])) + "</td>";
     return cells + "<td class=\"n\">" + (state.is_null() ? "-" : integer(state["point"])) + "</td>";
 }
 
@@ -160,15 +167,15 @@ std::string levels_section(const json& comparison)
     const json& names = plan_of(comparison, 0)["names"]["stats"];
     std::string table = u8"<section id=\"levels\"><h2>切り替えのレベルと最後のステータス</h2><p>どちらかの計画の帯が終わる"
                         u8"レベル (* の計画) のあとのステータスと残りポイント、その差。</p><table class=\"levels\"><tr>"
-                        u8"<th>レベル</th><th>計画</th>";
+                        u8"<th>Lv</th><th>計画</th>";
     for (int s = 0; s < STAT_NUM; s++)
-        table += "<th class=\"n\">" + text_of(names[s]["name"]) + "</th>";
+        table += "<th class=\"n\" title=\"" + text_of(names[s]["name"]) + "\">" + text_of(names[s]["key"]) + "</th>";
     table += u8"<th class=\"n\">残りP</th></tr>";
     for (const json& row : comparison["levels"]) {
         for (int side = 0; side < 2; side++) {
             const bool ends = row["band_end"][SIDES[side]].get<bool>();
             table += std::string(side == 0 ? "<tr class=\"level-first\">" : "<tr>") + "<td>" +
-                     (side == 0 ? "Lv " + integer(row["level"]) : "") + "</td><td>" + LABELS[side] + (ends ? "*" : "") +
+                     (side == 0 ? integer(row["level"]) : "") + "</td><td>" + LABELS[side] + (ends ? "*" : "") +
                      "</td>" + stat_cells(row[SIDES[side]]) + "</tr>";
         }
         const json& d = row["difference"];
@@ -176,7 +183,7 @@ std::string levels_section(const json& comparison)
             continue;
         table += u8"<tr class=\"difference\"><td></td><td>差</td>";
         for (int s = 0; s < STAT_NUM; s++)
-            table += difference_cell(d["stats"][s], 2);
+            table += difference_cell(d["stats"][s], -1);
         table += difference_cell(d["point"], 0) + "</tr>";
     }
     return table + "</table></section>";
