@@ -1,11 +1,14 @@
-// Engine record, populations of unique builds and ranking selection.
+// The engine's record and what a run of it starts with: the settings, the
+// evaluator and the monitor attached, populations filled with unique
+// builds, the random stream seeded (and seeds from the clock), the time
+// limit and the stop requests.
 #include "engine/GAcore.h"
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 
+#include "engine/SearchClock.h"
+#include "platform/Process.h"
 #include "random/SFMT.h"
 
 void CGAcore::initialize(CGAparam& param)
@@ -92,31 +95,21 @@ uint32_t clock_seed()
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     x ^= x >> 31;
-    return static_cast<uint32_t>(x ^ (x >> 32)) ^ static_cast<uint32_t>(getpid());
+    return static_cast<uint32_t>(x ^ (x >> 32)) ^ process_id();
 }
-
-namespace {
-
-int64_t wall_clock_ms()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
 
 void CGAcore::start_time_limit()
 {
     const double limit = m_param->m_ga_time_limit;
     // Limits beyond a few centuries are as good as none.
     const double ms = std::fmin(std::ceil(limit * 1000), 1e16);
-    m_deadline_ms = limit > 0 ? wall_clock_ms() + static_cast<int64_t>(ms) : 0;
+    m_deadline_ms = limit > 0 ? search_clock_ms() + static_cast<int64_t>(ms) : 0;
 }
 
 // The time limit asks for a stop the same way Ctrl-C does.
 void CGAcore::poll_time_limit()
 {
-    if (m_deadline_ms != 0 && m_stop_request == STOP_NONE && wall_clock_ms() >= m_deadline_ms)
+    if (m_deadline_ms != 0 && m_stop_request == STOP_NONE && search_clock_ms() >= m_deadline_ms)
         request_stop(STOP_TIME_LIMIT);
 }
 

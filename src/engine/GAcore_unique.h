@@ -25,8 +25,12 @@ struct GenomeSpan {
     bool all_words() const { return first == 0 && end == LEVEL_NUM; }
 };
 
-// Hash of the genome words of the span.
-uint64_t genome_hash(const CGAunit& unit, GenomeSpan span = GenomeSpan());
+// The hash of a genome packed by pack_genome, `levels` levels: a weighted
+// sum of its 64-bit words, mixed.  The bytes after the last level up to a
+// multiple of eight are read too and must be zero.  Genomes that differ
+// only where the packing does not look hash alike; a comparison of the
+// genomes tells them apart.
+uint64_t genome_hash(const uint8_t* packed, int levels);
 bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span);
 // The span's genome words of `from` into `to`, whose other words are those
 // of `from` already; the results; both.
@@ -45,9 +49,9 @@ public:
     // whose builds list[0..count) are all indexed here.
     bool add_unique(int& count, CGAunit* list, const CGAunit& unit);
     // The position in `list` of the indexed build whose genome equals
-    // `unit`'s (`hash` its genome_hash), or -1.
+    // `unit`'s (`hash` the genome_hash of its span's words), or -1.
     int find(const CGAunit* list, const CGAunit& unit, uint64_t hash) const;
-    // Indexes the build at `index` of the list, whose genome_hash is `hash`.
+    // Indexes the build at `index` of the list, whose hash is `hash`.
     void add(uint64_t hash, int index);
 
 private:
@@ -58,4 +62,7 @@ private:
     std::vector<Slot> m_slots;
     uint64_t m_mask = 0;
     GenomeSpan m_span;
+
+    // The genome_hash of the span's words of the build's genome.
+    uint64_t hash_of(const CGAunit& unit) const;
 };

@@ -1,8 +1,6 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
 #include "engine/GAcore.h"
@@ -176,7 +175,7 @@ RunOutputs outputs_of_arguments(int argc, char** argv)
 
 void release_console(const RunOutputs& outputs)
 {
-    console_release(stream_encoding(outputs, STDOUT_FILENO), stream_encoding(outputs, STDERR_FILENO));
+    console_release(stream_encoding(outputs, STANDARD_OUTPUT), stream_encoding(outputs, STANDARD_ERROR));
 }
 
 // --help, --version and --list (alone, or with an output_encoding pair).
@@ -327,7 +326,7 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
         console_error("seed = %u\n", static_cast<unsigned>(settings.param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
     const CGAevaluator evaluator(settings.param);
-    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), settings.param.m_ga_time_limit);
+    ConsoleMonitor monitor(is_terminal(STANDARD_OUTPUT), settings.param.m_ga_time_limit);
     if (!settings.evaluate_only)
         catch_stop_signals();
     const SearchSummary search = find_plan(core, settings, evaluator, monitor, result);

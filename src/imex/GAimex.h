@@ -12,6 +12,7 @@
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAevaluator.h"
+#include "unit/PlanSource.h"
 
 constexpr int LOG_SIZE = 65536;   // a whole log, read or written
 constexpr int LINE_SIZE = 1024;   // one line or one word, with its zero byte
@@ -23,25 +24,6 @@ struct LogLine {
     char line[LINE_SIZE];
     char w[4][LINE_SIZE];
     int n;
-};
-
-// What a report says of the search that found its plan.
-struct SearchSummary {
-    int elapsed_ms = 0;            // spent in the generation loops
-    int64_t generations_run = 0;   // generations evaluated, over all trials
-    int trials_run = 0;            // trials whose generation loop started
-    int stop_reason = 0;           // STOP_NONE when the search ran to its end
-    bool searched = true;          // false when the plan was only evaluated (opt_evaluate_only)
-    uint32_t seed = 0;             // the random stream's seed, when searched
-};
-
-// Everything a writer prints: the settings, the plan with its per-level
-// trace and ranges, and the search.  A writer reads nothing else, so the
-// same plan gives the same log whatever was evaluated before.
-struct LogSource {
-    const CGAparam& param;
-    const EvaluatedPlan& plan;
-    const SearchSummary& search;
 };
 
 // What an import found in a log: whether its file could be read, how many
