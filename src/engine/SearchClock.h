@@ -1,5 +1,6 @@
 // The one clock of a search: whole milliseconds of a steady wall clock,
-// which the time a report gives and the time limit both read.
+// which the time a report gives and the time limit (run/TimeLimit.h) both
+// read.
 #pragma once
 
 #include <chrono>

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "run/RunPlan.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
 
@@ -278,23 +278,23 @@ void print_report(const LogSource& source)
 
 // A search cut short says so, and where: the trial and the generations it
 // had completed.
-void tell_stop(const CGAcore& core, const CGAparam& param, int signo)
+void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
 {
     char where[64];
-    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", core.m_stop_try_index + 1,
-                  param.m_ga_try_time, core.m_stop_generation);
-    switch (core.m_stop_request) {
-    case STOP_INTERRUPT:
+    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", search.stop_trial + 1,
+                  param.m_ga_try_time, search.stop_generation);
+    switch (search.stop_reason) {
+    case StopReason::none:
+        break;
+    case StopReason::interrupt:
         console_error("info : %sで探索を中断しました (%s)\n", signal_name(signo), where);
         break;
-    case STOP_TIME_LIMIT:
+    case StopReason::time_limit:
         console_error("info : 制限時間(%g秒)で探索を打ち切りました (%s)\n", param.m_ga_time_limit, where);
         break;
-    case STOP_STALLED:
+    case StopReason::stalled:
         console_error("warning : 新しい育成計画が%lld回続けて見つからないため探索を打ち切りました (%s)\n",
                       static_cast<long long>(STALL_DRAWS_PER_UNIT) * param.m_ga_unit_total, where);
-        break;
-    default:
         break;
     }
 }
@@ -308,38 +308,37 @@ struct RunEnd {
 
 // Validates the settings, searches (or, with opt_evaluate_only, takes the
 // imported plan as it is), reports and writes the exports.
-RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
+RunEnd run(RunSettings& settings)
 {
     RunEnd end;
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
-    char message[MESSAGE_SIZE] = "";
-    RefusalDetail detail;
-    if (!validate_run(core, settings, message, detail)) {
+    const Validation<ValidSettings> valid = validate_settings(settings);
+    if (!valid) {
+        const Refusal& refusal = valid.refusal();
         console_printf("----------------------------------------------------------------------\n");
-        console_printf("%s\n", message);
-        if (!detail.accepted.empty())
-            console_error("info : %sで使える値は %s です\n", detail.key.c_str(), detail.accepted.c_str());
+        console_printf("%s\n", refusal.message.c_str());
+        if (!refusal.detail.accepted.empty())
+            console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(),
+                          refusal.detail.accepted.c_str());
         end.refused = true;
         return end;
     }
+    const ValidParam& param = valid->param;
     if (clock_seeded)
-        console_error("seed = %u\n", static_cast<unsigned>(settings.param.m_opt_random_seed));
+        console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
-    const CGAevaluator evaluator(settings.param);
-    ConsoleMonitor monitor(is_terminal(STANDARD_OUTPUT), settings.param.m_ga_time_limit);
-    if (!settings.evaluate_only)
+    ConsoleMonitor monitor(is_terminal(STANDARD_OUTPUT), param.m_ga_time_limit);
+    if (!valid->evaluate_only)
         catch_stop_signals();
-    const SearchSummary search = find_plan(core, settings, evaluator, monitor, result);
+    const RunOutcome outcome = run_plan(*valid, monitor);
     monitor.finish();
-    auto plan = std::make_unique<EvaluatedPlan>();
-    evaluator.evaluate_plan(result, *plan);
-    const LogSource source{settings.param, *plan, search};
+    const LogSource source = outcome.source();
     print_report(source);
-    exports.write(evaluator, source);
+    exports.write(*outcome.evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
-    tell_stop(core, settings.param, end.signal);
+    tell_stop(outcome.search, param, end.signal);
     return end;
 }
 
@@ -370,12 +369,9 @@ int varnel_main(int argc, char** argv)
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
-    auto param = std::make_unique<CGAparam>();
-    auto input = std::make_unique<CGAunit>();
-    auto result = std::make_unique<CGAunit>();
-    CGAcore core;
-    core.initialize(*param);
-    RunSettings settings(*param, *input);
+    CGAparam param;
+    CGAunit input;
+    RunSettings settings(param, input);
 
     const bool read = (has_config_switch(argc, argv) || read_config(settings, DEFAULT_CONFIG)) &&
                       apply_arguments(settings, argc, argv);
@@ -387,5 +383,5 @@ int varnel_main(int argc, char** argv)
     }
     advise_settings(settings);
     print_diagnostics(settings.diagnostics);
-    return exit_status(run(core, settings, *result), streams.output_closed);
+    return exit_status(run(settings), streams.output_closed);
 }

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/PlanSource.h"
 #include "imex/LogFormat.h"
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAevaluator.h"
-#include "unit/PlanSource.h"
 
 constexpr int LOG_SIZE = 65536;   // a whole log, read or written
 constexpr int LINE_SIZE = 1024;   // one line or one word, with its zero byte

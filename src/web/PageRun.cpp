@@ -1,5 +1,6 @@
 #include "web/PageRun.h"
 
+#include "run/RunPlan.h"
 #include "run/RunStages.h"
 
 using json = nlohmann::ordered_json;
@@ -34,8 +35,8 @@ json summary_of(const json& document)
 
 } // namespace
 
-PageRun::PageRun(int id, std::unique_ptr<PageSettings> settings, std::string settings_file)
-    : m_id(id), m_settings(std::move(settings))
+PageRun::PageRun(int id, const ValidSettings& settings, std::string settings_file)
+    : m_id(id), m_settings(settings)
 {
     m_result.settings = std::move(settings_file);
 }
@@ -61,13 +62,9 @@ void PageRun::join()
 // downloads only read them.
 void PageRun::search()
 {
-    PageSettings& s = *m_settings;
-    const CGAevaluator evaluator(*s.param);
-    auto result = std::make_unique<CGAunit>();
-    const SearchSummary search = find_plan(s.core, s.run, evaluator, m_monitor, *result);
-    auto plan = std::make_unique<EvaluatedPlan>();
-    evaluator.evaluate_plan(*result, *plan);
-    const LogSource source{*s.param, *plan, search};
+    const RunOutcome outcome = run_plan(m_settings, m_monitor);
+    const CGAevaluator& evaluator = *outcome.evaluator;
+    const LogSource source = outcome.source();
     json document;
     for (const ExportKind& kind : export_kinds())
         text_of(m_result, kind) = export_text(kind, evaluator, source, document);
@@ -89,14 +86,14 @@ SearchSession::~SearchSession()
     shutdown();
 }
 
-std::shared_ptr<PageRun> SearchSession::start(std::unique_ptr<PageSettings> settings, std::string settings_file)
+std::shared_ptr<PageRun> SearchSession::start(const ValidSettings& settings, std::string settings_file)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_closed || (m_last && !m_last->finished()))
         return nullptr;
     if (m_last)
         m_last->join();
-    m_last = std::make_shared<PageRun>(m_next_id++, std::move(settings), std::move(settings_file));
+    m_last = std::make_shared<PageRun>(m_next_id++, settings, std::move(settings_file));
     m_last->start();
     return m_last;
 }

@@ -22,12 +22,6 @@ const LABELS = {
   opt_random_seed: '乱数の種 (空欄: 指定しない)',
 };
 const STAT_COLOURS = ['#d62728', '#ff7f0e', '#1f77b4', '#8c564b', '#9467bd', '#2ca02c', '#17becf'];
-const STOPPED_BY = {
-  interrupt: '停止ボタンで止めました',
-  time_limit: '制限時間で止まりました',
-  stalled: '新しい計画が見つからなくなったため止まりました',
-};
-
 const page = {
   tables: null,
   keys: [],
@@ -93,6 +87,11 @@ function characterOf(index) {
 
 function lineName(index) {
   return page.tables.skill_lines[index].name;
+}
+
+// Why a finished search stopped before its end, as the tables word it.
+function stoppedBy(summary) {
+  return page.tables.stop_reasons[summary.stopped_by];
 }
 
 // The log formats the program reads and writes, from its table: the
@@ -590,7 +589,7 @@ function done(summary) {
   $('#progress').hidden = !summary.searched;
   showResult(page.run, summary);
   if (!summary.searched) status('読み込んだ計画を評価しました。');
-  else status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
+  else status(summary.stopped_by ? stoppedBy(summary) + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
 }
 
 // The result of the search before this page was opened (or reloaded),
@@ -608,7 +607,7 @@ function showResult(id, summary, scroll = true) {
   const parts = [element('strong', { text: summary.score.toLocaleString() }), ' 点'];
   if (summary.searched) {
     parts.push(` — ${summary.generations_run.toLocaleString()} 世代、${seconds(summary.elapsed_ms)}`);
-    if (summary.stopped_by) parts.push(`、${STOPPED_BY[summary.stopped_by]}`);
+    if (summary.stopped_by) parts.push(`、${stoppedBy(summary)}`);
   } else {
     parts.push(' — 読み込んだ計画をそのまま評価しました');
   }
