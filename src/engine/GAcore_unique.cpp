@@ -7,21 +7,6 @@
 
 namespace {
 
-// Odd multipliers of a packed genome's 64-bit words, from a fixed 64-bit
-// generator.
-struct PackedWeights {
-    uint64_t of[LEVEL_NUM / 8];
-    constexpr PackedWeights() : of{}
-    {
-        uint64_t state = 0x2545f4914f6cdd1dull;
-        for (uint64_t& weight : of) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            weight = (state ^ (state >> 29)) | 1u;
-        }
-    }
-};
-constexpr PackedWeights WEIGHT;
-
 bool zero_outside(const ValidParam& param, const CGAunit& unit)
 {
     const uint32_t* genom = unit.m_genom;
@@ -44,19 +29,6 @@ GenomeSpan GenomeSpan::of(const ValidParam& param, const CGAunit* builds, int co
 GenomeSpan GenomeSpan::with(GenomeSpan other) const
 {
     return GenomeSpan{std::min(first, other.first), std::max(end, other.end)};
-}
-
-uint64_t genome_hash(const uint8_t* packed, int levels)
-{
-    uint64_t sum = 0;
-    for (int k = 0; 8 * k < levels; k++) {
-        uint64_t word;
-        std::memcpy(&word, packed + 8 * k, sizeof word);
-        sum += word * WEIGHT.of[k];
-    }
-    sum ^= sum >> 33;
-    sum *= 0xc4ceb9fe1a85ec53ull;
-    return sum ^ (sum >> 29);
 }
 
 bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "unit/GAunit.h"
@@ -25,12 +26,38 @@ struct GenomeSpan {
     bool all_words() const { return first == 0 && end == LEVEL_NUM; }
 };
 
+// Odd multipliers of a packed genome's 64-bit words, from a fixed 64-bit
+// generator.
+struct PackedWeights {
+    uint64_t of[LEVEL_NUM / 8];
+    constexpr PackedWeights() : of{}
+    {
+        uint64_t state = 0x2545f4914f6cdd1dull;
+        for (uint64_t& weight : of) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            weight = (state ^ (state >> 29)) | 1u;
+        }
+    }
+};
+inline constexpr PackedWeights PACKED_WEIGHTS;
+
 // The hash of a genome packed by pack_genome, `levels` levels: a weighted
 // sum of its 64-bit words, mixed.  The bytes after the last level up to a
 // multiple of eight are read too and must be zero.  Genomes that differ
 // only where the packing does not look hash alike; a comparison of the
-// genomes tells them apart.
-uint64_t genome_hash(const uint8_t* packed, int levels);
+// genomes tells them apart.  Inline: breeding hashes every child.
+inline uint64_t genome_hash(const uint8_t* packed, int levels)
+{
+    uint64_t sum = 0;
+    for (int k = 0; 8 * k < levels; k++) {
+        uint64_t word;
+        std::memcpy(&word, packed + 8 * k, sizeof word);
+        sum += word * PACKED_WEIGHTS.of[k];
+    }
+    sum ^= sum >> 33;
+    sum *= 0xc4ceb9fe1a85ec53ull;
+    return sum ^ (sum >> 29);
+}
 bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span);
 // The span's genome words of `from` into `to`, whose other words are those
 // of `from` already; the results; both.
