@@ -58,6 +58,7 @@ inline uint64_t genome_hash(const uint8_t* packed, int levels)
     sum *= 0xc4ceb9fe1a85ec53ull;
     return sum ^ (sum >> 29);
 }
+
 bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span);
 // The span's genome words of `from` into `to`, whose other words are those
 // of `from` already; the results; both.
