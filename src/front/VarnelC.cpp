@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,7 +38,7 @@ constexpr int EXIT_REFUSED = 2;         // the settings were refused
 constexpr int EXIT_SIGNAL_BASE = 128;   // + N after signal N: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP
 constexpr int EXIT_UNREADABLE = -1;     // 255: a settings file could not be read
 
-const char USAGE[] =
+const char USAGE_HEAD[] =
     "Varnel for TalesWeaver plans how a TalesWeaver character grows from a start\n"
     "level to a target level: a genetic search for the skill line and the stat\n"
     "to take at every level-up, printed as a build log.\n"
@@ -76,12 +77,10 @@ const char USAGE[] =
     "  opt_output_fix 0       seed the search from the clock; the seed is shown\n"
     "                         on standard error as \"seed = N\"\n"
     "  opt_random_seed N      seed the search with N (0..4294967295), so that a\n"
-    "                         run can be repeated byte for byte\n"
-    "  import_varnel FILE     start from a build log (also import_oresim,\n"
-    "                         import_saibunpai, import_talessimu)\n"
-    "  opt_evaluate_only 1    report the imported plan as it is, without a search\n"
-    "  export_varnel FILE     also write the report as a build log (also\n"
-    "                         export_oresim, export_saibunpai, export_talessimu)\n"
+    "                         run can be repeated byte for byte\n";
+const char USAGE_EVALUATE_ONLY[] =
+    "  opt_evaluate_only 1    report the imported plan as it is, without a search\n";
+const char USAGE_TAIL[] =
     "  export_html FILE       also write the report page: charts and tables (UTF-8)\n"
     "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n"
     "\n"
@@ -98,6 +97,57 @@ const char USAGE[] =
     "had, 2 for a bad port.\n"
     "\n"
     "Every key is described in README.md.\n";
+
+// One entry of the usage: the key in its column, then its meaning in the
+// next, wrapped within 79 columns.
+std::string usage_entry(const std::string& key, const std::string& meaning)
+{
+    constexpr size_t MEANING_COLUMN = 25;
+    constexpr size_t WIDTH = 79;
+    std::string text = "  " + key;
+    text.resize(std::max(text.size() + 1, MEANING_COLUMN), ' ');
+    size_t line_start = 0;
+    bool first = true;
+    for (size_t at = 0; at < meaning.size();) {
+        const size_t end = std::min(meaning.find(' ', at), meaning.size());
+        const std::string word = meaning.substr(at, end - at);
+        if (!first && text.size() - line_start + 1 + word.size() > WIDTH) {
+            line_start = text.size() + 1;
+            text += "\n" + std::string(MEANING_COLUMN, ' ');
+        } else if (!first) {
+            text += ' ';
+        }
+        text += word;
+        first = false;
+        at = end + 1;
+    }
+    return text + "\n";
+}
+
+// The keys of the other log formats than the native one: "import_oresim,
+// import_saibunpai, ...".
+std::string other_log_keys(std::string LogFormat::*key)
+{
+    std::string keys;
+    for (const LogFormat& format : log_formats()) {
+        if (&format != &native_log_format())
+            keys += (keys.empty() ? "" : ", ") + format.*key;
+    }
+    return keys;
+}
+
+// The usage, with the log formats' keys from their table.
+std::string usage()
+{
+    const LogFormat& native = native_log_format();
+    return USAGE_HEAD +
+           usage_entry(native.import_key + " FILE",
+                       "start from a build log (also " + other_log_keys(&LogFormat::import_key) + ")") +
+           USAGE_EVALUATE_ONLY +
+           usage_entry(native.export_key + " FILE",
+                       "also write the report as a build log (also " + other_log_keys(&LogFormat::export_key) + ")") +
+           USAGE_TAIL;
+}
 
 // The encoding of a standard stream: the one output_encoding names, else
 // UTF-8 on a terminal that shows it and Shift_JIS everywhere else (files
@@ -147,7 +197,7 @@ bool print_information(int argc, char** argv)
     else if (what == "--list")
         print_game_list(CTWparam());
     else
-        console_printf("%s", USAGE);
+        console_printf("%s", usage().c_str());
     return true;
 }
 

@@ -10,22 +10,11 @@
 
 namespace {
 
-// The log format of each log kind (make_imex); the page and the document
-// have none.
-int log_format(int kind)
+std::string log_text(const LogFormat& format, const LogSource& source)
 {
-    switch (kind) {
-    case EXPORT_VARNEL:
-        return 0;
-    case EXPORT_ORESIM:
-        return 1;
-    case EXPORT_SAIBUNPAI:
-        return 2;
-    case EXPORT_TALESSIMU:
-        return 3;
-    default:
-        return -1;
-    }
+    std::vector<char> text(LOG_SIZE);
+    format.make()->export_log(source, text.data());
+    return text.data();
 }
 
 } // namespace
@@ -41,21 +30,15 @@ bool draw_clock_seed(CGAparam& param)
 
 std::string report_text(const LogSource& source)
 {
-    std::vector<char> log(LOG_SIZE);
-    GAimex_varnel writer;
-    writer.export_log(source, log.data());
-    return log.data();
+    return log_text(native_log_format(), source);
 }
 
-std::string export_text(int kind, const CGAevaluator& evaluator, const LogSource& source,
+std::string export_text(const ExportKind& kind, const CGAevaluator& evaluator, const LogSource& source,
                         nlohmann::ordered_json& document)
 {
-    if (kind == EXPORT_HTML || kind == EXPORT_JSON) {
-        if (document.is_null())
-            document = plan_document(evaluator, source);
-        return kind == EXPORT_HTML ? plan_page(document) : document_text(document);
-    }
-    std::vector<char> text(LOG_SIZE);
-    make_imex(log_format(kind))->export_log(source, text.data());
-    return text.data();
+    if (kind.content == ExportContent::log)
+        return log_text(*kind.log, source);
+    if (document.is_null())
+        document = plan_document(evaluator, source);
+    return kind.content == ExportContent::page ? plan_page(document) : document_text(document);
 }

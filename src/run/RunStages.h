@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "config/ExportKind.h"
 #include "config/RunSettings.h"
 #include "imex/GAimex.h"
 
@@ -21,8 +22,8 @@ bool draw_clock_seed(CGAparam& param);
 // its line of dashes (Shift_JIS).
 std::string report_text(const LogSource& source);
 
-// The bytes of one export (ExportKind).  The page and the document are
-// drawn from the same document, made once, when the first of them is
-// asked for, into `document`.  evaluator: the one of the source's settings.
-std::string export_text(int kind, const CGAevaluator& evaluator, const LogSource& source,
+// The bytes of one export.  The page and the document are drawn from the
+// same document, made once, when the first of them is asked for, into
+// `document`.  evaluator: the one of the source's settings.
+std::string export_text(const ExportKind& kind, const CGAevaluator& evaluator, const LogSource& source,
                         nlohmann::ordered_json& document);

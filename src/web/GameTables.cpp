@@ -98,6 +98,20 @@ json keys_with_defaults()
     return keys;
 }
 
+// What the page offers of each log format: the choice of the log it reads
+// and the download of the plan found.
+json log_formats_json()
+{
+    json formats = json::array();
+    for (const LogFormat& format : log_formats()) {
+        formats.push_back(json{{"name", format.name},
+                               {"title", sjis_to_utf8(format.title)},
+                               {"download", format.download},
+                               {"native", &format == &native_log_format()}});
+    }
+    return formats;
+}
+
 } // namespace
 
 json game_tables()
@@ -122,5 +136,6 @@ json game_tables()
                 {"skill_lines", skill_lines},
                 {"keys", keys_with_defaults()},
                 {"stop_reasons", stop_reasons()},
+                {"log_formats", log_formats_json()},
                 {"limits", {{"request_bytes", REQUEST_BODY_LIMIT}, {"log_bytes", LOG_SIZE}}}};
 }

@@ -11,6 +11,7 @@
 
 #include "config/KeyTable.h"
 #include "engine/StopReason.h"
+#include "imex/LogFormat.h"
 #include "raw_http.h"
 #include "text/Encoding.h"
 #include "web_fixture.h"
@@ -114,13 +115,19 @@ TEST_F(WebServerTest, RunReportsWhatTheCommandLinePrints)
     const json state = finished(id);
     EXPECT_TRUE(state["summary"]["stopped_by"].is_null());
     const std::string out = (scratch.path() / "out").string();
-    const std::string expected = command_line_report("-c tichel_no_elite.cfg export_oresim " + out + ".oresim " +
-                                                     "export_saibunpai " + out + ".saibunpai export_talessimu " +
-                                                     out + ".talessimu export_json " + out + ".json");
+    const json formats = body_of(get("/api/tables"))["log_formats"];
+    std::string exports = " export_json " + out + ".json";
+    for (const json& format : formats)
+        exports += " export_" + format["name"].get<std::string>() + " " + out + "." + format["name"].get<std::string>();
+    const std::string expected = command_line_report("-c tichel_no_elite.cfg" + exports);
     EXPECT_EQ(mask_times(result(id, "report") + "\n"), mask_times(expected));
     EXPECT_EQ(result(id, "report?encoding=utf8"), sjis_to_utf8(result(id, "report")));
-    for (const char* format : {"oresim", "saibunpai", "talessimu"})
-        EXPECT_EQ(result(id, format), varnel_test::read_file(out + "." + format)) << format;
+    ASSERT_EQ(formats.size(), log_formats().size());
+    for (const json& format : formats) {
+        const std::string name = format["name"];
+        EXPECT_EQ(mask_times(result(id, format["download"])), mask_times(varnel_test::read_file(out + "." + name)))
+            << name;
+    }
     EXPECT_EQ(without_time(json::parse(result(id, "plan.json"))),
               without_time(json::parse(varnel_test::read_file(out + ".json"))));
     EXPECT_NE(result(id, "page").find(u8"ティチエル"), std::string::npos);

@@ -94,6 +94,16 @@ function stoppedBy(summary) {
   return page.tables.stop_reasons[summary.stopped_by];
 }
 
+// The log formats the program reads and writes, from its table: the
+// program's own is its report.
+function fillLogFormats() {
+  const formats = page.tables.log_formats;
+  $('#log-titles').textContent = formats.map((f) => f.title).join(', ');
+  for (const f of formats) {
+    $('#log-format').append(element('option', { value: f.name, text: f.native ? `${f.title} の結果` : f.title }));
+  }
+}
+
 function fillCharacters() {
   const select = $('#chara');
   for (const c of page.tables.characters) select.append(element('option', { value: c.index, text: c.name }));
@@ -602,14 +612,14 @@ function showResult(id, summary, scroll = true) {
     parts.push(' — 読み込んだ計画をそのまま評価しました');
   }
   $('#result-summary').replaceChildren(...parts);
+  const formats = page.tables.log_formats;
+  const report = formats.find((f) => f.native);
   const downloads = [
-    ['レポート (Shift_JIS)', `${base}/report`],
-    ['レポート (UTF-8)', `${base}/report?encoding=utf8`],
+    ['レポート (Shift_JIS)', `${base}/${report.download}`],
+    ['レポート (UTF-8)', `${base}/${report.download}?encoding=utf8`],
     ['レポートのページ (HTML)', `${base}/page?download=1`],
     ['JSON', `${base}/plan.json`],
-    ['oresim 形式', `${base}/oresim`],
-    ['saibunpai 形式', `${base}/saibunpai`],
-    ['talessimu 形式', `${base}/talessimu`],
+    ...formats.filter((f) => !f.native).map((f) => [`${f.title} 形式`, `${base}/${f.download}`]),
     ['この探索の設定ファイル', `${base}/settings`],
   ];
   $('#downloads').replaceChildren(...downloads.map(([text, href]) => element('a', { href, download: '', text })));
@@ -679,6 +689,7 @@ async function main() {
   page.tables = await (await fetch('/api/tables')).json();
   page.keys = page.tables.keys;
   for (const entry of page.keys) if (entry.default) page.defaults[entry.key] = entry.default;
+  fillLogFormats();
   fillCharacters();
   fillStatRows();
   fillSearchFields();
