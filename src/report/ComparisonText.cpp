@@ -3,14 +3,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <vector>
 
+#include "report/PageText.h"
 #include "rules/TWparam.h"
 #include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
+using varnel_report::format;
 
 namespace {
 
@@ -29,17 +30,8 @@ std::string sjis(const json& text)
 
 class Text {
 public:
-    void line(const char* format, ...) __attribute__((format(printf, 2, 3)))
-    {
-        char buffer[1024];
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(buffer, sizeof buffer, format, args);
-        va_end(args);
-        m_text += buffer;
-        m_text += '\n';
-    }
-    void rule() { line("%s", RULE); }
+    void add(const std::string& line) { m_text += line + "\n"; }
+    void rule() { add(RULE); }
     const std::string& text() const { return m_text; }
 
 private:
@@ -81,53 +73,53 @@ std::string choice_text(const json& choice)
 
 void plan_lines(Text& out, const json& comparison)
 {
-    out.line("計画の比較 (差 = B - A)");
+    out.add("計画の比較 (差 = B - A)");
     for (const json& entry : comparison["plans"]) {
         const json& plan = entry["plan"];
-        out.line("%s: %s/%s Lv%d - Lv%d Random = %d%% : %s (%s)", entry["label"].get<std::string>().c_str(),
+        out.add(format("%s: %s/%s Lv%d - Lv%d Random = %d%% : %s (%s)", entry["label"].get<std::string>().c_str(),
                  sjis(plan["character"]["name"]).c_str(), sjis(plan["style"]["name"]).c_str(),
                  plan["settings"]["start"]["level"].get<int>() + 1, plan["level"].get<int>(),
                  plan["settings"]["random_rate"].get<int>(), sjis(entry["file"]).c_str(),
-                 entry["log_format"].get<std::string>().c_str());
+                 entry["log_format"].get<std::string>().c_str()));
     }
 }
 
 void settings_lines(Text& out, const json& differences)
 {
     if (differences.empty()) {
-        out.line("設定の違い: なし");
+        out.add("設定の違い: なし");
         return;
     }
-    out.line("設定の違い: %zu (スコアはそれぞれの設定で数えています)", differences.size());
+    out.add(format("設定の違い: %zu (スコアはそれぞれの設定で数えています)", differences.size()));
     for (const json& d : differences)
-        out.line("  %-26s A %s / B %s", sjis(d["name"]).c_str(), sjis(d["a"]).c_str(), sjis(d["b"]).c_str());
+        out.add(format("  %-26s A %s / B %s", sjis(d["name"]).c_str(), sjis(d["a"]).c_str(), sjis(d["b"]).c_str()));
 }
 
 void first_difference_line(Text& out, const json& first)
 {
     if (first.is_null()) {
-        out.line("最初の違い: なし (どのレベルでも同じ系統とステータスです)");
+        out.add("最初の違い: なし (どのレベルでも同じ系統とステータスです)");
         return;
     }
-    out.line("最初の違い: Lv%d  A %s / B %s", first["level"].get<int>(), choice_text(first["a"]).c_str(),
-             choice_text(first["b"]).c_str());
+    out.add(format("最初の違い: Lv%d  A %s / B %s", first["level"].get<int>(), choice_text(first["a"]).c_str(),
+             choice_text(first["b"]).c_str()));
 }
 
 void switch_lines(Text& out, const json& switches)
 {
     for (int side = 0; side < 2; side++) {
         const json& counted = switches[SIDES[side]];
-        out.line("切り替え %s: 系統 %d回 / ステータス %d回 / 帯 %d", LABELS[side], counted["skill_line"].get<int>(),
-                 counted["stat"].get<int>(), counted["bands"].get<int>());
+        out.add(format("切り替え %s: 系統 %d回 / ステータス %d回 / 帯 %d", LABELS[side], counted["skill_line"].get<int>(),
+                 counted["stat"].get<int>(), counted["bands"].get<int>()));
     }
 }
 
 void axis_lines(Text& out, const json& axis)
 {
-    out.line("              | A           | B           |");
+    out.add("              | A           | B           |");
     for (const json& part : axis) {
-        out.line("Lv%3d - Lv%3d | %-11s | %-11s |%s", part["first"].get<int>(), part["last"].get<int>(),
-                 choice_text(part["a"]).c_str(), choice_text(part["b"]).c_str(), part["differ"].get<bool>() ? " *" : "");
+        out.add(format("Lv%3d - Lv%3d | %-11s | %-11s |%s", part["first"].get<int>(), part["last"].get<int>(),
+                 choice_text(part["a"]).c_str(), choice_text(part["b"]).c_str(), part["differ"].get<bool>() ? " *" : ""));
     }
 }
 
@@ -153,7 +145,7 @@ std::string difference_columns(const json& a, const json& b)
 
 void level_lines(Text& out, const json& levels)
 {
-    out.line("         |    S    H    I    F    M    X    A    P");
+    out.add("         |    S    H    I    F    M    X    A    P");
     for (const json& row : levels) {
         for (int side = 0; side < 2; side++) {
             const json& state = row[SIDES[side]];
@@ -161,26 +153,26 @@ void level_lines(Text& out, const json& levels)
             const std::string columns =
                 state.is_null() ? "    -    -    -    -    -    -    -    -" : stat_columns(state["stats"], state["point"]);
             if (side == 0)
-                out.line("Lv%3d  %s%s|%s", row["level"].get<int>(), LABELS[side], mark, columns.c_str());
+                out.add(format("Lv%3d  %s%s|%s", row["level"].get<int>(), LABELS[side], mark, columns.c_str()));
             else
-                out.line("       %s%s|%s", LABELS[side], mark, columns.c_str());
+                out.add(format("       %s%s|%s", LABELS[side], mark, columns.c_str()));
         }
         if (!row["difference"].is_null())
-            out.line("       差|%s", difference_columns(row["a"], row["b"]).c_str());
+            out.add(format("       差|%s", difference_columns(row["a"], row["b"]).c_str()));
     }
 }
 
 void final_lines(Text& out, const json& plan_a, const json& final)
 {
-    out.line("                 A          B         差");
+    out.add("                 A          B         差");
     for (int s = 0; s < STAT_NUM; s++) {
-        out.line("%-6s = %9.2f  %9.2f  %s", sjis(plan_a["names"]["stats"][s]["name"]).c_str(),
+        out.add(format("%-6s = %9.2f  %9.2f  %s", sjis(plan_a["names"]["stats"][s]["name"]).c_str(),
                  final["a"]["stats"][s].get<double>(), final["b"]["stats"][s].get<double>(),
-                 signed_points(final["difference"]["stats"][s].get<double>(), 9).c_str());
+                 signed_points(final["difference"]["stats"][s].get<double>(), 9).c_str()));
     }
     out.rule();
-    out.line("Point  = %9d  %9d  %s", final["a"]["point"].get<int>(), final["b"]["point"].get<int>(),
-             signed_number(final["difference"]["point"].get<int>(), 9).c_str());
+    out.add(format("Point  = %9d  %9d  %s", final["a"]["point"].get<int>(), final["b"]["point"].get<int>(),
+             signed_number(final["difference"]["point"].get<int>(), 9).c_str()));
 }
 
 void range_lines(Text& out, const json& quantities)
@@ -189,14 +181,14 @@ void range_lines(Text& out, const json& quantities)
         const std::string name = q["name"];
         for (int side = 0; side < 2; side++) {
             const json& r = q[SIDES[side]];
-            out.line("%-6s %s = %5d-%5d (99.99%%の確率で%5d-%5d) 平均 %5d", side == 0 ? name.c_str() : "", LABELS[side],
+            out.add(format("%-6s %s = %5d-%5d (99.99%%の確率で%5d-%5d) 平均 %5d", side == 0 ? name.c_str() : "", LABELS[side],
                      r["min"].get<int>(), r["max"].get<int>(), r["central_min"].get<int>(), r["central_max"].get<int>(),
-                     r["mean"].get<int>());
+                     r["mean"].get<int>()));
         }
         const json& d = q["difference"];
-        out.line("      差 = %s %s (99.99%%の範囲 %s %s) 平均 %s", signed_number(d["min"], 5).c_str(),
+        out.add(format("      差 = %s %s (99.99%%の範囲 %s %s) 平均 %s", signed_number(d["min"], 5).c_str(),
                  signed_number(d["max"], 5).c_str(), signed_number(d["central_min"], 5).c_str(),
-                 signed_number(d["central_max"], 5).c_str(), signed_number(d["mean"], 5).c_str());
+                 signed_number(d["central_max"], 5).c_str(), signed_number(d["mean"], 5).c_str()));
     }
 }
 
@@ -207,12 +199,12 @@ void score_lines(Text& out, const json& score)
         const char* name;
     } terms[] = {{"unspent_points", "残りポイント"}, {"stats", "ステータス"},       {"hp_mp", "HP・MP"},
                  {"switches", "切り替え"},          {"early_entries", "早すぎる系統入り"}, {"total", "スコア"}};
-    out.line("                          A            B           差");
+    out.add("                          A            B           差");
     for (const auto& term : terms) {
         if (std::string(term.key) == "total")
             out.rule();
-        out.line("%-16s %11d  %11d  %s", term.name, score["a"][term.key].get<int>(), score["b"][term.key].get<int>(),
-                 signed_number(score["difference"][term.key], 11).c_str());
+        out.add(format("%-16s %11d  %11d  %s", term.name, score["a"][term.key].get<int>(), score["b"][term.key].get<int>(),
+                 signed_number(score["difference"][term.key], 11).c_str()));
     }
 }
 

@@ -11,19 +11,10 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const [varnel, fixtures, output] = process.argv.slice(2);
 fs.mkdirSync(output, { recursive: true });
-
-function findChromium() {
-  if (process.env.VARNEL_CHROMIUM) return process.env.VARNEL_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium on the PATH');
-}
 
 function write(args, file) {
   const run = spawnSync(varnel, [...args, 'export_html', file], { cwd: fixtures, encoding: 'latin1' });
@@ -112,8 +103,7 @@ async function comparisonPage(browser) {
 }
 
 async function main() {
-  const root = process.getuid && process.getuid() === 0;
-  const browser = await chromium.launch({ executablePath: findChromium(), args: root ? ['--no-sandbox'] : [] });
+  const browser = await launchChromium();
   try {
     await reportPage(browser);
     await comparisonPage(browser);
