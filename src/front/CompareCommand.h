@@ -13,10 +13,10 @@
 #include "imex/LogFormat.h"
 
 struct CompareArguments {
-    std::string plans[2];                        // the logs of plan A and plan B
-    const LogFormat* forced[2] = {nullptr, nullptr};  // a format named for the log; null: found from its content
-    int plan_positions[2] = {0, 0};              // of the plans among the arguments
-    int pairs_from = 0;                          // the first argument of the settings' pairs
+    std::string plans[2];                             // the logs of plan A and plan B
+    const LogFormat* forced[2] = {nullptr, nullptr};  // the format named for each log; null: found from its content
+    int plan_positions[2] = {0, 0};                   // of the logs among the arguments
+    int pairs_from = 0;                               // the first argument of the settings' pairs
 };
 
 // Takes apart what follows --compare; false with the problem told.

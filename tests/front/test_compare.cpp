@@ -146,6 +146,8 @@ TEST_F(Compare, APlanAgainstItselfDiffersNowhere)
         EXPECT_EQ(row["difference"]["stats"], json::array({0, 0, 0, 0, 0, 0, 0})) << row;
     const std::string page = varnel_test::read_file(dir / "cmp.html");
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+    for (const char* loads : {"<script", "src=", "@import", "url(http", "<link"})
+        EXPECT_EQ(page.find(loads), std::string::npos) << loads;
     EXPECT_NE(page.find("<svg class=\"comparison wide\""), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "cmp.oresim"));
     EXPECT_NE(result.err.find("export_oresim"), std::string::npos) << result.err;
@@ -161,6 +163,14 @@ TEST_F(Compare, TellsTheFirstDifferenceAndTheSettingsThatDiffer)
     const json comparison = document("c.json");
     ASSERT_TRUE(comparison.is_object());
     EXPECT_EQ(comparison["first_difference"]["level"], 4);
+    // A plans to level 60, B to 70: past 60 only B has a state and a choice.
+    const json& last = comparison["levels"].back();
+    EXPECT_EQ(last["level"], 70);
+    EXPECT_TRUE(last["a"].is_null());
+    EXPECT_TRUE(last["difference"].is_null());
+    EXPECT_FALSE(last["b"].is_null());
+    EXPECT_EQ(comparison["axis"].back()["last"], 70);
+    EXPECT_TRUE(comparison["axis"].back()["a"].is_null());
     std::vector<std::string> keys;
     for (const json& d : comparison["settings_differences"])
         keys.push_back(d["setting"]);

@@ -13,6 +13,8 @@
 
 #include "engine/StopReason.h"
 #include "png.h"
+#include "report/ComparisonDocument.h"
+#include "report/ComparisonPage.h"
 #include "report/PlanPage.h"
 #include "report_run.h"
 #include "text/Encoding.h"
@@ -128,6 +130,30 @@ TEST_F(ReportPage, EscapesEveryTextOfTheDocument)
     // settings, the bands' and the final tables, each band twice in the
     // chart and once in the table, the ignored line, 4 quantities
     EXPECT_GE(count, 2 + 7 * 4 + 3 * d["bands"].size() + 1 + 4);
+}
+
+// The comparison's page escapes the plans' texts and the logs' names as
+// the report page does.
+TEST_F(ReportPage, ComparisonPageEscapesEveryText)
+{
+    const std::string hostile = "<i>\"&'x";
+    json d = document;
+    d["character"]["name"] = hostile;
+    d["style"]["name"] = hostile;
+    for (json& stat : d["names"]["stats"])
+        stat["name"] = hostile;
+    for (json& line : d["names"]["skill_lines"])
+        line = hostile;
+    for (json& band : d["bands"]) {
+        band["xien"]["name"] = hostile;
+        band["stat"]["name"] = hostile;
+    }
+    json other = d;
+    other["level"] = d["level"].get<int>() + 1;
+    const std::string text = comparison_page(comparison_document(d, {hostile, hostile}, other, {hostile, "varnel"}));
+    EXPECT_EQ(text.find("<i>"), std::string::npos);
+    EXPECT_EQ(text.find(hostile), std::string::npos);
+    EXPECT_NE(text.find("&lt;i&gt;&quot;&amp;&#39;x"), std::string::npos);
 }
 
 // The footer tells each reason a search stopped for in a sentence of its
