@@ -17,8 +17,11 @@ namespace {
 const char* const SIDES[2] = {"a", "b"};
 const char* const LABELS[2] = {"A", "B"};
 
+// A difference is neither good nor bad in itself (more of a stat may be
+// past its maximum, fewer points may be better): its sign has a colour of
+// its own, no verdict.
 const char COMPARISON_STYLE[] =
-    "td.differs{background:#fff3cd}td.plus{color:#1b6e30}td.minus{color:#b00020}"
+    "td.differs{background:#fff3cd}td.plus{color:#1f4f8f}td.minus{color:#9a3b00}"
     "tr.difference td{border-bottom:2px solid #8a94a3}tr.level-first td{border-top:2px solid #8a94a3}";
 
 std::string text_of(const json& value)
