@@ -263,7 +263,7 @@ std::vector<SettingField> setting_fields(const json& names)
         {"chara", u8"キャラクター", [](const json& p) { return p["character"]["name"].get<std::string>(); }},
         {"style", u8"スタイル", [](const json& p) { return p["style"]["name"].get<std::string>(); }},
         {"level", u8"キャラクターレベル", [](const json& p) { return number_text(p["level"]); }},
-        {"init_use", u8"開始状態", start_text},
+        {"init_use", u8"初期状態", start_text},
         {"opt_random_rate", u8"ランダム上昇率", [](const json& p) { return number_text(p["settings"]["random_rate"]) + "%"; }},
     };
     const struct {
