@@ -168,11 +168,11 @@ OutputEncoding stream_encoding(const RunOutputs& outputs, int fd)
 
 // An output_encoding pair of the command line applies from the first line
 // printed, before any settings file is read.
-RunOutputs outputs_of_arguments(int argc, char** argv)
+RunOutputs outputs_of_arguments(int argc, char** argv, int first = 1)
 {
     RunOutputs outputs;
     OutputEncoding encoding;
-    for (int j = 1; j + 1 < argc; j += 2) {
+    for (int j = first; j + 1 < argc; j += 2) {
         if (std::strcmp(argv[j], "output_encoding") == 0 && parse_encoding_name(argv[j + 1], encoding)) {
             outputs.encoding = encoding;
             outputs.encoding_given = true;
@@ -400,7 +400,7 @@ int compare(int argc, char** argv, bool output_closed)
     reading.before_log = [&](RunSettings& run) { return !default_config || read_default_config(run); };
     reading.after_log = [&](RunSettings& run) { return apply_arguments(run, argc, argv, arguments.pairs_from); };
     reading.release_console = [&](const RunOutputs* outputs) {
-        release_console(outputs ? *outputs : outputs_of_arguments(argc, argv));
+        release_console(outputs ? *outputs : outputs_of_arguments(argc, argv, arguments.pairs_from));
     };
     const CompareEnd compared = compare_command(arguments, reading);
     if (compared == CompareEnd::unreadable)

@@ -208,6 +208,10 @@ TEST_F(Compare, RefusesWhatIsNoPlan)
         EXPECT_NE((result.out + result.err).find(c.told), std::string::npos) << result.out << result.err;
         EXPECT_EQ(result.out.find(std::string(45, '-') + "\n\n"), std::string::npos) << result.out;
     }
+    // output_encoding among the pairs applies to what is said before any
+    // settings could be read, too.
+    const ProcessResult utf8 = run({"--compare", "missing.log", "mira.talessimu.log", "output_encoding", "utf8"});
+    EXPECT_NE(utf8.out.find(u8"ログファイルが開けません : missing.log"), std::string::npos) << utf8.out;
 }
 
 // Formats named for the logs are the ones read; an import key among the
