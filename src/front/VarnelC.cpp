@@ -270,6 +270,21 @@ bool apply_arguments(RunSettings& run, int argc, char** argv)
     return true;
 }
 
+// The refusal on standard output, as always; standard error gets what it
+// concerns and, when standard output is no terminal (a file the player may
+// not look into), the refusal itself, so that `varnel > plan.txt` shows why.
+void tell_refusal(const Refusal& refusal)
+{
+    console_printf("----------------------------------------------------------------------\n");
+    console_printf("%s\n", refusal.message.c_str());
+    if (!is_terminal(STDOUT_FILENO))
+        console_error("error : %s\n", refusal.message.c_str());
+    if (!refusal.detail.accepted.empty())
+        console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(), refusal.detail.accepted.c_str());
+    for (const std::string& cause : refusal.detail.causes)
+        console_error("info : %s\n", cause.c_str());
+}
+
 void print_report(const LogSource& source)
 {
     console_printf("---------------------------------------------\n\n");
@@ -315,12 +330,7 @@ RunEnd run(RunSettings& settings)
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
     const Validation<ValidSettings> valid = validate_settings(settings);
     if (!valid) {
-        const Refusal& refusal = valid.refusal();
-        console_printf("----------------------------------------------------------------------\n");
-        console_printf("%s\n", refusal.message.c_str());
-        if (!refusal.detail.accepted.empty())
-            console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(),
-                          refusal.detail.accepted.c_str());
+        tell_refusal(valid.refusal());
         end.refused = true;
         return end;
     }

@@ -18,7 +18,22 @@ std::string import_keys()
 
 Refusal refusal(const char* key, const std::string& message)
 {
-    return Refusal{message.substr(0, MESSAGE_SIZE - 1), RefusalDetail{key, ""}};
+    return Refusal{message.substr(0, MESSAGE_SIZE - 1), RefusalDetail{key, "", {}}};
+}
+
+// An import that gave no plan leaves the run without what the player
+// asked for: it is refused, with why, before anything else is checked.
+bool check_imports(const RunSettings& settings, Refusal& refused)
+{
+    if (settings.failed_imports.empty())
+        return true;
+    const FailedImport& failed = settings.failed_imports.front();
+    const std::string message =
+        failed.opened ? "育成計画のログ(" + failed.key + ")から計画を1行も読み取れません : " + failed.name
+                      : "育成計画のログ(" + failed.key + ")を開けません : " + failed.name;
+    refused = refusal(failed.key.c_str(), message);
+    refused.detail.causes = failed.causes;
+    return false;
 }
 
 // The settings the front ends read themselves (what is printed, whether to
@@ -55,6 +70,9 @@ ValidSettings::ValidSettings(const ValidParam& param, const RunSettings& setting
 
 Validation<ValidSettings> validate_settings(const RunSettings& settings)
 {
+    Refusal import_refused;
+    if (!check_imports(settings, import_refused))
+        return import_refused;
     const Validation<ValidParam> param = validate_param(settings.param);
     if (!param)
         return param.refusal();

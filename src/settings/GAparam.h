@@ -23,6 +23,19 @@ public:
     int m_init_level;
     int m_init_point;
     int m_init_stat[STAT_NUM];
+    // The skill line of the start state (init_xien), so that the first
+    // planned level's switch is counted against it; -1: not given, and the
+    // first planned level is compared with nothing, as before.
+    int m_init_xien;
+    // Switches to a lower-numbered skill line the character made before
+    // its start state (the walk of its entry thresholds goes on from
+    // there); a continued log's own, 0 otherwise.
+    int m_init_returns;
+    // HP, MP, SP and Weight of the start state (init_hp, init_mp, init_sp,
+    // init_weight), so that the ranges printed are totals; each counts
+    // only when given.
+    int m_init_hmsw[QUANTITY_NUM];
+    bool m_init_hmsw_given[QUANTITY_NUM];
     uint32_t m_ignored_xien;
     uint32_t m_ignored_stat;
     bool m_opt_output_fix;

@@ -1,9 +1,13 @@
 #include "text/Console.h"
 
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/Terminal.h"
 
 namespace {
 
@@ -76,6 +80,17 @@ void console_error(const char* format, ...)
     const std::string text = format_text(format, args);
     va_end(args);
     emit(stderr, state().pending_error, text);
+}
+
+void console_notice(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = format_text(format, args);
+    va_end(args);
+    emit(stdout, state().pending, text);
+    if (!is_terminal(STDOUT_FILENO))
+        emit(stderr, state().pending_error, text);
 }
 
 void console_flush()

@@ -10,6 +10,11 @@
 // The formats are C99's, as glibc and mingw-w64 implement them.
 void console_printf(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 void console_error(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+// A line on standard output that tells why a run cannot do what it was
+// asked (a file that cannot be read or written): also on standard error
+// when standard output is no terminal, so that a player who sent the
+// output into a file still sees it.
+void console_notice(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 void console_flush();
 
 // The output encoding is a setting, known only once the settings are read,
