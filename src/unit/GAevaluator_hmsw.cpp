@@ -42,13 +42,6 @@ int manual_gain(int quantity, int stat)
     return values[quantity];
 }
 
-int style_base(int quantity, int style)
-{
-    const TWstyle& row = g_tw_style[style];
-    const int values[QUANTITY_NUM] = {row.hp, row.mp, row.sp, row.weight};
-    return values[quantity];
-}
-
 // One range while it is summed: in 64 bits, since an initial state with
 // millions of points buys millions of raises, whose gains leave the int
 // range before the limits bring them back.
@@ -119,15 +112,14 @@ GainCounts gain_counts(const ValidParam& p, const EvalTrace& trace)
     return counts;
 }
 
-// What the raises bought by hand add, and the style's level-1 value when
-// the plan starts from it: the same amount for every total.
+// What the raises bought by hand add, and the value of the start state
+// (the style's level-1 value, or the one given for the start state): the
+// same amount for every total.
 int64_t fixed_gain(const ValidParam& p, int quantity, const GainCounts& counts)
 {
-    int64_t gain = 0;
+    int64_t gain = p.m_start_hmsw[quantity];
     for (int s = 0; s < STAT_NUM; s++)
         gain += int64_t(manual_gain(quantity, s)) * counts.stat[s];
-    if (!p.m_init_use)
-        gain += style_base(quantity, p.m_style);
     return gain;
 }
 
