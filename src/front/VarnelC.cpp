@@ -340,7 +340,8 @@ RunEnd run(RunSettings& settings)
     RunExports exports(settings.outputs, settings.inputs);
     ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), param.m_ga_time_limit);
     if (!valid->evaluate_only)
-        catch_stop_signals();
+        catch_stop_signals(console_error_bytes(
+            "error : 中断の要求が重ねて届いたため、すぐに終了します。書き終えていないレポートとエクスポートは保存されません\n"));
     const RunOutcome outcome = run_plan(*valid, monitor);
     monitor.finish();
     const LogSource source = outcome.source();

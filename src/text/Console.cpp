@@ -93,6 +93,11 @@ void console_notice(const char* format, ...)
         emit(stderr, state().pending_error, text);
 }
 
+std::string console_error_bytes(const std::string& text)
+{
+    return state().error == OutputEncoding::utf8 ? sjis_to_utf8(text) : text;
+}
+
 void console_flush()
 {
     if (std::fflush(stdout) != 0)

@@ -5,6 +5,8 @@
 // beyond them (why a file could not be written, how a search was stopped).
 #pragma once
 
+#include <string>
+
 #include "text/Encoding.h"
 
 // The formats are C99's, as glibc and mingw-w64 implement them.
@@ -16,6 +18,9 @@ void console_error(const char* format, ...) __attribute__((format(gnu_printf, 1,
 // output into a file still sees it.
 void console_notice(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 void console_flush();
+// The bytes standard error gets for a text (Shift_JIS), in its encoding:
+// for what is written without the console, where it cannot be called.
+std::string console_error_bytes(const std::string& text);
 
 // The output encoding is a setting, known only once the settings are read,
 // yet the banner comes first: while held, output is kept back; releasing
