@@ -17,6 +17,7 @@
 #include "front/RunExports.h"
 #include "front/ServeCommand.h"
 #include "imex/GAimex.h"
+#include "report/PlanNotes.h"
 #include "platform/Precision.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
@@ -315,6 +316,16 @@ void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
     }
 }
 
+// What the settings will give, before the search: the start state, the
+// excluded choices an imported plan uses, whether the targets can be met.
+void tell_notes(const ValidSettings& valid)
+{
+    const CGAunit* plan = valid.imported ? &valid.input : nullptr;
+    const PlanHistory* history = valid.history ? &*valid.history : nullptr;
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history))
+        console_error("%s : %s\n", note.warning ? "warning" : "info", note.text.c_str());
+}
+
 // How a run ended, for its exit status.
 struct RunEnd {
     bool refused = false;
@@ -337,6 +348,7 @@ RunEnd run(RunSettings& settings)
     const ValidParam& param = valid->param;
     if (clock_seeded)
         console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
+    tell_notes(*valid);
     RunExports exports(settings.outputs, settings.inputs);
     ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), param.m_ga_time_limit);
     if (!valid->evaluate_only)
@@ -351,6 +363,8 @@ RunEnd run(RunSettings& settings)
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
     tell_stop(outcome.search, param, end.signal);
+    for (const MissedTarget& missed : missed_targets(param, *outcome.plan))
+        console_error("info : %s\n", missed.text.c_str());
     return end;
 }
 
