@@ -317,13 +317,17 @@ void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
 }
 
 // What the settings will give, before the search: the start state, the
-// excluded choices an imported plan uses, whether the targets can be met.
+// excluded choices an imported plan uses, whether the targets can be met
+// (the points the targets need only when the levels give too few; the
+// document and the pages always show them).
 void tell_notes(const ValidSettings& valid)
 {
     const CGAunit* plan = valid.imported ? &valid.input : nullptr;
     const PlanHistory* history = valid.history ? &*valid.history : nullptr;
-    for (const PlanNote& note : notes_before_search(valid.param, plan, history))
-        console_error("%s : %s\n", note.warning ? "warning" : "info", note.text.c_str());
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history)) {
+        if (note.warning || note.kind != "points")
+            console_error("%s : %s\n", note.warning ? "warning" : "info", note.text.c_str());
+    }
 }
 
 // How a run ended, for its exit status.

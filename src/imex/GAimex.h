@@ -13,6 +13,7 @@
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAevaluator.h"
+#include "unit/PlanHistory.h"
 
 constexpr int LOG_SIZE = 65536;   // a whole log, read or written
 constexpr int LINE_SIZE = 1024;   // one line or one word, with its zero byte
@@ -33,6 +34,9 @@ struct LogSource {
     const ValidParam& param;
     const EvaluatedPlan& plan;
     const SearchSummary& search;
+    // A continued log's levels before the plan (init_from_import), which
+    // the document and the report page show; the logs do not.
+    const PlanHistory* history = nullptr;
 };
 
 // What an import found in a log: whether its file could be read, how many

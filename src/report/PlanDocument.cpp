@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/StopReason.h"
+#include "report/PlanNotes.h"
 #include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
@@ -76,7 +77,8 @@ json start_state(const ValidParam& p)
     return {{"from", p.m_init_use ? "initial_state" : "style"},
             {"level", p.m_genom_first - 1},
             {"point", p.m_start_point},
-            {"stats", stat_values(p.m_start_stat)}};
+            {"stats", stat_values(p.m_start_stat)},
+            {"xien", p.m_init_use && p.m_init_xien >= 0 ? xien_reference(p.m_init_xien) : json(nullptr)}};
 }
 
 json search_settings(const ValidParam& p)
@@ -162,11 +164,13 @@ json final_of(const ValidParam& p, const CGAunit& unit)
 
 json quantities_of(const CGAevaluator& evaluator, const EvaluatedPlan& plan)
 {
+    const ValidParam& p = evaluator.param();
     json quantities = json::array();
     for (int q = 0; q < QUANTITY_NUM; q++) {
         const HmswRange& r = plan.ranges[q];
         const HmswDistribution d = evaluator.hmsw_distribution(plan.trace, q);
         quantities.push_back({{"name", QUANTITY_NAMES[q]},
+                              {"start", p.m_start_hmsw_known[q] ? json(p.m_start_hmsw[q]) : json(nullptr)},
                               {"min", r.min},
                               {"max", r.max},
                               {"central", {{"percent", HMSW_CENTRAL_PERCENT}, {"min", r.prob_min}, {"max", r.prob_max}}},
@@ -187,6 +191,55 @@ json score_of(const CGAevaluator& evaluator, const CGAunit& unit)
               {"hp_mp", t.hmsw},
               {"switches", t.penarty},
               {"early_entries", t.check_xien}}}};
+}
+
+json notes_of(const std::vector<PlanNote>& notes)
+{
+    json out = json::array();
+    for (const PlanNote& note : notes)
+        out.push_back({{"kind", note.kind},
+                       {"key", note.key},
+                       {"warning", note.warning},
+                       {"text", sjis_to_utf8(note.text)}});
+    return out;
+}
+
+json missed_of(const ValidParam& p, const EvaluatedPlan& plan)
+{
+    json out = json::array();
+    for (const MissedTarget& m : missed_targets(p, plan))
+        out.push_back({{"key", g_tw_lvup_manual[m.stat].abbr},
+                       {"shortfall", m.shortfall},
+                       {"reason", m.reason},
+                       {"text", sjis_to_utf8(m.text)}});
+    return out;
+}
+
+json excluded_of(const ValidParam& p, const CGAunit& unit)
+{
+    json out = json::array();
+    for (const ExcludedUse& use : excluded_uses(p, unit))
+        out.push_back({{"kind", use.stat ? "stat" : "skill_line"},
+                       {"name", sjis_to_utf8(use.stat ? g_tw_lvup_manual[use.index].name : g_tw_lvup_auto[use.index].name)},
+                       {"levels", sjis_to_utf8(use.levels)}});
+    return out;
+}
+
+// A continued log's levels: from level 1, each with its state and, from
+// level 2 on, the log's choice.
+json history_of(const PlanHistory& history)
+{
+    json levels = json::array();
+    for (int level = 1; level <= history.last_level; level++) {
+        const LevelState& after = history.trace.after[level];
+        json row = {{"level", level}, {"stats", stat_values(after.stat)}, {"point", after.point}};
+        if (level >= 2) {
+            row["xien"] = element_xien_of(history.trace.genom[level]);
+            row["stat"] = element_stat_of(history.trace.genom[level]);
+        }
+        levels.push_back(row);
+    }
+    return {{"source", sjis_to_utf8(history.source)}, {"last_level", history.last_level}, {"levels", levels}};
 }
 
 json search_of(const SearchSummary& search)
@@ -218,7 +271,11 @@ json plan_document(const CGAevaluator& evaluator, const LogSource& source)
             {"final", final_of(p, plan.unit)},
             {"quantities", quantities_of(evaluator, plan)},
             {"score", score_of(evaluator, plan.unit)},
-            {"search", search_of(source.search)}};
+            {"search", search_of(source.search)},
+            {"history", source.history ? history_of(*source.history) : json(nullptr)},
+            {"notes", notes_of(notes_before_search(p, nullptr, source.history))},
+            {"missed_targets", missed_of(p, plan)},
+            {"excluded_used", excluded_of(p, plan.unit)}};
 }
 
 std::string document_text(const json& document)

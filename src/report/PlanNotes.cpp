@@ -177,9 +177,10 @@ void note_start(const ValidParam& p, const PlanHistory* history, std::vector<Pla
                              (rounded.empty() ? "" : " (期待値の小数は切り捨てました: " + rounded + "。init_stat_X で直せます)")});
     }
     const std::string xien = p.m_init_xien >= 0 ? std::string("、系統 ") + g_tw_lvup_auto[p.m_init_xien].name : "";
-    notes.push_back({"start", "init_use", false,
-                     text_of("初期状態: Lv %d、残りポイント %d、", p.m_init_level, p.m_init_point) +
-                         stats_text(p.m_init_stat) + xien});
+    if (history)
+        notes.push_back({"start", "init_use", false,
+                         text_of("初期状態: Lv %d、残りポイント %d、", p.m_init_level, p.m_init_point) +
+                             stats_text(p.m_init_stat) + xien});
     const bool no_stats = std::all_of(p.m_init_stat, p.m_init_stat + STAT_NUM, [](int v) { return v == 0; });
     if (no_stats)
         notes.push_back({"init_stats", "init_stat_S", true,

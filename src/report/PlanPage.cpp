@@ -140,6 +140,10 @@ std::string ignored_description(const json& document)
         if (document["settings"]["stats"][s]["ignored"].get<bool>())
             stats += (stats.empty() ? "" : u8"、") + stat_name(document, s);
     }
+    // An imported plan keeps its levels as they are, excluded or not.
+    for (const json& use : document["excluded_used"])
+        (use["kind"] == "stat" ? stats : names) += u8" (" + text_of(use["name"]) + u8" は計画の " +
+                                                   text_of(use["levels"]) + u8" で使われています)";
     return row(u8"選ばない系統", names.empty() ? u8"なし" : names) +
            row(u8"上げないステータス", stats.empty() ? u8"なし" : stats);
 }
@@ -195,6 +199,42 @@ std::string settings_section(const json& document)
 {
     return u8"<section id=\"settings\"><h2>設定</h2><div class=\"pair\">" + general_settings(document) +
            stat_settings(document) + "</div></section>";
+}
+
+// What the settings allowed and what the plan left short: the notes made
+// before the search (start state, feasibility), each missed target with
+// its likeliest reason, and a continued log's levels before the plan.
+std::string outcome_section(const json& document)
+{
+    std::string items;
+    for (const json& note : document["notes"])
+        items += std::string(note["warning"].get<bool>() ? "<li class=\"missed\">" : "<li>") + text_of(note["text"]) +
+                 "</li>";
+    for (const json& missed : document["missed_targets"])
+        items += "<li class=\"missed\">" + text_of(missed["text"]) + "</li>";
+    const json& history = document["history"];
+    std::string past;
+    if (history.is_object()) {
+        past = u8"<h3>これまでの育成 (" + text_of(history["source"]) + u8")</h3><table class=\"history\"><tr><th>レベル</th>"
+               u8"<th>系統</th><th>ステータス</th><th class=\"n\">残りP</th></tr>";
+        const json& levels = history["levels"];
+        for (size_t i = 1; i < levels.size(); i++) {
+            size_t end = i;
+            while (end + 1 < levels.size() && levels[end + 1]["xien"] == levels[i]["xien"] &&
+                   levels[end + 1]["stat"] == levels[i]["stat"])
+                end++;
+            past += "<tr><td>Lv " + integer(levels[i]["level"]) + " - " + integer(levels[end]["level"]) + "</td><td>" +
+                    text_of(document["names"]["skill_lines"][levels[i]["xien"].get<int>()]) + "</td><td>" +
+                    stat_name(document, levels[i]["stat"].get<int>()) + "</td><td class=\"n\">" +
+                    integer(levels[end]["point"]) + "</td></tr>";
+            i = end;
+        }
+        past += "</table>";
+    }
+    if (items.empty() && past.empty())
+        return "";
+    return u8"<section id=\"outcome\"><h2>計画について</h2>" + (items.empty() ? "" : "<ul>" + items + "</ul>") + past +
+           "</section>";
 }
 
 std::string legend(const json& document)
@@ -275,8 +315,12 @@ std::string quantities_section(const json& document)
     std::string text = u8"<section id=\"quantities\"><h2>HP・MP・SP・Weight の分布</h2><p>レベルアップごとの上昇は"
                        u8"系統ごとの範囲で等しい確率なので、最終値の確率は正確に求まります。濃い部分が中央の "
                        u8"99.99%、赤い破線が平均です。</p><div class=\"dists\">";
-    for (const json& quantity : document["quantities"])
+    for (const json& quantity : document["quantities"]) {
+        if (quantity["start"].is_null())
+            text += u8"<p class=\"muted\">" + text_of(quantity["name"]) + u8" は計画するレベルで増える分だけです "
+                    u8"(初期状態の値は指定されていません)</p>";
         text += distribution_figure(quantity);
+    }
     return text + "</div></section>";
 }
 
@@ -341,7 +385,8 @@ std::string page_footer(const json& document)
 
 std::string plan_page(const json& document)
 {
-    return page_head(document) + page_header(document) + settings_section(document) + growth_section(document) +
+    return page_head(document) + page_header(document) + outcome_section(document) + settings_section(document) +
+           growth_section(document) +
            bands_section(document) + final_section(document) + quantities_section(document) +
            score_section(document) + page_footer(document) + "</body></html>\n";
 }

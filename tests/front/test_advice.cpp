@@ -102,7 +102,7 @@ TEST_F(Advice, EachMistakeIsToldAndReadAsTheRulesReadIt)
         EXPECT_NE(told.err.find(" : run.cfg (" + std::to_string(advised_line) + "行目)\n"), std::string::npos)
             << m.line << "\n" << told.err;
         // A refusal is told on standard error too (the output is no terminal).
-        EXPECT_EQ(count_of(told.err, "warning : "), 1) << m.line << "\n" << told.err;
+        EXPECT_EQ(count_of(told.err, " : run.cfg ("), 1) << m.line << "\n" << told.err;
         const varnel_test::ProcessResult plain = run("level 30\n" + SEARCH + m.read_as + "\n");
         EXPECT_EQ(masked(told.out), masked(plain.out)) << m.line;
         EXPECT_EQ(told.status, plain.status) << m.line;
@@ -124,7 +124,7 @@ TEST_F(Advice, ImportOfTheRightFormatIsNotTold)
     const fs::path runs = fs::path(VARNEL_SOURCE_DIR) / "tests/fixtures/runs";
     fs::copy_file(runs / "lucian.oresim.log", dir / "lucian.oresim.log");
     const varnel_test::ProcessResult r = run(SEARCH + "import_oresim lucian.oresim.log\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(varnel_test::warnings_in(r.err), "");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -154,8 +154,8 @@ TEST_F(Advice, RefusalsSayWhatIsAccepted)
     EXPECT_NE(r.err.find("info : charaで使える値は 0 ルシアン, 1 ボリス,"), std::string::npos) << r.err;
 }
 
-// Well-formed settings are told nothing.
-TEST_F(Advice, GoodSettingsAreToldNothing)
+// Well-formed settings are warned of nothing.
+TEST_F(Advice, GoodSettingsAreWarnedOfNothing)
 {
     const fs::path examples = fs::path(VARNEL_SOURCE_DIR) / "examples";
     for (const char* name : {"VarnelC.cfg", "from_level_50.cfg"}) {
@@ -164,6 +164,6 @@ TEST_F(Advice, GoodSettingsAreToldNothing)
         options.args = {"-c", (examples / name).string(), "ga_generation", "2"};
         const varnel_test::ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
         EXPECT_EQ(r.status, 0) << name;
-        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(varnel_test::warnings_in(r.err), "") << name;
     }
 }

@@ -48,6 +48,18 @@ inline ProgramResult run_command(const std::string& command)
     return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1000};
 }
 
+// The lines of standard error that warn or refuse, without the ones that
+// only inform (the start state, the targets a plan misses and why).
+inline std::string warnings_in(const std::string& err)
+{
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, 7, "info : ") != 0)
+            kept += line + "\n";
+    return kept;
+}
+
 inline std::string output_of(const std::string& command)
 {
     return run_command(command).out;
