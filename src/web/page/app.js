@@ -134,6 +134,7 @@ function fillSkillLines() {
     label.classList.toggle('checked', input.checked);
     box.append(label);
   }
+  fillStartLines();
 }
 
 function numberInput(key, attributes = {}) {
@@ -164,7 +165,9 @@ function fillStatRows() {
 function fillSearchFields() {
   const box = $('#search-fields');
   for (const entry of page.keys) {
-    if (['file', 'encoding', 'skill_line', 'stat'].includes(entry.kind)) continue;
+    // The page's log is read before its lines, so import_settings could
+    // change nothing there: the form's own fields keep the settings.
+    if (['file', 'encoding', 'skill_line', 'stat'].includes(entry.kind) || entry.key === 'import_settings') continue;
     if ($(`[data-key="${entry.key}"]`)) continue;
     const label = LABELS[entry.key] || entry.key;
     const shown = (page.defaults[entry.key] || [])[0];
@@ -181,8 +184,14 @@ function fillSearchFields() {
   }
 }
 
+// Keys of several values (the skill lines and stats to leave out) are
+// boxes; every other key is one field.
+function isMulti(key) {
+  return $$(`input[data-multi="${key}"]`).length > 0;
+}
+
 function setField(key, values) {
-  if (keyEntry(key) && ['skill_line', 'stat'].includes(keyEntry(key).kind)) {
+  if (isMulti(key)) {
     const wanted = new Set(values);
     for (const box of $$(`input[data-multi="${key}"]`)) {
       box.checked = wanted.has(box.value);
@@ -238,15 +247,19 @@ function noteUnreadable(fields) {
 function settingsLines() {
   const lines = [];
   for (const entry of page.keys) {
-    if (entry.kind === 'file' || entry.kind === 'encoding') continue;
-    if (entry.kind === 'skill_line' || entry.kind === 'stat') {
+    if (entry.kind === 'file' || entry.kind === 'encoding' || entry.key === 'import_settings') continue;
+    if (isMulti(entry.key)) {
       for (const box of $$(`input[data-multi="${entry.key}"]:checked`)) lines.push(`${entry.key} ${box.value}`);
       continue;
     }
     const input = $(`[data-key="${entry.key}"]`);
     if (!input) continue;
     const value = input.type === 'checkbox' ? (input.checked ? '1' : '0') : input.value.trim();
-    if (value !== '') lines.push(`${entry.key} ${value}`);
+    if (value === '') continue;
+    // The start state taken from the log comes first, so that the fields
+    // of the start state, written after it, are what counts.
+    if (entry.key === 'init_from_import') lines.unshift(`${entry.key} ${value}`);
+    else lines.push(`${entry.key} ${value}`);
   }
   return lines.join('\n') + '\n';
 }
@@ -330,6 +343,7 @@ async function check() {
   clearNotes();
   noteUnreadable(unreadableFields());
   showDiagnostics(body.diagnostics);
+  showPlanNotes(body.notes);
   if (body.refusal) note(body.refusal.key, body.refusal.message +
                          (body.refusal.accepted ? ` (使える値: ${body.refusal.accepted})` : ''), 'error');
 }
@@ -349,8 +363,9 @@ async function loadLog(file, name) {
     refuseLog(name, body.error || `ログを読めませんでした (${code})`);
     return;
   }
-  page.log = { file: log, name, format: body.format, chosen: $('#log-format').value };
+  page.log = { file: log, name, format: body.format, chosen: $('#log-format').value, continuation: body.continuation };
   applyValues(body.values);
+  offerContinuation();
   $('#log-name').textContent = `${name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
   $('#log-info').hidden = false;
   status('ログの計画から探索を始めます。キャラクター、レベル、目標はログの値にしました。');
@@ -374,6 +389,8 @@ function rereadLog() {
 function removeLog() {
   page.log = null;
   $('#log-info').hidden = true;
+  $('#init-from-import').checked = false;
+  $('#history').hidden = true;
   scheduleCheck();
 }
 
@@ -407,6 +424,67 @@ function saveSettings() {
                               download: 'VarnelC.cfg' });
   link.click();
   URL.revokeObjectURL(link.href);
+}
+
+// ---- continuing a log -------------------------------------------------------
+// A log loaded can be continued: its state at a level (its last, or one
+// the player types) becomes the start state, shown in the start state's
+// fields for editing, and the search plans only the levels after it.
+
+// The start state's skill line: none, or one of the character's lines.
+function fillStartLines() {
+  const select = $('#init-xien');
+  const before = select.value;
+  select.replaceChildren(element('option', { value: '', text: '指定しない' }));
+  for (const line of characterOf(Number($('#chara').value)).skill_lines) {
+    const name = lineName(line.index);
+    select.append(element('option', { value: name, text: name }));
+  }
+  select.value = [...select.options].some((o) => o.value === before) ? before : '';
+}
+
+function offerContinuation() {
+  const button = $('#log-continue');
+  const last = page.log && page.log.continuation ? page.log.continuation.last_level : 0;
+  button.hidden = !last;
+  if (last) button.textContent = `このログの続きを Lv ${last} から計画する`;
+}
+
+// The log's state after a level fills the start state's fields.
+function fillStartState(level) {
+  const row = page.log.continuation.levels[level - 1];
+  if (!row) return;
+  $('[data-key="init_level"]').value = row.level;
+  $('[data-key="init_point"]').value = row.point;
+  for (const [key, value] of Object.entries(row.stats)) $(`[data-key="init_stat_${key}"]`).value = value;
+  $('#init-xien').value = row.xien || '';
+  $('#history').textContent = `Lv 1〜${row.level} は ${page.log.name} の計画のとおりに育てた状態です (ステータスの小数は切り捨て)。`;
+  $('#history').hidden = false;
+}
+
+function continueLog() {
+  const last = page.log.continuation.last_level;
+  $('#init-use').checked = true;
+  $('#init-from-import').checked = true;
+  fillStartState(last);
+  showInitialState();
+  const level = $('[data-key="level"]');
+  if (Number(level.value) <= last) level.value = Math.min(255, last + 1);
+  $('#card-initial').scrollIntoView({ block: 'start' });
+  status(`Lv ${last} の状態を初期状態に入れました。目標レベルを決めて「探索開始」を押すと Lv ${last + 1} から計画します。`);
+  scheduleCheck();
+}
+
+// Another level typed while continuing takes the log's state there.
+function startLevelChanged() {
+  if (!page.log || !page.log.continuation || !$('#init-from-import').checked) return;
+  fillStartState(Number($('[data-key="init_level"]').value));
+}
+
+function showPlanNotes(notes) {
+  const box = $('#plan-notes');
+  box.replaceChildren(...(notes || []).map((n) => element('p', { class: `msg ${n.warning ? 'warn' : 'info'}`, text: n.text })));
+  box.hidden = !box.children.length;
 }
 
 // ---- the search -------------------------------------------------------------
@@ -663,6 +741,8 @@ function bind() {
     e.target.value = '';
   });
   $('#log-remove').addEventListener('click', removeLog);
+  $('#log-continue').addEventListener('click', continueLog);
+  $('[data-key="init_level"]').addEventListener('change', startLevelChanged);
   // A file dropped beside the drop area would make the browser open it in
   // place of the page (and the form with it).
   document.addEventListener('dragover', (e) => e.preventDefault());
