@@ -71,6 +71,7 @@ const char USAGE_HEAD[] =
     "  stat_wei_hp W          weight of HP (also stat_wei_mp)\n"
     "  ignored_xien NAME      a skill line never to take (also ignored_stat)\n"
     "  init_use 1             plan from init_level, init_point, init_stat_X\n"
+    "  init_from_import 1     plan on from the end of the imported log\n"
     "  ga_generation N        generations of the search (default 10000)\n"
     "  ga_time_limit S        stop the search after S seconds (0 = no limit)\n"
     "  ga_threads N           threads of the search (0 = one per processor the\n"
