@@ -1,14 +1,13 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
 #include "engine/GAcore.h"
@@ -178,7 +177,7 @@ RunOutputs outputs_of_arguments(int argc, char** argv)
 
 void release_console(const RunOutputs& outputs)
 {
-    console_release(stream_encoding(outputs, STDOUT_FILENO), stream_encoding(outputs, STDERR_FILENO));
+    console_release(stream_encoding(outputs, STANDARD_OUTPUT), stream_encoding(outputs, STANDARD_ERROR));
 }
 
 // --help, --version and --list (alone, or with an output_encoding pair).
@@ -279,7 +278,7 @@ void tell_refusal(const Refusal& refusal)
 {
     console_printf("----------------------------------------------------------------------\n");
     console_printf("%s\n", refusal.message.c_str());
-    if (!is_terminal(STDOUT_FILENO))
+    if (!is_terminal(STANDARD_OUTPUT))
         console_error("error : %s\n", refusal.message.c_str());
     if (!refusal.detail.accepted.empty())
         console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(), refusal.detail.accepted.c_str());
@@ -355,7 +354,7 @@ RunEnd run(RunSettings& settings)
         console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
     tell_notes(*valid);
     RunExports exports(settings.outputs, settings.inputs);
-    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), param.m_ga_time_limit);
+    ConsoleMonitor monitor(is_terminal(STANDARD_OUTPUT), param.m_ga_time_limit);
     if (!valid->evaluate_only)
         catch_stop_signals(console_error_bytes(
             "error : 中断の要求が重ねて届いたため、すぐに終了します。書き終えていないレポートとエクスポートは保存されません\n"));

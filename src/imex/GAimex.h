@@ -8,12 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/SearchSummary.h"
+#include "engine/PlanSource.h"
 #include "imex/LogFormat.h"
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAevaluator.h"
-#include "unit/PlanHistory.h"
 
 constexpr int LOG_SIZE = 65536;   // a whole log, read or written
 constexpr int LINE_SIZE = 1024;   // one line or one word, with its zero byte
@@ -25,18 +24,6 @@ struct LogLine {
     char line[LINE_SIZE];
     char w[4][LINE_SIZE];
     int n;
-};
-
-// Everything a writer prints: the settings, the plan with its per-level
-// trace and ranges, and the search.  A writer reads nothing else, so the
-// same plan gives the same log whatever was evaluated before.
-struct LogSource {
-    const ValidParam& param;
-    const EvaluatedPlan& plan;
-    const SearchSummary& search;
-    // A continued log's levels before the plan (init_from_import), which
-    // the document and the report page show; the logs do not.
-    const PlanHistory* history = nullptr;
 };
 
 // What an import found in a log: whether its file could be read, how many

@@ -1,7 +1,5 @@
 #include "text/Console.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -89,7 +87,7 @@ void console_notice(const char* format, ...)
     const std::string text = format_text(format, args);
     va_end(args);
     emit(stdout, state().pending, text);
-    if (!is_terminal(STDOUT_FILENO))
+    if (!is_terminal(STANDARD_OUTPUT))
         emit(stderr, state().pending_error, text);
 }
 
