@@ -147,8 +147,9 @@ TEST_F(Continue, EachFaultGivesItsDiagnosticAndStatus)
         const std::string said = c.args[0] + " " + c.args[1];
         EXPECT_EQ(r.status, c.status) << said << "\n" << r.err;
         const std::string printed = r.out.substr(std::string("Varnel for TalesWeaver\nVersion 1.17\n").size());
-        if (c.status == 2)
+        if (c.status == 2) {
             EXPECT_EQ(printed, c.out) << said;
+        }
         for (const std::string& part : c.err)
             EXPECT_NE(r.err.find(part), std::string::npos) << said << ": " << part << "\n" << r.err;
         EXPECT_EQ(fs::exists(dir / "plan.json"), c.status == 0) << said;
