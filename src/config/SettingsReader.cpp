@@ -86,6 +86,7 @@ const IntKey INT_KEYS[] = {
     {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
     {"ga_rank_param", &CGAparam::m_ga_rank_param},
     {"ga_threads", &CGAparam::m_ga_threads},
+    {"ga_islands", &CGAparam::m_ga_islands},
 };
 
 struct DoubleKey {
@@ -99,6 +100,7 @@ const DoubleKey DOUBLE_KEYS[] = {
     {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
     {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
     {"ga_time_limit", &CGAparam::m_ga_time_limit},
+    {"opt_target_confidence", &CGAparam::m_opt_target_confidence},
 };
 
 struct FlagKey {
@@ -108,6 +110,8 @@ struct FlagKey {
 const FlagKey FLAG_KEYS[] = {
     {"init_use", &CGAparam::m_init_use},
     {"opt_output_fix", &CGAparam::m_opt_output_fix},
+    {"opt_cap_hpmp", &CGAparam::m_opt_cap_hpmp},
+    {"opt_polish_deep", &CGAparam::m_opt_polish_deep},
 };
 
 const char* const STAT_KEY_PREFIXES[] = {"stat_min_", "stat_max_", "stat_wei_", "init_stat_"};
