@@ -21,6 +21,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "run/PlanAdvice.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
 
@@ -286,6 +287,8 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     evaluator.evaluate_plan(result, *plan);
     const LogSource source{settings.param, *plan, search};
     print_report(source);
+    for (const std::string& line : plan_advice(evaluator, source))
+        console_error("%s", line.c_str());
     exports.write(evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
