@@ -109,12 +109,12 @@ void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const Se
 
 void validate_then_write_logs(FuzzRun& run)
 {
-    char message[MESSAGE_SIZE] = "";
-    if (!run.core.validate(message)) {
-        std::puts(message);
+    const Validation<ValidParam> valid = validate_param(run.param);
+    if (!valid) {
+        std::puts(valid.refusal().message.c_str());
         return;
     }
-    const CGAevaluator evaluator(run.param);
+    const CGAevaluator evaluator(*valid);
     write_all_logs(evaluator, run.input, SearchSummary());
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/GAcore.h"
 #include "front/ConsoleMonitor.h"
 #include "fuzz_harness.h"
 
@@ -37,15 +38,16 @@ void shrink_search(CGAparam& param)
 
 // The search as the program runs it, its progress on the console; then the
 // result in all four formats.
-void search_then_write_logs(FuzzRun& run)
+void search_then_write_logs(FuzzRun& run, const ValidParam& param)
 {
-    const CGAevaluator evaluator(run.param);
-    ConsoleMonitor monitor(false, run.param.m_ga_time_limit);
-    run.core.attach(evaluator, monitor);
+    const CGAevaluator evaluator(param);
+    ConsoleMonitor monitor(false, param.m_ga_time_limit);
+    CGAcore core;
+    core.attach(evaluator, monitor);
     CGAunit result;
-    run.core.genetic_entrypoint(run.input, result, run.settings.imported);
+    core.genetic_entrypoint(run.input, result, run.settings.imported);
     SearchSummary search;
-    search.elapsed_ms = run.core.m_elapsed_ms;
+    search.elapsed_ms = core.m_elapsed_ms;
     write_all_logs(evaluator, result, search);
 }
 
@@ -57,11 +59,11 @@ void fuzz_one(const uint8_t* data, size_t size)
     arm_watchdog(WATCHDOG_SECONDS);
     if (apply_settings(run.settings, split_settings_input(data, size))) {
         shrink_search(run.param);
-        char message[MESSAGE_SIZE] = "";
-        if (run.core.validate(message))
-            search_then_write_logs(run);
+        const Validation<ValidParam> valid = validate_param(run.param);
+        if (valid)
+            search_then_write_logs(run, *valid);
         else
-            std::puts(message);
+            std::puts(valid.refusal().message.c_str());
     }
     disarm_watchdog();
 }

@@ -8,13 +8,6 @@
 
 #include "random/SFMT.h"
 
-void CGAcore::initialize(CGAparam& param)
-{
-    m_param = &param;
-    param.initialize();
-    initialize();
-}
-
 void CGAcore::initialize()
 {
     m_try_index = 0;
@@ -31,12 +24,8 @@ void CGAcore::initialize()
 void CGAcore::attach(const CGAevaluator& evaluator, SearchMonitor& monitor)
 {
     m_eval = &evaluator;
+    m_param = &evaluator.param();
     m_monitor = &monitor;
-}
-
-bool CGAcore::validate(char* message, RefusalDetail* detail)
-{
-    return m_param->validate(message, detail);
 }
 
 bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)
@@ -73,7 +62,7 @@ void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, 
 // A seed given in the settings wins; else a fixed result means seed 0.
 void CGAcore::rand_init()
 {
-    const CGAparam& p = *m_param;
+    const ValidParam& p = *m_param;
     if (p.m_opt_random_seed_given)
         m_seed = static_cast<uint32_t>(p.m_opt_random_seed);
     else

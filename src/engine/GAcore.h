@@ -27,7 +27,7 @@ uint32_t clock_seed();
 
 class CGAcore {
 public:
-    CGAparam* m_param = nullptr;
+    const ValidParam* m_param = nullptr;
     int m_try_index = 0;
     int m_generation = 0;
     int m_best_score = 0;
@@ -41,11 +41,9 @@ public:
     int m_stop_try_index = 0;
     int m_stop_generation = 0;
 
-    void initialize(CGAparam& param);
     void initialize();
-    bool validate(char* message, RefusalDetail* detail = nullptr);
-    // The evaluator of the validated settings and the monitor of the
-    // search; both outlive the search.
+    // The evaluator of the validated settings, whose settings the search
+    // reads, and the monitor of the search; both outlive the search.
     void attach(const CGAevaluator& evaluator, SearchMonitor& monitor);
     bool genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit);
     void genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, bool add_first);

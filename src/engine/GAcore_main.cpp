@@ -62,7 +62,7 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<CGAunit> next(total);
     std::vector<int> scores(total);
     std::vector<int> order(total);
-    m_ranks.build(m_param->m_rank_table, total);
+    m_ranks.build(m_param->m_rank_table.data(), total);
     m_span = GenomeSpan::of(*m_param, population, total);
     m_lineage.start(population, total, *m_eval, m_workers.threads(), m_span);
     // The generations alternate between the caller's array and this one.
@@ -138,7 +138,7 @@ bool CGAcore::evaluate_generation(int total)
 // next generation is incomplete.
 bool CGAcore::breed_next_generation(const CGAunit* population, const int* order, CGAunit* next)
 {
-    const CGAparam& p = *m_param;
+    const ValidParam& p = *m_param;
     Breeding breeding;
     breeding.stall_limit = int64_t(STALL_DRAWS_PER_UNIT) * p.m_ga_unit_total;
     int& count = breeding.count;

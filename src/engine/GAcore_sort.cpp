@@ -61,7 +61,7 @@ struct CGAcore::PolishBatch {
     };
 
     const CGAevaluator* eval = nullptr;
-    const CGAparam* param = nullptr;
+    const ValidParam* param = nullptr;
     const EvalTrace* trace = nullptr;
     const CGAunit* current = nullptr;
     int version = 0;  // of the current build

@@ -230,7 +230,7 @@ void print_report(const LogSource& source)
 
 // A search cut short says so, and where: the trial and the generations it
 // had completed.
-void tell_stop(const CGAcore& core, const CGAparam& param, int signo)
+void tell_stop(const CGAcore& core, const ValidParam& param, int signo)
 {
     char where[64];
     std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", core.m_stop_try_index + 1,
@@ -264,28 +264,30 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
 {
     RunEnd end;
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
-    char message[MESSAGE_SIZE] = "";
-    RefusalDetail detail;
-    if (!validate_run(core, settings, message, detail)) {
+    const Validation<ValidSettings> valid = validate_settings(settings);
+    if (!valid) {
+        const Refusal& refusal = valid.refusal();
         console_printf("----------------------------------------------------------------------\n");
-        console_printf("%s\n", message);
-        if (!detail.accepted.empty())
-            console_error("info : %sで使える値は %s です\n", detail.key.c_str(), detail.accepted.c_str());
+        console_printf("%s\n", refusal.message.c_str());
+        if (!refusal.detail.accepted.empty())
+            console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(),
+                          refusal.detail.accepted.c_str());
         end.refused = true;
         return end;
     }
+    const ValidParam& param = valid->param;
     if (clock_seeded)
-        console_error("seed = %u\n", static_cast<unsigned>(settings.param.m_opt_random_seed));
+        console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
-    const CGAevaluator evaluator(settings.param);
-    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), settings.param.m_ga_time_limit);
-    if (!settings.evaluate_only)
+    const CGAevaluator evaluator(param);
+    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), param.m_ga_time_limit);
+    if (!valid->evaluate_only)
         catch_stop_signals();
-    const SearchSummary search = find_plan(core, settings, evaluator, monitor, result);
+    const SearchSummary search = find_plan(core, *valid, evaluator, monitor, result);
     monitor.finish();
     auto plan = std::make_unique<EvaluatedPlan>();
     evaluator.evaluate_plan(result, *plan);
-    const LogSource source{settings.param, *plan, search};
+    const LogSource source{param, *plan, search};
     print_report(source);
     for (const std::string& line : plan_advice(evaluator, source))
         console_error("%s", line.c_str());
@@ -293,7 +295,7 @@ RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
-    tell_stop(core, settings.param, end.signal);
+    tell_stop(core, param, end.signal);
     return end;
 }
 
@@ -328,7 +330,6 @@ int varnel_main(int argc, char** argv)
     auto input = std::make_unique<CGAunit>();
     auto result = std::make_unique<CGAunit>();
     CGAcore core;
-    core.initialize(*param);
     RunSettings settings(*param, *input);
 
     const bool read = (has_config_switch(argc, argv) || read_config(settings, DEFAULT_CONFIG)) &&

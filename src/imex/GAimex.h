@@ -37,7 +37,7 @@ struct SearchSummary {
 // trace and ranges, and the search.  A writer reads nothing else, so the
 // same plan gives the same log whatever was evaluated before.
 struct LogSource {
-    const CGAparam& param;
+    const ValidParam& param;
     const EvaluatedPlan& plan;
     const SearchSummary& search;
 };

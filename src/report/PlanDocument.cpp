@@ -51,7 +51,7 @@ json name_tables()
     return {{"stats", stats}, {"skill_lines", lines}};
 }
 
-json stat_settings(const CGAparam& p)
+json stat_settings(const ValidParam& p)
 {
     json stats = json::array();
     for (int s = 0; s < STAT_NUM; s++) {
@@ -64,7 +64,7 @@ json stat_settings(const CGAparam& p)
     return stats;
 }
 
-json ignored_lines(const CGAparam& p)
+json ignored_lines(const ValidParam& p)
 {
     json names = json::array();
     for (int x = 0; x < XIEN_NUM; x++) {
@@ -75,7 +75,7 @@ json ignored_lines(const CGAparam& p)
 }
 
 // Where the plan starts: the style's level-1 state or the given one.
-json start_state(const CGAparam& p)
+json start_state(const ValidParam& p)
 {
     return {{"from", p.m_init_use ? "initial_state" : "style"},
             {"level", p.m_genom_first - 1},
@@ -83,7 +83,7 @@ json start_state(const CGAparam& p)
             {"stats", stat_values(p.m_start_stat)}};
 }
 
-json search_settings(const CGAparam& p)
+json search_settings(const ValidParam& p)
 {
     return {{"trials", p.m_ga_try_time},
             {"generations", p.m_ga_generation},
@@ -101,7 +101,7 @@ json search_settings(const CGAparam& p)
             {"random_seed", p.m_opt_random_seed_given ? json(p.m_opt_random_seed) : json(nullptr)}};
 }
 
-json settings_of(const CGAparam& p)
+json settings_of(const ValidParam& p)
 {
     return {{"start", start_state(p)},
             {"random_rate", p.m_opt_random_rate},
@@ -116,7 +116,7 @@ json settings_of(const CGAparam& p)
             {"search", search_settings(p)}};
 }
 
-json bands_of(const CGAparam& p, const EvaluatedPlan& plan)
+json bands_of(const ValidParam& p, const EvaluatedPlan& plan)
 {
     int count = 0;
     int first[BAND_MAX];
@@ -137,7 +137,7 @@ json bands_of(const CGAparam& p, const EvaluatedPlan& plan)
 }
 
 // The start state, then every planned level with its choice.
-json levels_of(const CGAparam& p, const EvalTrace& trace)
+json levels_of(const ValidParam& p, const EvalTrace& trace)
 {
     json levels = json::array();
     for (int level = p.m_genom_first - 1; level <= p.m_genom_last; level++) {
@@ -155,7 +155,7 @@ json levels_of(const CGAparam& p, const EvalTrace& trace)
 
 // The chance of each target: the stat's secondary gains come with the
 // random rate, a point each.
-json final_of(const CGAevaluator& evaluator, const CGAparam& p, const EvaluatedPlan& plan)
+json final_of(const CGAevaluator& evaluator, const ValidParam& p, const EvaluatedPlan& plan)
 {
     const CGAunit& unit = plan.unit;
     double chance[STAT_NUM];
@@ -220,7 +220,7 @@ json search_of(const SearchSummary& search)
 
 json plan_document(const CGAevaluator& evaluator, const LogSource& source)
 {
-    const CGAparam& p = source.param;
+    const ValidParam& p = source.param;
     const EvaluatedPlan& plan = source.plan;
     return {{"format", "varnel-plan"},
             {"version", PLAN_DOCUMENT_VERSION},

@@ -31,7 +31,7 @@ double per_cent_cut(double chance)
 
 void tell_target_chances(const CGAevaluator& evaluator, const LogSource& source, std::vector<std::string>& lines)
 {
-    const CGAparam& p = source.param;
+    const ValidParam& p = source.param;
     double chance[STAT_NUM];
     evaluator.target_chances(source.plan.trace, chance);
     bool told = false;
@@ -51,7 +51,7 @@ void tell_target_chances(const CGAevaluator& evaluator, const LogSource& source,
 // where the game holds them.
 void tell_beyond_limits(const CGAevaluator& evaluator, const LogSource& source, std::vector<std::string>& lines)
 {
-    const CGAparam& p = source.param;
+    const ValidParam& p = source.param;
     if (p.m_opt_cap_hpmp)
         return;
     for (int q = QUANTITY_HP; q <= QUANTITY_MP; q++) {

@@ -2,40 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <vector>
 
 #include "report/PlanDocument.h"
 #include "report/PlanPage.h"
-#include "text/Encoding.h"
 
 namespace {
-
-// The settings the front ends read themselves (what is printed, whether to
-// search, what a page may name), checked after all others.
-bool check_run_settings(const RunSettings& settings, char* message, RefusalDetail& detail)
-{
-    const std::string& bad = settings.outputs.bad_encoding;
-    if (!bad.empty()) {
-        std::snprintf(message, MESSAGE_SIZE, "出力文字コード(%s)はsjisかutf8でなければなりません",
-                      printable(bad).c_str());
-        detail = RefusalDetail{"output_encoding", ""};
-        return false;
-    }
-    if (settings.evaluate_only && !settings.imported) {
-        std::snprintf(message, MESSAGE_SIZE,
-                      "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます"
-                      "(import_varnel, import_oresim, import_saibunpai, import_talessimu)");
-        detail = RefusalDetail{"opt_evaluate_only", ""};
-        return false;
-    }
-    if (!settings.refused.empty()) {
-        std::snprintf(message, MESSAGE_SIZE, "%s", settings.refused.front().text.c_str());
-        detail = RefusalDetail{settings.refused.front().key, ""};
-        return false;
-    }
-    return true;
-}
 
 SearchSummary summary_of(const CGAcore& core)
 {
@@ -68,11 +40,6 @@ int log_format(int kind)
 
 } // namespace
 
-bool validate_run(CGAcore& core, const RunSettings& settings, char* message, RefusalDetail& detail)
-{
-    return core.validate(message, &detail) && check_run_settings(settings, message, detail);
-}
-
 bool draw_clock_seed(CGAparam& param)
 {
     if (param.m_opt_random_seed_given || param.m_opt_output_fix)
@@ -82,8 +49,8 @@ bool draw_clock_seed(CGAparam& param)
     return true;
 }
 
-SearchSummary find_plan(CGAcore& core, RunSettings& settings, const CGAevaluator& evaluator, SearchMonitor& monitor,
-                        CGAunit& result)
+SearchSummary find_plan(CGAcore& core, const ValidSettings& settings, const CGAevaluator& evaluator,
+                        SearchMonitor& monitor, CGAunit& result)
 {
     if (settings.evaluate_only) {
         result = settings.input;
@@ -92,7 +59,8 @@ SearchSummary find_plan(CGAcore& core, RunSettings& settings, const CGAevaluator
         return search;
     }
     core.attach(evaluator, monitor);
-    core.genetic_entrypoint(settings.input, result, settings.imported);
+    CGAunit input = settings.input;
+    core.genetic_entrypoint(input, result, settings.imported);
     return summary_of(core);
 }
 

@@ -12,12 +12,7 @@
 #include "config/RunSettings.h"
 #include "engine/GAcore.h"
 #include "imex/GAimex.h"
-
-// Validates the settings record, then the settings the front ends read
-// beside it (the output encoding, opt_evaluate_only without an import, a
-// file key refused from a page).  message: a buffer of MESSAGE_SIZE bytes
-// that holds the refusal; detail: what it concerns.
-bool validate_run(CGAcore& core, const RunSettings& settings, char* message, RefusalDetail& detail);
+#include "run/ValidSettings.h"
 
 // A search seeded from the clock gets its seed before it starts, as if it
 // had been given, so that the seed can be told at once and the run
@@ -27,8 +22,8 @@ bool draw_clock_seed(CGAparam& param);
 // Searches with the evaluator of the validated settings and the monitor, or
 // with opt_evaluate_only takes the imported plan as it is; the plan found
 // goes into result.
-SearchSummary find_plan(CGAcore& core, RunSettings& settings, const CGAevaluator& evaluator, SearchMonitor& monitor,
-                        CGAunit& result);
+SearchSummary find_plan(CGAcore& core, const ValidSettings& settings, const CGAevaluator& evaluator,
+                        SearchMonitor& monitor, CGAunit& result);
 
 // The report: the native log of the plan, as the console prints it after
 // its line of dashes (Shift_JIS).

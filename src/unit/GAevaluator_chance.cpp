@@ -102,7 +102,7 @@ int SecondaryGains::reached_at(int n, double percent) const
     return k;
 }
 
-TargetMargins::TargetMargins(const CGAparam& param)
+TargetMargins::TargetMargins(const ValidParam& param)
 {
     const int levels = LEVEL_NUM - 1;
     const SecondaryGains gains(param.m_opt_random_rate, levels);

@@ -28,7 +28,7 @@ GainRange line_range(int line, int quantity)
     return quantity == 0 ? GainRange{gain.hp_min, gain.hp_max} : GainRange{gain.mp_min, gain.mp_max};
 }
 
-int64_t style_base(const CGAparam& p, int quantity)
+int64_t style_base(const ValidParam& p, int quantity)
 {
     if (p.m_init_use)
         return 0;
@@ -69,7 +69,7 @@ std::vector<double> beyond_of(const std::vector<double>& probability)
 
 } // namespace
 
-LimitExcess::LimitExcess(const CGAparam& param, int quantity)
+LimitExcess::LimitExcess(const ValidParam& param, int quantity)
     : m_levels(param.m_genom_last - param.m_genom_first + 1),
       m_base(style_base(param, quantity)), m_limit(QUANTITY_LIMIT[quantity])
 {

@@ -31,7 +31,7 @@ constexpr long double SCORE_PER_HPMP = 2 * HPMP_SCORE_SCALE;
 
 namespace varnel_unit {
 
-ScoreRisks::ScoreRisks(const CGAparam& param)
+ScoreRisks::ScoreRisks(const ValidParam& param)
 {
     if (param.m_opt_target_confidence != 0)
         margins.reset(new TargetMargins(param));
@@ -41,7 +41,7 @@ ScoreRisks::ScoreRisks(const CGAparam& param)
     }
 }
 
-bool ScoreRisks::asked_for(const CGAparam& param)
+bool ScoreRisks::asked_for(const ValidParam& param)
 {
     return param.m_opt_target_confidence != 0 || param.m_opt_cap_hpmp;
 }

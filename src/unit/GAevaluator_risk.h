@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "settings/GAparam.h"
+#include "settings/ValidParam.h"
 
 namespace varnel_unit {
 
@@ -52,7 +52,7 @@ private:
 // expected gains the simulation credits (so 0 or below).
 class TargetMargins {
 public:
-    TargetMargins(const CGAparam& param);
+    TargetMargins(const ValidParam& param);
     // The final stats of a plan when its secondary gains come only as
     // often as at the chance asked for: stats in hundredths, uncapped, and
     // the plan's planned levels by line.
@@ -69,7 +69,7 @@ private:
 // tables made once and combined per plan.
 class LimitExcess {
 public:
-    LimitExcess(const CGAparam& param, int quantity);
+    LimitExcess(const ValidParam& param, int quantity);
     // lines: the planned levels by line; doubled_mean: twice the expected
     // HP (or MP) gained over the planned levels, as the simulation counts
     // it (m_hp or m_mp).
@@ -99,8 +99,8 @@ struct ScoreRisks {
     std::unique_ptr<const TargetMargins> margins;
     std::unique_ptr<const LimitExcess> limits[2];  // HP, MP
 
-    explicit ScoreRisks(const CGAparam& param);
-    static bool asked_for(const CGAparam& param);
+    explicit ScoreRisks(const ValidParam& param);
+    static bool asked_for(const ValidParam& param);
 };
 
 } // namespace varnel_unit

@@ -23,8 +23,8 @@ json summary_of(const json& document)
 
 } // namespace
 
-PageRun::PageRun(int id, std::unique_ptr<PageSettings> settings, std::string settings_file)
-    : m_id(id), m_settings(std::move(settings))
+PageRun::PageRun(int id, const ValidSettings& settings, std::string settings_file)
+    : m_id(id), m_settings(settings)
 {
     m_result.settings = std::move(settings_file);
 }
@@ -50,13 +50,13 @@ void PageRun::join()
 // downloads only read them.
 void PageRun::search()
 {
-    PageSettings& s = *m_settings;
-    const CGAevaluator evaluator(*s.param);
+    const CGAevaluator evaluator(m_settings.param);
     auto result = std::make_unique<CGAunit>();
-    const SearchSummary search = find_plan(s.core, s.run, evaluator, m_monitor, *result);
+    CGAcore core;
+    const SearchSummary search = find_plan(core, m_settings, evaluator, m_monitor, *result);
     auto plan = std::make_unique<EvaluatedPlan>();
     evaluator.evaluate_plan(*result, *plan);
-    const LogSource source{*s.param, *plan, search};
+    const LogSource source{m_settings.param, *plan, search};
     json document;
     m_result.page = export_text(EXPORT_HTML, evaluator, source, document);
     m_result.document = export_text(EXPORT_JSON, evaluator, source, document);
@@ -81,14 +81,14 @@ SearchSession::~SearchSession()
     shutdown();
 }
 
-std::shared_ptr<PageRun> SearchSession::start(std::unique_ptr<PageSettings> settings, std::string settings_file)
+std::shared_ptr<PageRun> SearchSession::start(const ValidSettings& settings, std::string settings_file)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_closed || (m_last && !m_last->finished()))
         return nullptr;
     if (m_last)
         m_last->join();
-    m_last = std::make_shared<PageRun>(m_next_id++, std::move(settings), std::move(settings_file));
+    m_last = std::make_shared<PageRun>(m_next_id++, settings, std::move(settings_file));
     m_last->start();
     return m_last;
 }

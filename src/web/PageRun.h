@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "imex/GAimex.h"
+#include "run/ValidSettings.h"
 #include "web/PageMonitor.h"
-#include "web/PageSettings.h"
 #include "web/SearchEvents.h"
 
 // What a finished run offers, every text whole.
@@ -29,9 +30,8 @@ struct RunResult {
 
 class PageRun {
 public:
-    // settings: read and validated; settings_file: them as a settings file
-    // that repeats the run.
-    PageRun(int id, std::unique_ptr<PageSettings> settings, std::string settings_file);
+    // settings_file: the settings as a settings file that repeats the run.
+    PageRun(int id, const ValidSettings& settings, std::string settings_file);
     ~PageRun();
     PageRun(const PageRun&) = delete;
     PageRun& operator=(const PageRun&) = delete;
@@ -52,7 +52,7 @@ public:
 
 private:
     const int m_id;
-    std::unique_ptr<PageSettings> m_settings;
+    const ValidSettings m_settings;
     SearchEvents m_events;
     PageMonitor m_monitor{m_events};
     RunResult m_result;
@@ -68,7 +68,7 @@ public:
 
     // Starts a run with the settings unless one is running; the new run,
     // or null when one is running.
-    std::shared_ptr<PageRun> start(std::unique_ptr<PageSettings> settings, std::string settings_file);
+    std::shared_ptr<PageRun> start(const ValidSettings& settings, std::string settings_file);
     // The run of this id while it is the running or the last one; else null.
     std::shared_ptr<PageRun> find(int id);
     // The running search, if any (its id; 0 when none).

@@ -5,16 +5,14 @@
 #include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
-#include "run/RunStages.h"
 #include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
 
 const char PAGE_SETTINGS_NAME[] = "画面の設定";
 
-PageSettings::PageSettings() : m_refusal(std::make_unique<json>())
+PageSettings::PageSettings()
 {
-    core.initialize(*param);
     run.from_page = true;
 }
 
@@ -33,16 +31,16 @@ void PageSettings::advise()
     advise_settings(run);
 }
 
-bool PageSettings::validate()
+Validation<ValidSettings> PageSettings::validate() const
 {
-    char message[MESSAGE_SIZE] = "";
-    RefusalDetail detail;
-    if (validate_run(core, run, message, detail))
-        return true;
-    *m_refusal = json{{"key", detail.key},
-                      {"message", sjis_to_utf8(message)},
-                      {"accepted", sjis_to_utf8(detail.accepted)}};
-    return false;
+    return validate_settings(run);
+}
+
+json refusal_json(const Refusal& refusal)
+{
+    return json{{"key", refusal.detail.key},
+                {"message", sjis_to_utf8(refusal.message)},
+                {"accepted", sjis_to_utf8(refusal.detail.accepted)}};
 }
 
 json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit)

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "config/RunSettings.h"
-#include "engine/GAcore.h"
 #include "imex/GAimex.h"
+#include "run/ValidSettings.h"
 
 // The name the page's own settings have in messages.
 extern const char PAGE_SETTINGS_NAME[];
@@ -38,11 +38,8 @@ public:
     void read(const std::string& text, const char* name = PAGE_SETTINGS_NAME);
     // The checks of several settings at once, once all are read.
     void advise();
-    // Validates; false with the refusal filled in.
-    bool validate();
+    Validation<ValidSettings> validate() const;
 
-    // {"key", "message", "accepted"} of the last refusal.
-    const nlohmann::ordered_json& refusal() const { return *m_refusal; }
     // The diagnostics so far: [{"key", "file", "line", "text"}], at most
     // DIAGNOSTICS_SHOWN of them.
     nlohmann::ordered_json diagnostics() const;
@@ -54,12 +51,11 @@ public:
 
     std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
     std::unique_ptr<CGAunit> input = std::make_unique<CGAunit>();
-    CGAcore core;
     RunSettings run{*param, *input};
-
-private:
-    std::unique_ptr<nlohmann::ordered_json> m_refusal;
 };
+
+// A refusal as the page shows it: {"key", "message", "accepted"}.
+nlohmann::ordered_json refusal_json(const Refusal& refusal);
 
 // Diagnostics as the page shows them: [{"key", "file", "line", "text"}],
 // at most `limit` of them.

@@ -11,6 +11,7 @@
 #include "text/Encoding.h"
 #include "web/GameTables.h"
 #include "web/PageAssets.h"
+#include "web/PageSettings.h"
 
 using json = nlohmann::ordered_json;
 
@@ -220,9 +221,9 @@ WebResponse check_settings(const PageInput& input)
 {
     const std::unique_ptr<PageSettings> settings = read_settings(input);
     settings->advise();
-    const bool valid = settings->validate();
-    return answer(200, json{{"ok", valid},
-                            {"refusal", valid ? json(nullptr) : settings->refusal()},
+    const Validation<ValidSettings> valid = settings->validate();
+    return answer(200, json{{"ok", bool(valid)},
+                            {"refusal", valid ? json(nullptr) : refusal_json(valid.refusal())},
                             {"diagnostics", settings->diagnostics()}});
 }
 
@@ -427,12 +428,13 @@ WebResponse WebApp::start_run(const WebRequest& request)
     std::unique_ptr<PageSettings> settings = read_settings(input);
     const bool clock_seeded = !settings->run.evaluate_only && draw_clock_seed(*settings->param);
     settings->advise();
-    if (!settings->validate())
-        return answer(422, json{{"refusal", settings->refusal()}, {"diagnostics", settings->diagnostics()}});
+    const Validation<ValidSettings> valid = settings->validate();
+    if (!valid)
+        return answer(422, json{{"refusal", refusal_json(valid.refusal())}, {"diagnostics", settings->diagnostics()}});
     json started{{"diagnostics", settings->diagnostics()},
                  {"seed", clock_seeded ? json(settings->param->m_opt_random_seed) : json(nullptr)}};
     std::string file_text = settings_file(input, *settings, clock_seeded);
-    const std::shared_ptr<PageRun> run = m_session.start(std::move(settings), std::move(file_text));
+    const std::shared_ptr<PageRun> run = m_session.start(*valid, std::move(file_text));
     if (!run)
         return busy();
     started["id"] = run->id();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/GAcore.h"
+#include "support/adjustable_record.h"
 #include "support/threads.h"
 
 // Far more stop checks than any search of these tests makes: a search that
@@ -89,12 +90,10 @@ inline int last_update_score(const std::string& lines)
 
 class EngineTest : public ::testing::Test {
 protected:
-    CGAparam param;
+    AdjustableRecord param;
     std::optional<CGAevaluator> evaluator;
     RecordingMonitor monitor;
     CGAcore core;
-
-    void SetUp() override { core.initialize(param); }
 
     // A small, fast search: few planned levels, a small population.
     void small_search(int level, int generations)
@@ -114,7 +113,7 @@ protected:
         if (param.m_ga_threads == 0)
             param.m_ga_threads = varnel_test::threads_under_test();
         char message[MESSAGE_SIZE] = "";
-        ASSERT_TRUE(core.validate(message)) << message;
+        ASSERT_TRUE(param.validate(message)) << message;
         evaluator.emplace(param);
         core.attach(*evaluator, monitor);
     }

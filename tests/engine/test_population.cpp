@@ -14,7 +14,7 @@ CGAunit build_with(uint32_t word, int level)
 
 } // namespace
 
-TEST_F(EngineTest, InitializeResetsTheEngineAndBindsTheSettings)
+TEST_F(EngineTest, InitializeResetsTheEngine)
 {
     core.m_try_index = 2;
     core.m_generation = 7;
@@ -23,8 +23,6 @@ TEST_F(EngineTest, InitializeResetsTheEngineAndBindsTheSettings)
     core.m_stop_request = STOP_INTERRUPT;
     core.m_stop_try_index = 1;
     core.m_stop_generation = 6;
-    param.m_stat_min[2] = 40;
-    param.m_stat_max[6] = 90;
     core.initialize();
     EXPECT_EQ(core.m_try_index, 0);
     EXPECT_EQ(core.m_generation, 0);
@@ -33,14 +31,6 @@ TEST_F(EngineTest, InitializeResetsTheEngineAndBindsTheSettings)
     EXPECT_EQ(core.m_stop_request, STOP_NONE);
     EXPECT_EQ(core.m_stop_try_index, 0);
     EXPECT_EQ(core.m_stop_generation, 0);
-    EXPECT_EQ(core.m_param, &param);
-    EXPECT_EQ(param.m_stat_min[2], 40);  // the settings are the caller's
-    CGAparam other;
-    core.initialize(other);
-    EXPECT_EQ(core.m_param, &other);
-    core.initialize(param);
-    EXPECT_EQ(param.m_stat_min[2], 0);
-    EXPECT_EQ(param.m_stat_max[6], 255);
 }
 
 TEST_F(EngineTest, AddUniqueComparesGenomesOnly)

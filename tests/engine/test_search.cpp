@@ -215,7 +215,8 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
     for (const Case& c : {Case{70, 20, 20, 20, 2, 150, SAFETY_CHECKS}, Case{30, 400, 400, 300, 1, 6, 10}}) {
         std::vector<SearchRecord> records;
         for (int threads : {1, 2, 3, 8}) {
-            core.initialize(param);
+            param.initialize();
+            core.initialize();
             param.m_level = c.level;
             param.m_ga_unit_twice = c.twice;
             param.m_ga_unit_unif = c.unif;

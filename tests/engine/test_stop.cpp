@@ -55,7 +55,8 @@ TEST_F(StopTest, StopBeforeTheRunKeepsTheBestStartingBuild)
 {
     for (int trials : {1, 3}) {
         for (bool imported : {true, false}) {
-            core.initialize(param);
+            param.initialize();
+            core.initialize();
             param.m_ga_try_time = trials;
             small_search(40, 1000);
             ASSERT_LT(param.m_ga_unit_total, STOP_CHECK_INTERVAL);
@@ -84,7 +85,8 @@ TEST_F(StopTest, StopBeforeTheRunKeepsTheBestStartingBuild)
 TEST_F(StopTest, StopDuringTheLoopKeepsTheBestBuildSoFar)
 {
     for (int trials : {1, 3}) {
-        core.initialize(param);
+        param.initialize();
+        core.initialize();
         param.m_ga_try_time = trials;
         small_search(40, 1000);
         monitor = RecordingMonitor();
@@ -134,7 +136,8 @@ TEST_F(StopTest, StopDuringThePolishKeepsTheClimbSoFar)
 {
     const double limit = 0.3;
     for (int reason : {STOP_INTERRUPT, STOP_TIME_LIMIT}) {
-        core.initialize(param);
+        param.initialize();
+        core.initialize();
         param.m_ga_time_limit = reason == STOP_TIME_LIMIT ? limit : 0;
         param.m_level = 80;
         param.m_ga_generation = 2;
@@ -172,7 +175,8 @@ TEST_F(StopTest, TrialsAfterAStopAreSkippedUnfilled)
 {
     std::vector<uint32_t> next_draw;
     for (int trials : {2, 5}) {
-        core.initialize(param);
+        param.initialize();
+        core.initialize();
         param.m_ga_try_time = trials;
         small_search(40, 1000);
         monitor = RecordingMonitor();

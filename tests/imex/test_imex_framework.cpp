@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(AllFormats, WriterSource, testing::Values(0, 1, 2, 3));
 
 class ImportFile : public testing::Test {
 protected:
-    std::unique_ptr<CGAparam> record = default_param();
-    CGAparam& param = *record;
+    std::unique_ptr<AdjustableRecord> record = std::make_unique<AdjustableRecord>();
+    AdjustableRecord& param = *record;
     CGAunit unit;
 };
 

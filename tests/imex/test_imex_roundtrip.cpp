@@ -32,7 +32,7 @@ void plan(CGAunit& unit, bool one_band)
 }
 
 // Writes the log of the format into a file of the case's own.
-std::string write_log(const CGAparam& param, const CGAunit& unit, int format)
+std::string write_log(const ValidParam& param, const CGAunit& unit, int format)
 {
     // ctest runs the cases in parallel, so each case writes its own file.
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
