@@ -29,6 +29,9 @@ double per_cent_cut(double chance)
     return std::floor(chance * 1000) / 10;
 }
 
+// The targets the score counts that the plan meets with its expected
+// stats, yet a player following it may well miss; one the plan misses
+// already shows so in the report.
 void tell_target_chances(const CGAevaluator& evaluator, const LogSource& source, std::vector<std::string>& lines)
 {
     const ValidParam& p = source.param;
@@ -36,7 +39,8 @@ void tell_target_chances(const CGAevaluator& evaluator, const LogSource& source,
     evaluator.target_chances(source.plan.trace, chance);
     bool told = false;
     for (int s = 0; s < STAT_NUM; s++) {
-        if (p.m_stat_min[s] <= 0 || chance[s] >= TARGET_CHANCE_TOLD)
+        const bool met = source.plan.unit.m_stat[s] >= p.m_stat_min_scaled[s];
+        if (p.m_stat_min[s] <= 0 || p.m_stat_wei[s] == 0 || !met || chance[s] >= TARGET_CHANCE_TOLD)
             continue;
         lines.push_back(formatted("warning : %sが目標%d以上になる確率は%.1f%%です(ランダム上昇率%d%%の二次上昇しだい)\n",
                                   g_tw_lvup_manual[s].name, p.m_stat_min[s], per_cent_cut(chance[s]),

@@ -10,12 +10,16 @@
 #include "unit/GAevaluator_risk.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "unit/GAevaluator.h"
 
 namespace varnel_unit {
 
 namespace {
+
+// ln(2^100): far enough from the limit that the other side cannot count.
+const double FAR_LOG = 100 * std::log(2.0);
 
 struct GainRange {
     int low;
@@ -75,12 +79,13 @@ LimitExcess::LimitExcess(const ValidParam& param, int quantity)
 {
     for (int x = 0; x < XIEN_NUM; x++) {
         const GainRange range = line_range(x, quantity);
-        m_low_of_line[x] = range.low;
         m_width_of_line[x] = range.high - range.low;
     }
     std::vector<int> widths(m_width_of_line, m_width_of_line + XIEN_NUM);
     std::sort(widths.begin(), widths.end());
     widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    for (int x = 0; x < XIEN_NUM; x++)
+        m_group_of_line[x] = int(std::lower_bound(widths.begin(), widths.end(), m_width_of_line[x]) - widths.begin());
     for (const int width : widths) {
         Width w{width, {}, {}, {}};
         std::vector<double> sum{1.0};
@@ -106,48 +111,64 @@ double LimitExcess::beyond(const Width& w, int count, int64_t u) const
     return w.beyond[w.offset[size_t(count)] + size_t(u)];
 }
 
+// The total is the lowest one plus the sums of each width's gains.  Far
+// from the limit (by the Hoeffding bound, the chance of the other side is
+// below 2^-100 of the gains' spread) the excess is 0 or the mean's excess
+// as it stands; near it the widest sum's table is combined with the
+// distribution of the others, one total at a time.
 double LimitExcess::excess(const LineCounts& lines, int64_t doubled_mean) const
 {
     int count_of_width[XIEN_NUM] = {};
     int64_t doubled_fixed = doubled_mean;  // twice what every total has
     int64_t spread = 0;                    // the highest total above the lowest
+    int64_t squares = 0;                   // the sum of the squared widths of all levels
     for (int x = 0; x < XIEN_NUM; x++) {
         const int c = lines.line[x];
-        const size_t k = size_t(std::find_if(m_widths.begin(), m_widths.end(),
-                                             [&](const Width& w) { return w.width == m_width_of_line[x]; }) -
-                                m_widths.begin());
-        count_of_width[k] += c;
-        doubled_fixed -= int64_t(c) * m_width_of_line[x];
-        spread += int64_t(c) * m_width_of_line[x];
+        const int width = m_width_of_line[x];
+        count_of_width[m_group_of_line[x]] += c;
+        doubled_fixed -= int64_t(c) * width;
+        spread += int64_t(c) * width;
+        squares += int64_t(c) * width * width;
     }
     // The total past the limit: u above the lowest total.
     const int64_t u = m_limit - (m_base + doubled_fixed / 2);
-    if (u >= spread)
+    const double mean_excess = double(m_base) + double(doubled_mean) / 2.0 - m_limit;
+    const double far = std::sqrt(double(squares) * FAR_LOG / 2.0);
+    if (u >= spread || double(u) - double(spread) / 2.0 > far)
         return 0.0;
-    if (u <= 0)
-        return double(m_base) + double(doubled_mean) / 2.0 - m_limit;
-    // The widest sum by its table, the others' totals by their
-    // distributions, combined one total at a time.
+    if (u <= 0 || double(spread) / 2.0 - double(u) > far)
+        return mean_excess;
     size_t widest = 0;
     for (size_t k = 1; k < m_widths.size(); k++)
         if (int64_t(count_of_width[k]) * m_widths[k].width > int64_t(count_of_width[widest]) * m_widths[widest].width)
             widest = k;
-    std::vector<double> others{1.0};
+    std::vector<double> combined{1.0};
+    const double* others = combined.data();
+    size_t others_size = 1;
     for (size_t k = 0; k < m_widths.size(); k++) {
         if (k == widest || count_of_width[k] == 0)
             continue;
         const Width& w = m_widths[k];
         const double* p = &w.probability[w.offset[size_t(count_of_width[k])]];
         const size_t size = size_t(count_of_width[k]) * size_t(w.width) + 1;
-        std::vector<double> sum(others.size() + size - 1, 0.0);
-        for (size_t i = 0; i < others.size(); i++)
+        if (others_size == 1) {
+            others = p;
+            others_size = size;
+            continue;
+        }
+        std::vector<double> sum(others_size + size - 1, 0.0);
+        for (size_t i = 0; i < others_size; i++)
             for (size_t j = 0; j < size; j++)
                 sum[i + j] += others[i] * p[j];
-        others = std::move(sum);
+        combined = std::move(sum);
+        others = combined.data();
+        others_size = combined.size();
     }
+    const Width& w = m_widths[widest];
+    const int count = count_of_width[widest];
     long double expected = 0.0L;
-    for (size_t t = 0; t < others.size(); t++)
-        expected += others[t] * beyond(m_widths[widest], count_of_width[widest], u - int64_t(t));
+    for (size_t t = 0; t < others_size; t++)
+        expected += others[t] * beyond(w, count, u - int64_t(t));
     return double(expected);
 }
 

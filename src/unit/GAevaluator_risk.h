@@ -86,7 +86,7 @@ private:
     int64_t m_base;              // the style's level-1 value when the plan starts from it
     int m_limit;
     int m_width_of_line[XIEN_NUM];
-    int m_low_of_line[XIEN_NUM];
+    int m_group_of_line[XIEN_NUM];  // the index of the line's width in m_widths
     std::vector<Width> m_widths;
 
     double beyond(const Width& w, int count, int64_t u) const;

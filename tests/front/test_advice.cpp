@@ -120,7 +120,7 @@ TEST_F(Advice, ImportOfTheWrongFormatIsTold)
     r = run(SEARCH + "import_talessimu run.cfg\n");
     EXPECT_NE(r.err.find("run.cfg からは talessimu 形式の育成計画を1行も読み取れませんでした"), std::string::npos) << r.err;
     r = run(SEARCH + "import_oresim lucian.oresim.log\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(varnel_test::without_plan_advice(r.err), "");
 }
 
 // A file full of mistakes gives one line each, up to a limit, and then how
@@ -159,6 +159,6 @@ TEST_F(Advice, GoodSettingsAreToldNothing)
         options.args = {"-c", (examples / name).string(), "ga_generation", "2"};
         const varnel_test::ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
         EXPECT_EQ(r.status, 0) << name;
-        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(varnel_test::without_plan_advice(r.err), "") << name;
     }
 }

@@ -74,7 +74,7 @@ TEST_F(EvaluateOnly, ReportsThePlanAsTheSearchReportedIt)
         const std::string untimed = std::regex_replace(report, std::regex("total time #\\[s\\] avg time #\\[ns\\]"),
                                                        "total time 0.000[s] avg time 0.000[ns]");
         EXPECT_EQ(r.out, BANNER + SEPARATOR + untimed) << name;
-        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(varnel_test::without_plan_advice(r.err), "") << name;
     }
 }
 

@@ -171,7 +171,8 @@ TEST_P(DocumentOfRun, ScoreIsTheReportsAndTheSumOfItsTerms)
 
 // Each target's chance is a probability, certain for a target of 0 and
 // decided by the expected stat when the rate leaves nothing to chance; the
-// run warns on standard error of exactly the targets below 95 %.
+// run warns on standard error of exactly the scored targets it meets with
+// its expected stats at a chance below 95 %.
 TEST_P(DocumentOfRun, TargetChancesAreTheWarningsOfTheRun)
 {
     const int rate = document["settings"]["random_rate"];
@@ -191,7 +192,8 @@ TEST_P(DocumentOfRun, TargetChancesAreTheWarningsOfTheRun)
     for (size_t s = 0; s < names.size(); s++) {
         const json& stat = document["final"]["stats"][s];
         const bool told = err.find("warning : " + names[s]["name"].get<std::string>() + u8"が目標") != std::string::npos;
-        EXPECT_EQ(told, stat["target"].get<int>() > 0 && stat["probability_met"].get<double>() < 0.95)
+        const bool counted = stat["target"].get<int>() > 0 && stat["weight"].get<int>() != 0;
+        EXPECT_EQ(told, counted && stat["shortfall"].get<double>() == 0 && stat["probability_met"].get<double>() < 0.95)
             << names[s]["name"] << " " << stat["probability_met"] << "\n" << err;
     }
 }

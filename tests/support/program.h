@@ -53,6 +53,25 @@ inline std::string output_of(const std::string& command)
     return run_command(command).out;
 }
 
+// Standard error without what a run tells of the plan it found after the
+// report (the chance of its targets, HP or MP beyond the game's limits), in
+// Shift_JIS or UTF-8: what is left is what the run said of its settings.
+inline std::string without_plan_advice(const std::string& err)
+{
+    const char* const marks[] = {"以上になる確率は", u8"以上になる確率は", "はゲームの上限", u8"はゲームの上限",
+                                 "info : opt_target_confidence"};
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        bool advice = false;
+        for (const char* mark : marks)
+            advice = advice || line.find(mark) != std::string::npos;
+        if (!advice)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
 inline void write_file(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
