@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/GAcore_lineage.h"
 #include "engine/GAcore_rank.h"
@@ -24,6 +25,10 @@ constexpr int STALL_DRAWS_PER_UNIT = 1000;
 // clock mixed with the process id, so that runs started at the same moment
 // (one script starting several) still differ.
 uint32_t clock_seed();
+
+namespace varnel_engine {
+struct DeepMove;
+}
 
 class CGAcore {
 public:
@@ -91,4 +96,8 @@ private:
                     Report report);
     bool sort_level_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
     bool sort_band_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
+    struct DeepBatch;
+    bool deep_polish(CGAunit& current, EvalTrace& trace);
+    bool climb_moves(CGAunit& current, EvalTrace& trace, DeepBatch& batch,
+                     const std::vector<varnel_engine::DeepMove>& moves, bool once, bool& improved);
 };
