@@ -67,6 +67,10 @@ private:
     Lineage m_lineage;          // what each generation of a trial was bred from
     GenomeSpan m_span;          // the genome words the builds of the trial differ in
     Workers m_workers;          // the threads of the run
+    // An island of ga_islands: a search on one thread, seeded with its own
+    // seed, whose best plan the run recombines.
+    bool m_island = false;
+    uint32_t m_island_seed = 0;
 
     // Draws of one generation's breeding.
     struct Breeding {
@@ -82,6 +86,8 @@ private:
     int stop_request();
     bool stop_requested();
     void run_trial(CGAunit* population, int count);
+    void genetic_islands(CGAunit& input, CGAunit& result, bool imported);
+    void run_islands(const CGAunit& input, bool imported, std::vector<CGAunit>& bests);
     int best_index(CGAunit* population, int count);
     int draw_rank();
     int thread_count() const;
