@@ -98,8 +98,8 @@ void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const Se
     evaluator.evaluate_plan(unit, *plan);
     const LogSource source{evaluator.param(), *plan, search};
     std::vector<char> text(LOG_SIZE);
-    for (int format = 0; format < 4; format++) {
-        make_imex(format)->export_log(source, text.data());
+    for (const LogFormat& format : log_formats()) {
+        format.make()->export_log(source, text.data());
         std::fputs(text.data(), stdout);
     }
     const nlohmann::ordered_json document = plan_document(evaluator, source);

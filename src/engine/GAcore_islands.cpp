@@ -26,7 +26,7 @@ public:
     void generation_ranked(const GenerationReport&) override {}
     void polished_levels(int, int, int) override {}
     void polished_bands(int, int, int, int) override {}
-    int stop_request() override
+    StopReason stop_request() override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_run.stop_request();
@@ -64,10 +64,11 @@ struct IslandRecord {
 
 } // namespace
 
-void CGAcore::genetic_islands(CGAunit& input, CGAunit& result, bool imported)
+SearchSummary CGAcore::genetic_islands(const CGAunit& given, CGAunit& result, bool imported)
 {
     rand_init();
-    start_time_limit();
+    m_monitor->search_started();
+    CGAunit input = given;
     if (imported)
         m_eval->eval(input);
     const int64_t start = steady_ms();
@@ -85,6 +86,7 @@ void CGAcore::genetic_islands(CGAunit& input, CGAunit& result, bool imported)
     run_trial(population.data(), count);
     result = population[0];
     m_eval->eval(result);
+    return summary();
 }
 
 // The islands in order of their numbers, each taken by the next free
@@ -101,14 +103,11 @@ void CGAcore::run_islands(const CGAunit& input, bool imported, std::vector<CGAun
         for (int k = next++; k < islands; k = next++) {
             RandomStream stream;
             const UseStream use(stream);
-            CGAcore island;
-            island.initialize();
+            CGAcore island(*m_eval, monitor);
             island.m_island = true;
             island.m_island_seed = island_seed(m_seed, k);
-            island.attach(*m_eval, monitor);
-            CGAunit start = input;
-            island.genetic_entrypoint(start, bests[size_t(k)], imported);
-            records[size_t(k)] = IslandRecord{island.m_elapsed_ms, island.m_generations_run, island.m_trials_run};
+            const SearchSummary done = island.genetic_entrypoint(input, bests[size_t(k)], imported);
+            records[size_t(k)] = IslandRecord{done.elapsed_ms, done.generations_run, done.trials_run};
         }
     };
     std::vector<std::thread> pool;

@@ -134,7 +134,7 @@ bool CGAcore::evaluate_generation(int total)
 // child equal to one already bred is drawn again; when the plans the
 // settings allow are nearly all in the population, that can go on without
 // end, so a long run of draws that bring nothing new ends the search
-// (STOP_STALLED), as does a stop asked for meanwhile.  False then: the
+// (StopReason::stalled), as does a stop asked for meanwhile.  False then: the
 // next generation is incomplete.
 bool CGAcore::breed_next_generation(const CGAunit* population, const int* order, CGAunit* next)
 {
@@ -187,7 +187,7 @@ bool CGAcore::breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_o
             if (breeding.count % PUBLISH_EVERY == 0)
                 m_workers.publish(breeding.count);
         } else if (++breeding.failed >= breeding.stall_limit) {
-            request_stop(STOP_STALLED);
+            request_stop(StopReason::stalled);
             return false;
         }
     }

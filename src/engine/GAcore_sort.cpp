@@ -108,7 +108,7 @@ struct CGAcore::PolishBatch {
 
 void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
 {
-    if (stop_request() != STOP_NONE) {
+    if (stop_requested()) {
         output = input;
         return;
     }

@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <iterator>
-
+#include "engine/StopReason.h"
 #include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
@@ -11,9 +10,6 @@ using json = nlohmann::ordered_json;
 namespace {
 
 const char* const QUANTITY_NAMES[QUANTITY_NUM] = {"HP", "MP", "SP", "Weight"};
-// Why a search stopped, by the engine's numbers (STOP_INTERRUPT,
-// STOP_TIME_LIMIT, STOP_STALLED); 0 is a search that ran to its end.
-const char* const STOP_NAMES[] = {nullptr, "interrupt", "time_limit", "stalled"};
 
 // Stats are kept in hundredths; the document gives them in points.
 double points(int hundredths)
@@ -207,12 +203,12 @@ json score_of(const CGAevaluator& evaluator, const EvaluatedPlan& plan)
 
 json search_of(const SearchSummary& search)
 {
-    const bool stopped = search.stop_reason > 0 && search.stop_reason < int(std::size(STOP_NAMES));
+    const char* stopped_by = stop_reason_name(search.stop_reason);
     return {{"searched", search.searched},
             {"elapsed_ms", search.elapsed_ms},
             {"generations_run", search.generations_run},
             {"trials_run", search.trials_run},
-            {"stopped_by", stopped ? json(STOP_NAMES[search.stop_reason]) : json(nullptr)},
+            {"stopped_by", stopped_by ? json(stopped_by) : json(nullptr)},
             {"seed", search.searched ? json(search.seed) : json(nullptr)}};
 }
 

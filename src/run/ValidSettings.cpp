@@ -2,9 +2,19 @@
 
 #include <cstdio>
 
+#include "imex/LogFormat.h"
 #include "text/Encoding.h"
 
 namespace {
+
+// "import_varnel, import_oresim, ...".
+std::string import_keys()
+{
+    std::string keys;
+    for (const LogFormat& format : log_formats())
+        keys += (keys.empty() ? "" : ", ") + format.import_key;
+    return keys;
+}
 
 Refusal refusal(const char* key, const std::string& message)
 {
@@ -24,9 +34,9 @@ bool check_run_settings(const RunSettings& settings, Refusal& refused)
         return false;
     }
     if (settings.evaluate_only && !settings.imported) {
-        refused = refusal("opt_evaluate_only",
-                          "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます"
-                          "(import_varnel, import_oresim, import_saibunpai, import_talessimu)");
+        std::snprintf(message, MESSAGE_SIZE, "評価のみ(opt_evaluate_only)は育成計画を読み込んだときだけ使えます(%s)",
+                      import_keys().c_str());
+        refused = refusal("opt_evaluate_only", message);
         return false;
     }
     if (!settings.refused.empty()) {

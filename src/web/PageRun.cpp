@@ -1,13 +1,25 @@
 #include "web/PageRun.h"
 
+#include "run/RunPlan.h"
 #include "run/RunStages.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-// The export kind of each log format, by format number.
-const int LOG_EXPORT_KINDS[LOG_FORMATS] = {EXPORT_VARNEL, EXPORT_ORESIM, EXPORT_SAIBUNPAI, EXPORT_TALESSIMU};
+// Where a finished run keeps the text of an export.
+std::string& text_of(RunResult& result, const ExportKind& kind)
+{
+    switch (kind.content) {
+    case ExportContent::page:
+        return result.page;
+    case ExportContent::document:
+        return result.document;
+    case ExportContent::log:
+        break;
+    }
+    return result.logs[kind.log->name];
+}
 
 json summary_of(const json& document)
 {
@@ -50,19 +62,12 @@ void PageRun::join()
 // downloads only read them.
 void PageRun::search()
 {
-    const CGAevaluator evaluator(m_settings.param);
-    auto result = std::make_unique<CGAunit>();
-    CGAcore core;
-    const SearchSummary search = find_plan(core, m_settings, evaluator, m_monitor, *result);
-    auto plan = std::make_unique<EvaluatedPlan>();
-    evaluator.evaluate_plan(*result, *plan);
-    const LogSource source{m_settings.param, *plan, search};
+    const RunOutcome outcome = run_plan(m_settings, m_monitor);
+    const CGAevaluator& evaluator = *outcome.evaluator;
+    const LogSource source = outcome.source();
     json document;
-    m_result.page = export_text(EXPORT_HTML, evaluator, source, document);
-    m_result.document = export_text(EXPORT_JSON, evaluator, source, document);
-    for (int format = 0; format < LOG_FORMATS; format++)
-        m_result.logs[format] = export_text(LOG_EXPORT_KINDS[format], evaluator, source, document);
-    m_result.report = report_text(source);
+    for (const ExportKind& kind : export_kinds())
+        text_of(m_result, kind) = export_text(kind, evaluator, source, document);
     m_result.summary = summary_of(document);
     m_finished.store(true, std::memory_order_release);
     m_events.finish("done", m_result.summary.dump());

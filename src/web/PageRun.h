@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,10 +21,11 @@
 
 // What a finished run offers, every text whole.
 struct RunResult {
-    std::string report;     // the text report (the native log), Shift_JIS
     std::string document;   // the plan document, JSON
     std::string page;       // the report page, HTML
-    std::string logs[LOG_FORMATS];  // the plan in each log format, Shift_JIS
+    // The plan in each log format, by the format's name, Shift_JIS; the
+    // native one is the text report.
+    std::map<std::string, std::string> logs;
     std::string settings;   // the settings the run used, UTF-8, as a settings file
     nlohmann::ordered_json summary;  // score and search, as the page's "done" event tells
 };

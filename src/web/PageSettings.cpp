@@ -18,7 +18,7 @@ PageSettings::PageSettings()
 
 LogImport PageSettings::import(const UploadedLog& log)
 {
-    return import_log_text(run, log.format, log.bytes, log.name.c_str());
+    return import_log_text(run, *log.format, log.bytes, log.name.c_str());
 }
 
 void PageSettings::read(const std::string& text, const char* name)
@@ -76,16 +76,16 @@ json PageSettings::values() const
     return values;
 }
 
-int detect_log_format(const std::string& bytes)
+const LogFormat* detect_log_format(const std::string& bytes)
 {
-    int best = -1;
+    const LogFormat* best = nullptr;
     long best_found = 0;
-    for (int format = 0; format < LOG_FORMATS; format++) {
+    for (const LogFormat& format : log_formats()) {
         PageSettings trial;
-        const LogImport found = trial.import(UploadedLog{bytes, "", format});
+        const LogImport found = trial.import(UploadedLog{bytes, "", &format});
         const long score = found.bands == 0 ? 0 : (found.named_style ? 1L << 20 : 0) + found.bands;
         if (score > best_found) {
-            best = format;
+            best = &format;
             best_found = score;
         }
     }

@@ -18,11 +18,11 @@
 // The name the page's own settings have in messages.
 extern const char PAGE_SETTINGS_NAME[];
 
-// A log the page sent: its bytes, its file name and its format (0..3).
+// A log the page sent: its bytes, its file name and its format.
 struct UploadedLog {
     std::string bytes;
     std::string name;
-    int format = 0;
+    const LogFormat* format = &native_log_format();
 };
 
 class PageSettings {
@@ -62,6 +62,6 @@ nlohmann::ordered_json refusal_json(const Refusal& refusal);
 nlohmann::ordered_json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit);
 
 // The format of a log whose format the player did not name: the one whose
-// reader finds the most of it (a style named, then the most bands); -1
-// when no reader finds a band.
-int detect_log_format(const std::string& bytes);
+// reader finds the most of it (a style named, then the most bands, then the
+// first in the table); null when no reader finds a band.
+const LogFormat* detect_log_format(const std::string& bytes);

@@ -184,9 +184,8 @@ TEST_F(SettingsFile, EveryKeyWritesItsMember)
 TEST_F(SettingsFile, ExportKeysRecordTheirFiles)
 {
     read("export_oresim o.txt\nexport_talessimu t.txt\n");
-    EXPECT_EQ(run.outputs.export_path[0], "o.txt");
-    EXPECT_EQ(run.outputs.export_path[1], "");
-    EXPECT_EQ(run.outputs.export_path[2], "t.txt");
+    const std::map<std::string, std::string> expected{{"export_oresim", "o.txt"}, {"export_talessimu", "t.txt"}};
+    EXPECT_EQ(run.outputs.export_path, expected);
 }
 
 TEST_F(SettingsFile, MissingFileIsReported)
@@ -205,7 +204,7 @@ TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
     ::testing::internal::CaptureStdout();
     read_config_text(run, text, "file.cfg");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
-    EXPECT_EQ(run.outputs.export_path[EXPORT_JSON], "out.json");
+    EXPECT_EQ(run.outputs.export_path["export_json"], "out.json");
 
     *param = CGAparam();
     RunSettings page{*param, unit};
@@ -215,7 +214,7 @@ TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(param->m_level, 120);
     EXPECT_FALSE(page.imported);
-    EXPECT_EQ(page.outputs.export_path[EXPORT_JSON], "");
+    EXPECT_EQ(page.outputs.export_path.count("export_json"), 0u);
     ASSERT_EQ(page.refused.size(), 2u);
     EXPECT_EQ(page.refused[0].key, "import_oresim");
     EXPECT_EQ(page.refused[0].source.line, 3);

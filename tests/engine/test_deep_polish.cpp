@@ -78,7 +78,6 @@ protected:
     void mage(int level, int threads)
     {
         param.initialize();
-        core.initialize();
         param.m_chara = 8;
         param.m_style = 24;
         param.m_stat_min[2] = level / 2;
@@ -92,14 +91,14 @@ TEST_F(DeepPolishTest, EndsWhereNoMoveNorExchangeRaisesTheScore)
 {
     mage(40, 1);
     CGAunit input, deep;
-    core.genetic_entrypoint(input, deep, false);
+    core->genetic_entrypoint(input, deep, false);
     EXPECT_FALSE(some_move_raises(*evaluator, deep));
     EXPECT_FALSE(some_exchange_raises(*evaluator, deep));
 
     param.m_opt_polish_deep = false;
     validate();
     CGAunit plain;
-    core.genetic_entrypoint(input, plain, false);
+    core->genetic_entrypoint(input, plain, false);
     EXPECT_GT(deep.m_score, plain.m_score);
     EXPECT_TRUE(some_move_raises(*evaluator, plain));
 }
@@ -110,7 +109,7 @@ TEST_F(DeepPolishTest, EveryThreadCountGivesTheSamePlan)
     for (int threads : {1, 2, 4, 8}) {
         mage(90, threads);
         CGAunit input, result;
-        core.genetic_entrypoint(input, result, false);
+        core->genetic_entrypoint(input, result, false);
         genomes.emplace_back(result.m_genom, result.m_genom + LEVEL_NUM);
     }
     for (size_t k = 1; k < genomes.size(); k++)
@@ -127,15 +126,14 @@ TEST_F(DeepPolishTest, StopEndsItWithTheBestPlanSoFar)
     start.genom_init(param);
     evaluator->eval(start);
     CGAunit full;
-    core.genetic_sort(start, full);
+    core->genetic_sort(start, full);
     const int checks = monitor.checks;
     for (int stop_after : {checks / 2, checks - 3}) {
         monitor = RecordingMonitor();
         monitor.stop_at_check = stop_after;
-        core.initialize();
-        core.attach(*evaluator, monitor);
+        core.emplace(*evaluator, monitor);
         CGAunit stopped;
-        core.genetic_sort(start, stopped);
+        core->genetic_sort(start, stopped);
         EXPECT_EQ(monitor.checks, stop_after) << stop_after;
         EXPECT_GE(stopped.m_score, start.m_score);
         EXPECT_LE(stopped.m_score, full.m_score);

@@ -117,7 +117,7 @@ TEST_F(EngineTest, GenomeIndexAnswersAsTheLinearScan)
         for (const CGAunit& u : offers) {
             if (scanned_count == capacity)
                 break;
-            const bool by_scan = core.genetic_add_unique(scanned_count, scanned.data(), u);
+            const bool by_scan = core->genetic_add_unique(scanned_count, scanned.data(), u);
             EXPECT_EQ(index.add_unique(indexed_count, indexed.data(), u), by_scan);
         }
         ASSERT_EQ(indexed_count, scanned_count);

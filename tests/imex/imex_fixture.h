@@ -25,6 +25,13 @@ struct Band {
     }
 };
 
+// A row of the table of log formats by the number the cases give it, its
+// place in the table: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
+inline const LogFormat& format_at(int row)
+{
+    return log_formats().at(size_t(row));
+}
+
 inline std::ostream& operator<<(std::ostream& out, const Band& band)
 {
     return out << "(" << band.first << "," << band.last << "," << band.xien << "," << band.stat << ")";

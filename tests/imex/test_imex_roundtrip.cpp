@@ -44,7 +44,7 @@ std::string write_log(const ValidParam& param, const CGAunit& unit, int format)
     const auto plan = evaluated_plan(param, unit);
     const SearchSummary search;
     const LogSource source{param, *plan, search};
-    std::ofstream(path, std::ios::binary) << export_text(*make_imex(format), source);
+    std::ofstream(path, std::ios::binary) << export_text(*format_at(format).make(), source);
     return path;
 }
 
@@ -63,7 +63,7 @@ TEST_P(WriteThenRead, GivesBackBandsAndTargets)
     CGAparam& param = *record;
     preset_read_fields(param);
     CGAunit read;
-    ASSERT_TRUE(import_log(param, read, path.c_str(), c.format));
+    ASSERT_TRUE(import_log(param, read, path.c_str(), format_at(c.format)));
 
     EXPECT_EQ(genome_bands(*planned, read), genome_bands(*planned, unit));
     EXPECT_EQ(genome_bands(*planned, read).size(), c.one_band ? 1u : 4u);
