@@ -2,8 +2,10 @@
 """How good the plans of a search are: six kinds of settings, SEEDS seeds each,
 the default run and ga_islands 4 with opt_polish_deep 1 at about the same wall
 time, on THREADS threads; the gap of each plan's score to the best plan the
-script knows (the best of every run, and of one longer reference run per
-setting).  Prints a table per setting and the median and worst gaps.
+script knows: the best of every run, of one longer reference run per setting,
+and of every earlier sitting (bench/quality/best_known.tsv, which a better plan
+updates).  Prints every score, a table per setting and the median and worst
+gaps.
 
 usage: bench/quality.py VARNEL_BINARY   (run from the repository's root)
 environment: SEEDS (10), THREADS (4), ISLANDS (4)
@@ -24,6 +26,7 @@ SETTINGS = [
     ("continued log", "examples/continue_report.cfg"),
     ("example", "examples/VarnelC.cfg"),
 ]
+BEST_KNOWN = "bench/quality/best_known.tsv"
 SCORE = re.compile(rb"score = (-?\d+)")
 GENERATIONS = re.compile(r"^ga_generation\s+(\d+)", re.M)
 
@@ -44,6 +47,21 @@ def generations_of(cfg):
     return int(found[-1]) if found else 10000
 
 
+def read_best_known():
+    try:
+        with open(BEST_KNOWN, encoding="utf-8") as f:
+            return {name: int(score) for name, score in (line.rstrip("\n").split("\t") for line in f if line.strip())}
+    except FileNotFoundError:
+        return {}
+
+
+def write_best_known(known):
+    with open(BEST_KNOWN, "w", encoding="utf-8") as f:
+        for name, _ in SETTINGS:
+            if name in known:
+                f.write("%s\t%d\n" % (name, known[name]))
+
+
 def gap(score, best):
     return 100.0 * (best - score) / abs(best)
 
@@ -55,22 +73,27 @@ def main():
     islands = int(os.environ.get("ISLANDS", "4"))
     common = ["ga_threads", threads]
     summary = []
+    known = read_best_known()
     for name, cfg in SETTINGS:
         generations = generations_of(cfg)
         default = [run(binary, cfg, common + ["opt_random_seed", s]) for s in range(1, seeds + 1)]
         default_wall = statistics.median(w for _, w in default)
-        # Islands at the default's wall time: their generations scaled once
-        # from a first guess (each island runs on one thread).
+        # Islands at the default's wall time: their generations scaled from
+        # a first guess (each island runs on one thread) by the median wall
+        # time of three seeds, twice.
         deep = common + ["ga_islands", islands, "opt_polish_deep", 1]
-        guess = max(50, generations * threads // (islands + threads))
-        _, guess_wall = run(binary, cfg, deep + ["ga_generation", guess, "opt_random_seed", 1])
-        scaled = max(50, int(guess * default_wall / guess_wall))
+        scaled = max(50, generations * threads // (islands + threads))
+        for _ in range(2):
+            walls = [run(binary, cfg, deep + ["ga_generation", scaled, "opt_random_seed", s])[1] for s in (1, 2, 3)]
+            scaled = max(50, int(scaled * default_wall / statistics.median(walls)))
         tried = [run(binary, cfg, deep + ["ga_generation", scaled, "opt_random_seed", s])
                  for s in range(1, seeds + 1)]
         tried_wall = statistics.median(w for _, w in tried)
         reference, _ = run(binary, cfg, common + ["ga_islands", 2 * islands, "opt_polish_deep", 1,
                                                   "ga_generation", 3 * generations, "opt_random_seed", 99])
-        best = max([reference] + [s for s, _ in default] + [s for s, _ in tried])
+        best = max([reference, known.get(name, reference)] + [s for s, _ in default] + [s for s, _ in tried])
+        known[name] = best
+        write_best_known(known)
         rows = []
         for label, results, wall in (("default", default, default_wall),
                                      ("islands %d + deep, %d generations" % (islands, scaled), tried, tried_wall)):
@@ -78,6 +101,8 @@ def main():
             rows.append((label, statistics.median(gaps), max(gaps), wall))
         summary.append((name, best, rows))
         print("%s (%s): best known %d" % (name, cfg, best))
+        print("  scores: default %s; islands %s; reference %d" % (" ".join(str(v) for v, _ in default),
+                                                                 " ".join(str(v) for v, _ in tried), reference))
         for label, median_gap, worst_gap, wall in rows:
             print("  %-36s median gap %.3f %%, worst %.3f %%, median wall %.2f s" % (label, median_gap, worst_gap, wall))
         sys.stdout.flush()

@@ -134,7 +134,9 @@ public:
 
     // The score of a simulated build, and its five terms in their order;
     // with `packed`, of the results in `unit` of the genome `packed`
-    // (packed_element, by planned level).
+    // (packed_element, by planned level).  Without the terms that look at
+    // the final state's distributions (eval_score_risks), which need the
+    // final stats uncapped: a simulation adds them.
     int eval_score(const CGAunit& unit) const;
     int eval_score(const CGAunit& unit, const uint8_t* packed) const;
     ScoreTerms eval_score_terms(const CGAunit& unit) const;
