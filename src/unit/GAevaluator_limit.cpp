@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "unit/GAevaluator.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 // ln(2^100): far enough from the limit that the other side cannot count.
 const double FAR_LOG = 100 * std::log(2.0);
+// The chance a sum's distribution may leave out at each end when it is
+// combined with another: 2^-64, below what a double of the result holds.
+const double TAIL_CHANCE = std::ldexp(1.0, -64);
 
 struct GainRange {
     int low;
@@ -71,6 +75,21 @@ std::vector<double> beyond_of(const std::vector<double>& probability)
     return beyond;
 }
 
+// Where a distribution's tails of less than TAIL_CHANCE begin: the first
+// and last totals kept.
+std::pair<int, int> kept_totals(const std::vector<double>& probability)
+{
+    int first = 0;
+    long double below = probability[0];
+    while (first + 1 < int(probability.size()) && below < TAIL_CHANCE)
+        below += probability[size_t(++first)];
+    int last = int(probability.size()) - 1;
+    long double above = probability[size_t(last)];
+    while (last > first && above < TAIL_CHANCE)
+        above += probability[size_t(--last)];
+    return {first, last};
+}
+
 } // namespace
 
 LimitExcess::LimitExcess(const ValidParam& param, int quantity)
@@ -87,13 +106,16 @@ LimitExcess::LimitExcess(const ValidParam& param, int quantity)
     for (int x = 0; x < XIEN_NUM; x++)
         m_group_of_line[x] = int(std::lower_bound(widths.begin(), widths.end(), m_width_of_line[x]) - widths.begin());
     for (const int width : widths) {
-        Width w{width, {}, {}, {}};
+        Width w{width, {}, {}, {}, {}, {}};
         std::vector<double> sum{1.0};
         for (int count = 0; count <= m_levels; count++) {
             w.offset.push_back(w.probability.size());
             w.probability.insert(w.probability.end(), sum.begin(), sum.end());
             const std::vector<double> beyond = beyond_of(sum);
             w.beyond.insert(w.beyond.end(), beyond.begin(), beyond.end());
+            const std::pair<int, int> kept = kept_totals(sum);
+            w.kept_first.push_back(kept.first);
+            w.kept_last.push_back(kept.second);
             sum = one_more(sum, width);
         }
         m_widths.push_back(std::move(w));
@@ -142,16 +164,21 @@ double LimitExcess::excess(const LineCounts& lines, int64_t doubled_mean) const
     for (size_t k = 1; k < m_widths.size(); k++)
         if (int64_t(count_of_width[k]) * m_widths[k].width > int64_t(count_of_width[widest]) * m_widths[widest].width)
             widest = k;
+    // The other widths' distribution, its totals from `lowest` on.
     std::vector<double> combined{1.0};
     const double* others = combined.data();
     size_t others_size = 1;
+    int64_t lowest = 0;
     for (size_t k = 0; k < m_widths.size(); k++) {
-        if (k == widest || count_of_width[k] == 0)
+        const int c = count_of_width[k];
+        if (k == widest || c == 0)
             continue;
         const Width& w = m_widths[k];
-        const double* p = &w.probability[w.offset[size_t(count_of_width[k])]];
-        const size_t size = size_t(count_of_width[k]) * size_t(w.width) + 1;
-        if (others_size == 1) {
+        const int first = w.kept_first[size_t(c)];
+        const double* p = &w.probability[w.offset[size_t(c)] + size_t(first)];
+        const size_t size = size_t(w.kept_last[size_t(c)] - first + 1);
+        lowest += first;
+        if (others == combined.data() && others_size == 1) {
             others = p;
             others_size = size;
             continue;
@@ -168,7 +195,7 @@ double LimitExcess::excess(const LineCounts& lines, int64_t doubled_mean) const
     const int count = count_of_width[widest];
     long double expected = 0.0L;
     for (size_t t = 0; t < others_size; t++)
-        expected += others[t] * beyond(w, count, u - int64_t(t));
+        expected += others[t] * beyond(w, count, u - lowest - int64_t(t));
     return double(expected);
 }
 

@@ -81,6 +81,10 @@ private:
         std::vector<size_t> offset;      // by count: where its entries start
         std::vector<double> probability; // of the sum 0..count * width of `count` gains 0..width
         std::vector<double> beyond;      // E[max(0, sum - u)] for u = 0..count * width
+        // By count: the sums whose probabilities matter, kept_first..kept_last
+        // (what lies outside on either side has less than TAIL_CHANCE).
+        std::vector<int> kept_first;
+        std::vector<int> kept_last;
     };
     int m_levels;
     int64_t m_base;              // the style's level-1 value when the plan starts from it
