@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,14 +41,16 @@ protected:
     }
 };
 
-// A mage at level 255 who values MP: what its expected MP has beyond 5000
-// counts in the score, and the run says how much; with opt_cap_hpmp the
-// search counts MP up to the limit and the plan holds more HP.
+// A mage's plan to level 255, INT then MR in 氷結系, for one who values MP:
+// what its expected MP has beyond 5000 counts in the score, and the run
+// says how many points; with opt_cap_hpmp the score leaves exactly those
+// out and nothing is told.
 TEST_F(PlanAdvice, HpAndMpBeyondTheLimitsAreToldOrLeftOut)
 {
     varnel_test::write_file(dir / "empty.cfg", "");
-    const std::vector<std::string> mage = {"-c", "empty.cfg", "chara", "8", "style", "24", "level", "255",
-                                           "stat_wei_mp", "0.1", "ga_generation", "120"};
+    varnel_test::write_file(dir / "mage.log", u8"Lv  2 - Lv130 | 氷結系 / INT\nLv131 - Lv255 | 氷結系 / MR\n");
+    const std::vector<std::string> mage = {"-c", "empty.cfg", "import_varnel", "mage.log", "chara", "8", "style",
+                                           "24", "level", "255", "stat_wei_mp", "0.1", "opt_evaluate_only", "1"};
     const varnel_test::ProcessResult told = run(mage);
     ASSERT_EQ(told.status, 0) << told.err;
     const json& mp = document["quantities"][1]["distribution"];
@@ -54,10 +58,14 @@ TEST_F(PlanAdvice, HpAndMpBeyondTheLimitsAreToldOrLeftOut)
     for (size_t i = 0; i < mp["probability"].size(); i++)
         mean += mp["probability"][i].get<double>() * double(mp["first"].get<int>() + int(i));
     ASSERT_GT(mean, 5500);
-    EXPECT_NE(told.err.find(u8"warning : 期待MP "), std::string::npos) << told.err;
-    EXPECT_NE(told.err.find(u8"はゲームの上限 5000 を超えています"), std::string::npos) << told.err;
+    const std::regex line(u8"warning : 期待MP (\\d+) はゲームの上限 5000 を超えています: 上限を超える分にスコア (\\d+) 点");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(told.err, m, line)) << told.err;
+    EXPECT_NEAR(std::stoi(m[1]), mean, 0.5);
+    const int paid = std::stoi(m[2]);
+    EXPECT_GT(paid, 0);
     EXPECT_EQ(document["score"]["terms"]["beyond_limit"], 0);
-    const int hp_before = document["quantities"][0]["mean"];
+    const int total = document["score"]["total"];
 
     std::vector<std::string> capped = mage;
     capped.insert(capped.end(), {"opt_cap_hpmp", "1"});
@@ -65,8 +73,8 @@ TEST_F(PlanAdvice, HpAndMpBeyondTheLimitsAreToldOrLeftOut)
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.err.find(u8"はゲームの上限"), std::string::npos) << quiet.err;
     EXPECT_TRUE(document["settings"]["cap_hpmp"].get<bool>());
-    EXPECT_LE(document["score"]["terms"]["beyond_limit"].get<int>(), 0);
-    EXPECT_GT(document["quantities"][0]["mean"].get<int>(), hp_before + 300);
+    EXPECT_EQ(document["score"]["terms"]["beyond_limit"], -paid);
+    EXPECT_EQ(document["score"]["total"], total - paid);
 }
 
 // The example's plan meets its DEX target on average only; at 95 % the
