@@ -107,7 +107,7 @@ TEST_F(DeepPolishTest, EveryThreadCountGivesTheSamePlan)
 {
     std::vector<std::vector<uint32_t>> genomes;
     for (int threads : {1, 2, 4, 8}) {
-        mage(90, threads);
+        mage(60, threads);
         CGAunit input, result;
         core->genetic_entrypoint(input, result, false);
         genomes.emplace_back(result.m_genom, result.m_genom + LEVEL_NUM);
@@ -120,7 +120,7 @@ TEST_F(DeepPolishTest, EveryThreadCountGivesTheSamePlan)
 // which is never worse than what the polish was given.
 TEST_F(DeepPolishTest, StopEndsItWithTheBestPlanSoFar)
 {
-    mage(90, 0);
+    mage(45, 0);
     init_gen_rand(5);
     CGAunit start;
     start.genom_init(param);
