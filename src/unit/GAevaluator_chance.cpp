@@ -44,8 +44,9 @@ LineCounts count_lines(const uint8_t* packed, int levels)
     for (int k = 0; k < levels; k++)
         slots[packed[k]]++;
     LineCounts counts;
-    for (int slot = 0; slot < (1 << 8); slot++)
-        counts.line[slot & PACKED_XIEN_MASK] += slots[slot];
+    for (int x = 0; x < XIEN_NUM; x++)
+        for (int s = 0; s < STAT_NUM; s++)
+            counts.line[x] += slots[packed_element(make_element(x, s))];
     return counts;
 }
 
