@@ -109,7 +109,8 @@ void do_recursion(W128& r, const W128& a, const W128& b, const W128& c, const W1
 
 W128 load(int k)
 {
-    return W128{{state().psfmt32[4 * k], state().psfmt32[4 * k + 1], state().psfmt32[4 * k + 2], state().psfmt32[4 * k + 3]}};
+    const uint32_t* words = state().psfmt32;
+    return W128{{words[4 * k], words[4 * k + 1], words[4 * k + 2], words[4 * k + 3]}};
 }
 
 void store(int k, const W128& w)
@@ -159,52 +160,56 @@ void period_certification()
 
 void init_gen_rand(uint32_t seed)
 {
-    state().psfmt32[0] = seed;
+    RandomState& st = state();
+    st.psfmt32[0] = seed;
     for (int i = 1; i < N32; i++)
-        state().psfmt32[i] = 1812433253u * (state().psfmt32[i - 1] ^ (state().psfmt32[i - 1] >> 30)) + uint32_t(i);
-    state().idx = N32;
+        st.psfmt32[i] = 1812433253u * (st.psfmt32[i - 1] ^ (st.psfmt32[i - 1] >> 30)) + uint32_t(i);
+    st.idx = N32;
     period_certification();
-    state().initialized = 1;
+    st.initialized = 1;
 }
 
 uint32_t gen_rand32()
 {
-    assert(state().initialized);
-    if (state().idx >= N32) {
+    RandomState& st = state();
+    assert(st.initialized);
+    if (st.idx >= N32) {
         gen_rand_all();
-        state().idx = 0;
+        st.idx = 0;
     }
-    return state().psfmt32[state().idx++];
+    return st.psfmt32[st.idx++];
 }
 
 bool rand_bool(bool reset)
 {
+    RandomState& st = state();
     if (reset) {
-        state().rand_bit_left = 0;
-        state().rand_buf = 0;
+        st.rand_bit_left = 0;
+        st.rand_buf = 0;
         return false;
     }
-    if (state().rand_bit_left == 0) {
-        state().rand_bit_left = RAND_BITS_PER_WORD;
-        state().rand_buf = int(gen_rand32() & 0x7fffffffu);
+    if (st.rand_bit_left == 0) {
+        st.rand_bit_left = RAND_BITS_PER_WORD;
+        st.rand_buf = int(gen_rand32() & 0x7fffffffu);
     }
-    state().rand_bit_left--;
-    return ((state().rand_buf >> state().rand_bit_left) & 1) != 0;
+    st.rand_bit_left--;
+    return ((st.rand_buf >> st.rand_bit_left) & 1) != 0;
 }
 
 // The bits left in the cache, then (when they are too few) the first ones
 // of a new word, drawn only when a bit is needed, as rand_bool draws it.
 uint32_t rand_bits(int count)
 {
+    RandomState& st = state();
     uint32_t bits = 0;
-    if (state().rand_bit_left < count) {
-        bits = uint32_t(state().rand_buf) & ((1u << state().rand_bit_left) - 1u);
-        count -= state().rand_bit_left;
-        state().rand_bit_left = RAND_BITS_PER_WORD;
-        state().rand_buf = int(gen_rand32() & 0x7fffffffu);
+    if (st.rand_bit_left < count) {
+        bits = uint32_t(st.rand_buf) & ((1u << st.rand_bit_left) - 1u);
+        count -= st.rand_bit_left;
+        st.rand_bit_left = RAND_BITS_PER_WORD;
+        st.rand_buf = int(gen_rand32() & 0x7fffffffu);
     }
-    state().rand_bit_left -= count;
-    return (bits << count) | ((uint32_t(state().rand_buf) >> state().rand_bit_left) & ((1u << count) - 1u));
+    st.rand_bit_left -= count;
+    return (bits << count) | ((uint32_t(st.rand_buf) >> st.rand_bit_left) & ((1u << count) - 1u));
 }
 
 RandomStream::RandomStream() : m_state(new RandomState) {}
