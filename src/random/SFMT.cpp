@@ -4,6 +4,7 @@
 // plain integer arithmetic as four 32-bit parts, least significant first.
 #include "random/SFMT.h"
 
+#include <atomic>
 #include <cassert>
 
 #if defined(__SSE2__)
@@ -39,12 +40,19 @@ struct alignas(64) RandomState {
 namespace {
 
 // The process's stream, and the one each thread draws from: the process's
-// unless a UseStream of the thread says otherwise.
+// unless a UseStream of the thread says otherwise.  While no UseStream
+// lives anywhere every draw takes the process's stream without asking for
+// the thread's (which costs a call per draw where thread-local variables
+// are emulated, as on Windows); a thread that makes one counts before it
+// draws from it, so it never misses its own.
 RandomState process_stream;
 thread_local RandomState* current_stream = &process_stream;
+std::atomic<int> streams_in_use{0};
 
 inline RandomState& state()
 {
+    if (streams_in_use.load(std::memory_order_relaxed) == 0)
+        return process_stream;
     return *current_stream;
 }
 
@@ -219,9 +227,11 @@ RandomStream::~RandomStream() = default;
 UseStream::UseStream(RandomStream& stream) : m_previous(current_stream)
 {
     current_stream = stream.m_state.get();
+    streams_in_use.fetch_add(1, std::memory_order_relaxed);
 }
 
 UseStream::~UseStream()
 {
+    streams_in_use.fetch_sub(1, std::memory_order_relaxed);
     current_stream = m_previous;
 }
