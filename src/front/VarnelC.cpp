@@ -21,6 +21,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "run/PlanAdvice.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
@@ -362,6 +363,8 @@ RunEnd run(RunSettings& settings)
     monitor.finish();
     const LogSource source = outcome.source();
     print_report(source);
+    for (const std::string& line : plan_advice(*outcome.evaluator, source))
+        console_error("%s", line.c_str());
     exports.write(*outcome.evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();

@@ -94,6 +94,8 @@ json search_settings(const ValidParam& p)
             {"mutate_rate", p.m_ga_mutate_rate},
             {"time_limit", p.m_ga_time_limit},
             {"output_fix", p.m_opt_output_fix},
+            {"islands", p.m_ga_islands},
+            {"polish_deep", p.m_opt_polish_deep},
             {"random_seed", p.m_opt_random_seed_given ? json(p.m_opt_random_seed) : json(nullptr)}};
 }
 
@@ -107,6 +109,8 @@ json settings_of(const ValidParam& p)
             {"penalty_xien", p.m_opt_penalty_xien},
             {"penalty_stat", p.m_opt_penalty_stat},
             {"ignored_skill_lines", ignored_lines(p)},
+            {"target_confidence", p.m_opt_target_confidence != 0 ? json(p.m_opt_target_confidence) : json(nullptr)},
+            {"cap_hpmp", p.m_opt_cap_hpmp},
             {"search", search_settings(p)}};
 }
 
@@ -147,8 +151,13 @@ json levels_of(const ValidParam& p, const EvalTrace& trace)
     return levels;
 }
 
-json final_of(const ValidParam& p, const CGAunit& unit)
+// The chance of each target: the stat's secondary gains come with the
+// random rate, a point each.
+json final_of(const CGAevaluator& evaluator, const ValidParam& p, const EvaluatedPlan& plan)
 {
+    const CGAunit& unit = plan.unit;
+    double chance[STAT_NUM];
+    evaluator.target_chances(plan.trace, chance);
     json stats = json::array();
     for (int s = 0; s < STAT_NUM; s++) {
         const int target = p.m_stat_min[s] * 100;
@@ -157,7 +166,8 @@ json final_of(const ValidParam& p, const CGAunit& unit)
                          {"target", p.m_stat_min[s]},
                          {"maximum", p.m_stat_max[s]},
                          {"weight", p.m_stat_wei[s]},
-                         {"shortfall", points(unit.m_stat[s] < target ? target - unit.m_stat[s] : 0)}});
+                         {"shortfall", points(unit.m_stat[s] < target ? target - unit.m_stat[s] : 0)},
+                         {"probability_met", chance[s]}});
     }
     return {{"stats", stats}, {"point", unit.m_point}};
 }
@@ -181,16 +191,18 @@ json quantities_of(const CGAevaluator& evaluator, const EvaluatedPlan& plan)
     return quantities;
 }
 
-json score_of(const CGAevaluator& evaluator, const CGAunit& unit)
+json score_of(const CGAevaluator& evaluator, const EvaluatedPlan& plan)
 {
-    const ScoreTerms t = evaluator.eval_score_terms(unit);
-    return {{"total", unit.m_score},
+    const ScoreTerms t = evaluator.eval_score_terms(plan.unit, plan.trace);
+    return {{"total", plan.unit.m_score},
             {"terms",
              {{"unspent_points", t.point},
               {"stats", t.status},
               {"hp_mp", t.hmsw},
               {"switches", t.penarty},
-              {"early_entries", t.check_xien}}}};
+              {"early_entries", t.check_xien},
+              {"target_margin", t.target_margin},
+              {"beyond_limit", t.beyond_limit}}}};
 }
 
 json notes_of(const std::vector<PlanNote>& notes)
@@ -268,9 +280,9 @@ json plan_document(const CGAevaluator& evaluator, const LogSource& source)
             {"settings", settings_of(p)},
             {"bands", bands_of(p, plan)},
             {"levels", levels_of(p, plan.trace)},
-            {"final", final_of(p, plan.unit)},
+            {"final", final_of(evaluator, p, plan)},
             {"quantities", quantities_of(evaluator, plan)},
-            {"score", score_of(evaluator, plan.unit)},
+            {"score", score_of(evaluator, plan)},
             {"search", search_of(source.search)},
             {"history", source.history ? history_of(*source.history) : json(nullptr)},
             {"notes", notes_of(notes_before_search(p, nullptr, source.history))},

@@ -41,4 +41,8 @@ CGAparam::CGAparam()
     m_ga_mutate_rate = 0.1;
     m_ga_time_limit = 0;
     m_ga_threads = 0;
+    m_ga_islands = 1;
+    m_opt_target_confidence = 0;
+    m_opt_cap_hpmp = false;
+    m_opt_polish_deep = false;
 }

@@ -57,6 +57,13 @@ public:
     double m_ga_mutate_rate;
     double m_ga_time_limit;  // seconds the search may run; 0 = no limit
     int m_ga_threads;        // threads of the search; 0 = the processors the run may use
+    int m_ga_islands;        // independent searches whose best plans a last trial recombines; 1 = one search
+    // The chance in per cent at which a target counts as met (the stat's
+    // secondary gains falling short as often as 100 - this per cent of
+    // the time); 0 = the expected stats alone.
+    double m_opt_target_confidence;
+    bool m_opt_cap_hpmp;     // HP and MP count in the score only up to the game's limits
+    bool m_opt_polish_deep;  // the polish also tries long-range moves
 
     // Every setting at its default.
     CGAparam();

@@ -27,6 +27,12 @@ constexpr int RANK_TABLE_LIMIT = INT_MAX;
 // processors, and few enough that a mistyped count cannot exhaust the
 // process.
 constexpr int THREAD_LIMIT = 256;
+// Independent searches of one run: each holds a population of its own.
+constexpr int ISLAND_LIMIT = 64;
+// A target met at less than even chance leaves no margin: the chance a
+// target is asked to be met at is at least this, up to certainty.
+constexpr double CONFIDENCE_LOWEST = 50.0;
+constexpr double CONFIDENCE_HIGHEST = 100.0;
 constexpr int MUTATION_SCALE_BITS = 24;
 constexpr long double MUTATION_SCALE = 16777216.0L;  // 2^24
 constexpr int QUANTITY_HP = 0;
@@ -127,6 +133,7 @@ private:
     bool check_genome_length();
     bool check_distinct_plans();
     bool check_time_limit();
+    bool check_target_confidence();
     bool check_weights();
     std::vector<ScoreTerm> weighted_terms() const;
     bool check_score_room(const std::vector<ScoreTerm>& terms, long double room);
@@ -211,6 +218,9 @@ bool SettingsCheck::run()
         return false;
     about("ga_threads");
     if (!range("スレッド数", p.m_ga_threads, 0, THREAD_LIMIT))
+        return false;
+    about("ga_islands");
+    if (!range("島の数", p.m_ga_islands, 1, ISLAND_LIMIT) || !check_target_confidence())
         return false;
     build_rank_table();
     build_mutation_table();
@@ -429,6 +439,19 @@ bool SettingsCheck::check_time_limit()
     if (std::isfinite(limit) && limit >= 0)
         return true;
     return fail("GA制限時間(%g)は0以上の有限の値でなければなりません", limit);
+}
+
+// 0 leaves the targets to the expected stats; otherwise the chance at
+// which a target counts as met, from even chance to certainty.  NaN fails
+// both comparisons.
+bool SettingsCheck::check_target_confidence()
+{
+    const double confidence = p.m_opt_target_confidence;
+    about("opt_target_confidence");
+    if (confidence == 0.0 || (confidence >= CONFIDENCE_LOWEST && confidence <= CONFIDENCE_HIGHEST))
+        return true;
+    return fail("目標達成確率(%g)は0(使わない)か%gから%gの範囲でなければなりません", confidence, CONFIDENCE_LOWEST,
+                CONFIDENCE_HIGHEST);
 }
 
 // The mutation table is the binomial distribution of mutated levels; at 100

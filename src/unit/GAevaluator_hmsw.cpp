@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int UPPER_LIMIT[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
 // Weights are scaled by a fixed factor instead of 1 / (number of values);
 // they are normalised once at the end.
 constexpr long double STEP_FACTOR = 0.25L;
@@ -169,7 +168,7 @@ void CGAevaluator::calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ran
         range.prob_max = prob_max;
         add_to_all(range, fixed_gain(m_param, r, counts));
         range.mean = (range.min + range.max) / 2;
-        ranges[r] = capped_range(range, UPPER_LIMIT[r]);
+        ranges[r] = capped_range(range, QUANTITY_LIMIT[r]);
     }
 }
 
@@ -204,7 +203,7 @@ HmswDistribution CGAevaluator::hmsw_distribution(const EvalTrace& trace, int qua
         total += sum.w[t];
     HmswDistribution distribution;
     distribution.first = sum.lowest + fixed_gain(m_param, quantity, counts);
-    distribution.limit = UPPER_LIMIT[quantity];
+    distribution.limit = QUANTITY_LIMIT[quantity];
     for (int t = sum.lowest; t <= sum.highest; t++)
         distribution.probability.push_back(double(sum.w[t] / total));
     return distribution;

@@ -107,22 +107,24 @@ int CGAevaluator::eval_score_status(const CGAunit& unit) const
 {
     int sum = 0;
     for (int s = 0; s < STAT_NUM; s++) {
-        const int weight = m_param.m_stat_wei[s];
-        if (weight == 0)
-            continue;
-        const int value = unit.m_stat[s];
-        const int target = m_param.m_stat_min_scaled[s];
-        const int maximum = m_param.m_stat_max_scaled[s];
-        int term;
-        if (value < target)
-            term = wrap_mul(SCORE_PER_SHORTFALL, wrap_sub(value, target));
-        else if (value >= maximum)
-            term = wrap_mul(weight, maximum - target);
-        else
-            term = wrap_mul(weight, value - target);
-        sum = wrap_add(sum, term);
+        if (m_param.m_stat_wei[s] != 0)
+            sum = wrap_add(sum, stat_term(s, unit.m_stat[s]));
     }
     return sum;
+}
+
+// A stat of weight w: every hundredth below its target costs 10, every
+// hundredth from the target up to the maximum earns w.
+int CGAevaluator::stat_term(int s, int value) const
+{
+    const int weight = m_param.m_stat_wei[s];
+    const int target = m_param.m_stat_min_scaled[s];
+    const int maximum = m_param.m_stat_max_scaled[s];
+    if (value < target)
+        return wrap_mul(SCORE_PER_SHORTFALL, wrap_sub(value, target));
+    if (value >= maximum)
+        return wrap_mul(weight, maximum - target);
+    return wrap_mul(weight, value - target);
 }
 
 int CGAevaluator::eval_score_hmsw(const CGAunit& unit) const

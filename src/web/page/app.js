@@ -16,6 +16,10 @@ const LABELS = {
   ga_mutate_rate: '突然変異率 (%)',
   ga_time_limit: '制限時間 (秒、0 で無制限)',
   ga_threads: 'スレッド数 (0 で使えるすべてのプロセッサ)',
+  ga_islands: '同時に行う探索の数 (最後にまとめる)',
+  opt_polish_deep: '仕上げで系統の入れ替えも試す',
+  opt_target_confidence: '目標に届く確率 (%、0 で期待値のまま)',
+  opt_cap_hpmp: 'HP・MP はゲームの上限までを数える',
   opt_penalty_xien: '系統を変える罰点 (× 100 点)',
   opt_penalty_stat: 'ステータスを変える罰点 (× 100 点)',
   opt_output_fix: '毎回同じ結果にする',
@@ -215,6 +219,24 @@ function applyValues(values) {
     if (key !== 'chara') setField(key, list);
   }
   showInitialState();
+  showQuality();
+}
+
+// The quality choice: 標準 is one search, 高 four searches at once and the
+// deep polish (QUALITY_ISLANDS); it shows which one the fields hold.
+const QUALITY_ISLANDS = '4';
+
+function chooseQuality() {
+  const high = $('#quality').value === QUALITY_ISLANDS;
+  setField('ga_islands', [high ? QUALITY_ISLANDS : '1']);
+  setField('opt_polish_deep', [high ? '1' : '0']);
+}
+
+function showQuality() {
+  const islands = $('[data-key="ga_islands"]');
+  const deep = $('[data-key="opt_polish_deep"]');
+  if (!islands || !deep) return;
+  $('#quality').value = islands.value === QUALITY_ISLANDS && deep.checked ? QUALITY_ISLANDS : '1';
 }
 
 // An emptied field is left out of the settings, so its default applies:
@@ -727,6 +749,8 @@ function bind() {
     if (e.target.id === 'log-format') { rereadLog(); return; }
     if (e.target.id === 'chara') { fillStyles(); fillSkillLines(); }
     if (e.target.id === 'init-use') showInitialState();
+    if (e.target.id === 'quality') chooseQuality();
+    if (['ga_islands', 'opt_polish_deep'].includes(e.target.dataset.key)) showQuality();
     if (e.target.matches('.boxes input')) e.target.closest('label').classList.toggle('checked', e.target.checked);
     scheduleCheck();
   });

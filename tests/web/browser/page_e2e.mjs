@@ -153,6 +153,26 @@ async function smallSearch(page) {
   assert.deepEqual(await pageBands(page), expected);
 }
 
+// The quality choice sets the islands and the deep polish, and shows what
+// the fields hold; the report beside each target gives its chance.
+async function qualityChoice(page) {
+  const chances = page.frameLocator('#report').locator('tr[data-stat="I"] .target-chance');
+  assert.match(await chances.textContent(), /^\d+\.\d%$/);
+  await page.selectOption('#quality', '4');
+  assert.equal(await page.inputValue('[data-key="ga_islands"]'), '4');
+  assert.ok(await page.isChecked('[data-key="opt_polish_deep"]'));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-settings')]);
+  const saved = fs.readFileSync(await download.path(), 'utf8').split('\n');
+  assert.ok(saved.includes('ga_islands 4') && saved.includes('opt_polish_deep 1'), 'the high quality is not saved');
+  await page.selectOption('#quality', '1');
+  assert.equal(await page.inputValue('[data-key="ga_islands"]'), '1');
+  assert.ok(!(await page.isChecked('[data-key="opt_polish_deep"]')));
+  await page.fill('[data-key="ga_islands"]', '4');
+  await page.check('[data-key="opt_polish_deep"]');
+  assert.equal(await page.inputValue('#quality'), '4');
+  await page.selectOption('#quality', '1');
+}
+
 // Planning from a log: the page takes the log's character and targets, and
 // the settings file of the run repeats it on the command line.
 async function fromLog(page, url) {
@@ -305,6 +325,7 @@ async function main() {
     await page.screenshot({ path: path.join(output, 'page-form.png') });
     await unreadableNumber(page);
     await smallSearch(page);
+    await qualityChoice(page);
     await fromLog(page, url);
     await continueLog(page, url);
     await stopLongSearch(page);
