@@ -61,7 +61,7 @@ void RunExports::write_texts(const std::function<std::string(const ExportKind&)>
     for (const Export& e : m_exports) {
         const bool written = e.possible && write_whole_file(e.path.c_str(), text_of(*e.kind));
         if (!written) {
-            console_printf("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
+            console_notice("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
             m_all_written = false;
         }
     }

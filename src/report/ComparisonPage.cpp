@@ -229,8 +229,10 @@ std::string score_section(const json& comparison)
     const struct {
         const char* key;
         const char* name;
-    } terms[] = {{"unspent_points", u8"残りポイント"}, {"stats", u8"ステータス"}, {"hp_mp", u8"HP・MP"},
-                 {"switches", u8"切り替え"}, {"early_entries", u8"早すぎる系統入り"}};
+    } terms[] = {{"unspent_points", u8"残りポイント"}, {"stats", u8"ステータス"},
+                 {"hp_mp", u8"HP・MP"},               {"switches", u8"切り替え"},
+                 {"early_entries", u8"早すぎる系統入り"}, {"target_margin", u8"目標の余裕"},
+                 {"beyond_limit", u8"上限超え"}};
     const json& score = comparison["score"];
     std::string table = u8"<section id=\"score\"><h2>スコアの内訳</h2><table class=\"score\"><tr><th>項目</th>"
                         u8"<th class=\"n\">A</th><th class=\"n\">B</th><th class=\"n\">差</th></tr>";

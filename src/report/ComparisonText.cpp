@@ -197,8 +197,10 @@ void score_lines(Text& out, const json& score)
     const struct {
         const char* key;
         const char* name;
-    } terms[] = {{"unspent_points", "残りポイント"}, {"stats", "ステータス"},       {"hp_mp", "HP・MP"},
-                 {"switches", "切り替え"},          {"early_entries", "早すぎる系統入り"}, {"total", "スコア"}};
+    } terms[] = {{"unspent_points", "残りポイント"}, {"stats", "ステータス"},
+                 {"hp_mp", "HP・MP"},               {"switches", "切り替え"},
+                 {"early_entries", "早すぎる系統入り"}, {"target_margin", "目標の余裕"},
+                 {"beyond_limit", "上限超え"},      {"total", "スコア"}};
     out.add("                          A            B           差");
     for (const auto& term : terms) {
         if (std::string(term.key) == "total")
