@@ -99,6 +99,28 @@ protected:
     }
 };
 
+// Every text of the document a hostile name: the page must show each
+// escaped.
+const std::string HOSTILE = "<i>\"&'x";
+
+json hostile_document(json d)
+{
+    d["character"]["name"] = HOSTILE;
+    d["style"]["name"] = HOSTILE;
+    for (json& stat : d["names"]["stats"])
+        stat["name"] = HOSTILE;
+    for (json& line : d["names"]["skill_lines"])
+        line = HOSTILE;
+    for (json& band : d["bands"]) {
+        band["xien"]["name"] = HOSTILE;
+        band["stat"]["name"] = HOSTILE;
+    }
+    d["settings"]["ignored_skill_lines"] = json::array({HOSTILE});
+    for (json& quantity : d["quantities"])
+        quantity["name"] = HOSTILE;
+    return d;
+}
+
 } // namespace
 
 // Names come from the game's tables today, but the page is drawn from any
@@ -106,22 +128,10 @@ protected:
 // the escape, in content and in attributes alike.
 TEST_F(ReportPage, EscapesEveryTextOfTheDocument)
 {
-    const std::string hostile = "<i>\"&'x";
-    json d = document;
-    d["character"]["name"] = hostile;
-    d["style"]["name"] = hostile;
-    for (json& stat : d["names"]["stats"])
-        stat["name"] = hostile;
-    for (json& band : d["bands"]) {
-        band["xien"]["name"] = hostile;
-        band["stat"]["name"] = hostile;
-    }
-    d["settings"]["ignored_skill_lines"] = json::array({hostile});
-    for (json& quantity : d["quantities"])
-        quantity["name"] = hostile;
+    const json d = hostile_document(document);
     const std::string text = plan_page(d);
     EXPECT_EQ(text.find("<i>"), std::string::npos);
-    EXPECT_EQ(text.find(hostile), std::string::npos);
+    EXPECT_EQ(text.find(HOSTILE), std::string::npos);
     const std::string escaped = "&lt;i&gt;&quot;&amp;&#39;x";
     size_t count = 0;
     for (size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + 1))
@@ -136,23 +146,12 @@ TEST_F(ReportPage, EscapesEveryTextOfTheDocument)
 // the report page does.
 TEST_F(ReportPage, ComparisonPageEscapesEveryText)
 {
-    const std::string hostile = "<i>\"&'x";
-    json d = document;
-    d["character"]["name"] = hostile;
-    d["style"]["name"] = hostile;
-    for (json& stat : d["names"]["stats"])
-        stat["name"] = hostile;
-    for (json& line : d["names"]["skill_lines"])
-        line = hostile;
-    for (json& band : d["bands"]) {
-        band["xien"]["name"] = hostile;
-        band["stat"]["name"] = hostile;
-    }
+    const json d = hostile_document(document);
     json other = d;
     other["level"] = d["level"].get<int>() + 1;
-    const std::string text = comparison_page(comparison_document(d, {hostile, hostile}, other, {hostile, "varnel"}));
+    const std::string text = comparison_page(comparison_document(d, {HOSTILE, HOSTILE}, other, {HOSTILE, "varnel"}));
     EXPECT_EQ(text.find("<i>"), std::string::npos);
-    EXPECT_EQ(text.find(hostile), std::string::npos);
+    EXPECT_EQ(text.find(HOSTILE), std::string::npos);
     EXPECT_NE(text.find("&lt;i&gt;&quot;&amp;&#39;x"), std::string::npos);
 }
 
