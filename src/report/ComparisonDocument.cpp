@@ -16,8 +16,6 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const char* const SIDES[2] = {"a", "b"};
-
 // Stats are multiples of a hundredth; differences are taken in hundredths
 // so that they are exact.
 long long hundredths(const json& value)

@@ -40,7 +40,6 @@ constexpr GrowthLayout NARROW = {"narrow", 400, 560, 34, 312, 4, 112, 410, 462, 
 constexpr double STRIP_HEIGHT = 22;
 constexpr double STRIP_GAP = 4;
 
-constexpr double LABEL_GAP = 13;       // between two labels of line ends, in the font's size
 constexpr double WIDEST_BAR = 14;
 constexpr double HEADROOM = 1.04;      // of the unspent points, however few the levels
 constexpr int SWITCH_LABEL_ROWS = 3;   // rows the labels of skill-line switches are set in
