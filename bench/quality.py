@@ -8,7 +8,8 @@ updates).  Prints every score, a table per setting and the median and worst
 gaps.
 
 usage: bench/quality.py VARNEL_BINARY   (run from the repository's root)
-environment: SEEDS (10), THREADS (4), ISLANDS (4)
+environment: SEEDS (10), THREADS (4), ISLANDS (4), ONLY (names of the settings
+to run, separated by commas; all by default)
 """
 import os
 import re
@@ -47,6 +48,31 @@ def generations_of(cfg):
     return int(found[-1]) if found else 10000
 
 
+def islands_generations(binary, cfg, deep, generations, threads, islands, target):
+    """The generations at which the islands take the default run's wall time.
+    Part of their time does not grow with the generations (the polish, the
+    start), so the wall time is taken as a line through the last two
+    measures (the median of three seeds each), solved for the target; the
+    first guess has each island on one thread.  Ends once within 3 %."""
+    def wall(g):
+        return statistics.median(run(binary, cfg, deep + ["ga_generation", g, "opt_random_seed", s])[1]
+                                 for s in (1, 2, 3))
+    low = max(50, generations * threads // (islands + threads))
+    measured = [(low, wall(low))]
+    guess = max(50, int(low * target / measured[0][1]))
+    for _ in range(4):
+        if guess == measured[-1][0]:
+            break
+        measured.append((guess, wall(guess)))
+        (g0, w0), (g1, w1) = measured[-2], measured[-1]
+        if abs(w1 - target) <= 0.03 * target:
+            break
+        slope = (w1 - w0) / (g1 - g0)
+        guess = int(g1 + (target - w1) / slope) if slope > 0 else int(g1 * target / w1)
+        guess = max(50, min(guess, 4 * g1))
+    return min(measured, key=lambda m: abs(m[1] - target))[0]
+
+
 def read_best_known():
     try:
         with open(BEST_KNOWN, encoding="utf-8") as f:
@@ -74,18 +100,15 @@ def main():
     common = ["ga_threads", threads]
     summary = []
     known = read_best_known()
+    only = [n for n in os.environ.get("ONLY", "").split(",") if n]
     for name, cfg in SETTINGS:
+        if only and name not in only:
+            continue
         generations = generations_of(cfg)
         default = [run(binary, cfg, common + ["opt_random_seed", s]) for s in range(1, seeds + 1)]
         default_wall = statistics.median(w for _, w in default)
-        # Islands at the default's wall time: their generations scaled from
-        # a first guess (each island runs on one thread) by the median wall
-        # time of three seeds, twice.
         deep = common + ["ga_islands", islands, "opt_polish_deep", 1]
-        scaled = max(50, generations * threads // (islands + threads))
-        for _ in range(2):
-            walls = [run(binary, cfg, deep + ["ga_generation", scaled, "opt_random_seed", s])[1] for s in (1, 2, 3)]
-            scaled = max(50, int(scaled * default_wall / statistics.median(walls)))
+        scaled = islands_generations(binary, cfg, deep, generations, threads, islands, default_wall)
         tried = [run(binary, cfg, deep + ["ga_generation", scaled, "opt_random_seed", s])
                  for s in range(1, seeds + 1)]
         tried_wall = statistics.median(w for _, w in tried)

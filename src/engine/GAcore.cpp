@@ -26,6 +26,7 @@ void CGAcore::reset_counters()
     m_seed = 0;
     m_stop_try_index = 0;
     m_stop_generation = 0;
+    m_islands_at_stop.clear();
 }
 
 SearchSummary CGAcore::summary() const
@@ -38,6 +39,7 @@ SearchSummary CGAcore::summary() const
     search.seed = m_seed;
     search.stop_trial = m_stop_try_index;
     search.stop_generation = m_stop_generation;
+    search.islands_at_stop = m_islands_at_stop;
     return search;
 }
 

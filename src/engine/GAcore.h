@@ -29,6 +29,7 @@ uint32_t clock_seed();
 
 namespace varnel_engine {
 struct DeepMove;
+class IslandsWatch;
 }
 
 class CGAcore {
@@ -81,6 +82,8 @@ private:
     // seed, whose best plan the run recombines.
     bool m_island = false;
     uint32_t m_island_seed = 0;
+    // Where the islands were when a stop was first seen while they searched.
+    std::vector<IslandAtStop> m_islands_at_stop;
 
     // Draws of one generation's breeding.
     struct Breeding {
@@ -95,8 +98,13 @@ private:
     StopReason stop_request();
     bool stop_requested();
     void run_trial(CGAunit* population, int count);
+    struct IslandResult;
+    struct IslandsWork;
     SearchSummary genetic_islands(const CGAunit& given, CGAunit& result, bool imported);
-    void run_islands(const CGAunit& input, bool imported, std::vector<CGAunit>& bests);
+    void run_islands(const CGAunit& input, bool imported, std::vector<IslandResult>& results);
+    void watch_islands(varnel_engine::IslandsWatch& watch);
+    void report_islands(varnel_engine::IslandsWatch& watch, const IslandsWork& work, int& reported);
+    void record_islands_at_stop(const std::vector<IslandResult>& results);
     int best_index(CGAunit* population, int count);
     int draw_rank();
     int thread_count() const;
@@ -113,6 +121,8 @@ private:
     bool sort_band_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
     struct DeepBatch;
     bool deep_polish(CGAunit& current, EvalTrace& trace);
+    int64_t anneal_steps() const;
+    bool anneal(CGAunit& current, EvalTrace& trace);
     bool climb_moves(CGAunit& current, EvalTrace& trace, DeepBatch& batch,
                      const std::vector<varnel_engine::DeepMove>& moves, bool once, bool& improved);
 };

@@ -3,8 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/StopReason.h"
+
+// Where an island of ga_islands was when the run was asked to stop.
+struct IslandAtStop {
+    enum class State { waiting, searching, finished };
+    State state = State::waiting;
+    // (searching) the trial (0-based) and the generations it had completed.
+    int trial = 0;
+    int generation = 0;
+};
 
 struct SearchSummary {
     int elapsed_ms = 0;            // spent in the generation loops
@@ -17,4 +27,8 @@ struct SearchSummary {
     // generations it had completed.
     int stop_trial = 0;
     int stop_generation = 0;
+    // With ga_islands, when the stop was first seen while the islands
+    // searched: each island's state then, by number; else empty (the stop
+    // came in the last trial, or there was none).
+    std::vector<IslandAtStop> islands_at_stop;
 };

@@ -2,10 +2,13 @@
 // and Ctrl-C (platform/StopSignals.h) as the request to stop.  Into a file or a pipe the lines are
 // exactly the program's long-standing ones; on a terminal a status line
 // (trial, generation, best score, elapsed and remaining time) stands in
-// for the bare percentage and is kept up to date.
+// for the bare percentage and is kept up to date.  The islands of
+// ga_islands show their percentages alone (which are the same whatever the
+// threads), the anneal of the deep polish nothing but the status line.
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "engine/GAmonitor.h"
 
@@ -17,6 +20,8 @@ public:
     void generation_ranked(const GenerationReport& report) override;
     void polished_levels(int i, int j, int score) override;
     void polished_bands(int a, int b, int count, int score) override;
+    void annealing(int64_t step, int64_t steps, int best_score) override;
+    void islands_progressed(const IslandsReport& report) override;
     StopReason stop_request() override;
     // The search is over: a terminal's status line is cleared.
     void finish();
@@ -30,5 +35,9 @@ private:
     bool m_status_shown = false;
 
     void show_status(const GenerationReport& report);
+    bool status_due(bool now_anyway);
+    void print_status(const std::string& text);
+    double elapsed_seconds() const;
+    double remaining(double elapsed, double done, double planned) const;
     void clear_status();
 };

@@ -26,7 +26,9 @@
 #include "run/PlanAdvice.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
+#include "run/StopPlace.h"
 #include "text/Console.h"
+#include "text/Formatted.h"
 
 namespace {
 
@@ -303,13 +305,11 @@ void print_report(const LogSource& source)
     console_flush();
 }
 
-// A search cut short says so, and where: the trial and the generations it
-// had completed.
+// A search cut short says so, and where.
 void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
 {
-    char where[64];
-    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", search.stop_trial + 1,
-                  param.m_ga_try_time, search.stop_generation);
+    const std::string place = stop_place(search, param);
+    const char* where = place.c_str();
     switch (search.stop_reason) {
     case StopReason::none:
         break;

@@ -11,6 +11,8 @@ public:
     void generation_ranked(const GenerationReport&) override {}
     void polished_levels(int, int, int) override {}
     void polished_bands(int, int, int, int) override {}
+    void annealing(int64_t, int64_t, int) override {}
+    void islands_progressed(const IslandsReport&) override {}
     StopReason stop_request() override { return StopReason::none; }
 };
 

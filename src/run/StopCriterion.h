@@ -14,6 +14,8 @@ public:
     void generation_ranked(const GenerationReport& report) override { m_next.generation_ranked(report); }
     void polished_levels(int i, int j, int score) override { m_next.polished_levels(i, j, score); }
     void polished_bands(int a, int b, int count, int score) override { m_next.polished_bands(a, b, count, score); }
+    void annealing(int64_t step, int64_t steps, int best_score) override { m_next.annealing(step, steps, best_score); }
+    void islands_progressed(const IslandsReport& report) override { m_next.islands_progressed(report); }
     StopReason stop_request() override { return m_next.stop_request(); }
 
 private:

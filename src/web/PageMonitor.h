@@ -21,6 +21,8 @@ public:
     void generation_ranked(const GenerationReport& report) override;
     void polished_levels(int i, int j, int score) override;
     void polished_bands(int a, int b, int count, int score) override;
+    void annealing(int64_t step, int64_t steps, int best_score) override;
+    void islands_progressed(const IslandsReport& report) override;
     StopReason stop_request() override;
 
     void request_stop() { m_stop.store(true, std::memory_order_relaxed); }
@@ -37,4 +39,5 @@ private:
     bool m_any_sent = false;
 
     void polished(int score);
+    bool due(bool anyway);
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/GAcore.h"
@@ -33,9 +34,16 @@ public:
     std::function<void(const std::string& line)> on_line;
 
     std::vector<GenerationReport> generations;  // every report, in order
+    std::vector<IslandsReport> islands;         // every islands' report, in order
+    int64_t anneal_reports = 0;
+    // Calls from another thread than the one the monitor was made on (the
+    // search's own thread, in these tests).
+    int foreign_calls = 0;
+    std::thread::id owner = std::this_thread::get_id();
 
     void generation_ranked(const GenerationReport& report) override
     {
+        called();
         generations.push_back(report);
         if (report.percent_changed)
             add("[%2d%%]\r", report.percent);
@@ -44,14 +52,27 @@ public:
     }
     void polished_levels(int i, int j, int score) override
     {
+        called();
         add("[---] sort1 %3d-%3d     update score = %d\n", i, j, score);
     }
     void polished_bands(int a, int b, int count, int score) override
     {
+        called();
         add("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, score);
+    }
+    void annealing(int64_t, int64_t, int) override
+    {
+        called();
+        anneal_reports++;
+    }
+    void islands_progressed(const IslandsReport& report) override
+    {
+        called();
+        islands.push_back(report);
     }
     StopReason stop_request() override
     {
+        called();
         checks++;
         if (checks >= stop_at_check)
             request = StopReason::interrupt;
@@ -59,6 +80,11 @@ public:
     }
 
 private:
+    void called()
+    {
+        if (std::this_thread::get_id() != owner)
+            foreign_calls++;
+    }
     __attribute__((format(printf, 2, 3))) void add(const char* format, ...)
     {
         char line[96];

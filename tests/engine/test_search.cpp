@@ -253,10 +253,34 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
     }
 }
 
+namespace {
+
+// The islands' percentages: each from 0 to 99 once, in order, and at the
+// end every island done.
+void expect_islands_percentages(const RecordingMonitor& monitor, int threads)
+{
+    std::vector<int> percentages;
+    for (const IslandsReport& r : monitor.islands)
+        if (r.percent_changed)
+            percentages.push_back(r.percent);
+    std::vector<int> all(100);
+    for (int p = 0; p < 100; p++)
+        all[size_t(p)] = p;
+    EXPECT_EQ(percentages, all) << threads;
+    ASSERT_FALSE(monitor.islands.empty());
+    const IslandsReport& last = monitor.islands.back();
+    EXPECT_EQ(last.finished, last.islands) << threads;
+    EXPECT_EQ(last.generations, last.planned) << threads;
+    EXPECT_TRUE(last.any_score);
+}
+
+} // namespace
+
 // Islands: the same search, monitor lines and plan whatever the threads
 // (each island is a whole search on one thread, each with its own stream),
-// a plan of their own, not the one search's, and a stop honoured while the
-// islands run.
+// their progress reported, like everything else, on the search's own
+// thread, a plan of their own, not the one search's, and a stop honoured
+// while the islands run.
 TEST_F(EngineTest, IslandsGiveTheSamePlanOnEveryThreadCount)
 {
     std::vector<SearchRecord> records;
@@ -273,6 +297,8 @@ TEST_F(EngineTest, IslandsGiveTheSamePlanOnEveryThreadCount)
                                        result.m_score, core->generation(), done.stop_generation, 0});
         EXPECT_EQ(done.trials_run, 4) << threads;
         EXPECT_EQ(done.generations_run, 4 * 60) << threads;
+        EXPECT_EQ(monitor.foreign_calls, 0) << threads;
+        expect_islands_percentages(monitor, threads);
     }
     for (size_t k = 1; k < records.size(); k++) {
         EXPECT_EQ(records[k].lines, records[0].lines) << k;
@@ -286,14 +312,43 @@ TEST_F(EngineTest, IslandsGiveTheSamePlanOnEveryThreadCount)
     core->genetic_entrypoint(input, single, false);
     EXPECT_NE(std::vector<uint32_t>(single.m_genom, single.m_genom + LEVEL_NUM), records[0].genome);
 
+}
+
+// A stop while the islands search: each island says where it was (those
+// that had begun searching, then those that had not), and the plan is a
+// whole, evaluated one; a stop in the last trial says nothing of them.
+TEST_F(EngineTest, IslandsStoppedSayWhereEachIslandWas)
+{
+    param.m_stat_min[0] = 40;
     param.m_ga_islands = 4;
-    param.m_ga_generation = 1000000;
-    validate();
-    monitor = RecordingMonitor();
-    monitor.stop_at_check = 200;
-    CGAunit stopped;
-    EXPECT_EQ(core->genetic_entrypoint(input, stopped, false).stop_reason, StopReason::interrupt);
+    small_search(40, 1000000);
+    monitor.stop_at_check = 20;
+    CGAunit input, stopped;
+    const SearchSummary during = core->genetic_entrypoint(input, stopped, false);
+    EXPECT_EQ(during.stop_reason, StopReason::interrupt);
+    ASSERT_EQ(during.islands_at_stop.size(), 4u);
+    EXPECT_EQ(during.islands_at_stop[0].state, IslandAtStop::State::searching);
+    for (size_t k = 1; k < 4; k++) {
+        const IslandAtStop::State state = during.islands_at_stop[k].state;
+        EXPECT_NE(state, IslandAtStop::State::finished) << k;
+        if (state == IslandAtStop::State::searching) {
+            EXPECT_EQ(during.islands_at_stop[k - 1].state, IslandAtStop::State::searching) << k;
+        }
+    }
+    EXPECT_GT(during.islands_at_stop[0].generation, 0);
     CGAunit again = stopped;
     again.m_evaluated = false;
     EXPECT_EQ(evaluator->eval(again), stopped.m_score);
+    EXPECT_EQ(monitor.foreign_calls, 0);
+
+    // The last trial's first improvement asks for the stop.
+    param.m_ga_generation = 40;
+    validate();
+    monitor = RecordingMonitor();
+    monitor.on_line = [&](const std::string&) { monitor.request = StopReason::interrupt; };
+    const SearchSummary last = core->genetic_entrypoint(input, stopped, false);
+    EXPECT_EQ(last.stop_reason, StopReason::interrupt);
+    EXPECT_TRUE(last.islands_at_stop.empty());
+    EXPECT_EQ(last.stop_trial, 0);
+    EXPECT_EQ(monitor.generations.size(), 1u);
 }

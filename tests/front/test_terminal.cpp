@@ -61,6 +61,18 @@ TEST_F(Terminal, Utf8TerminalGetsUtf8AndAStatusLine)
     }
 }
 
+// The islands of ga_islands show on the status line how many are done,
+// their generations and their best score.
+TEST_F(Terminal, IslandsShowOnTheStatusLine)
+{
+    const varnel_test::TerminalRun r = on_terminal(
+        "C.utf8", {"-c", "run.cfg", "ga_islands", "3", "ga_generation", "100000000", "ga_time_limit", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(utf8(u8"\r\x1b[K[ 0%] 島 0/3 完了  世代 ")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(utf8(u8"/300000000  最高 ")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("] score = "), std::string::npos) << r.out;
+}
+
 // Not UTF-8, or output_encoding given: Shift_JIS, also on a terminal.
 TEST_F(Terminal, OtherLocalesAndAGivenEncodingKeepShiftJis)
 {

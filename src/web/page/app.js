@@ -35,6 +35,7 @@ const page = {
   events: null,
   points: [],       // [generation over all trials, best score]
   lastProgress: null,
+  islands: null,    // {share of the bar, generations planned} once the islands of ga_islands report
   checkTimer: 0,
   checkSerial: 0,
 };
@@ -554,6 +555,7 @@ function follow(id) {
   page.run = id;
   page.points = [];
   page.lastProgress = null;
+  page.islands = null;
   $('#progress').hidden = false;
   $('#result').hidden = true;
   $('#start').disabled = true;
@@ -564,6 +566,7 @@ function follow(id) {
   page.events = new EventSource(`/api/runs/${id}/events`);
   page.events.addEventListener('progress', (e) => progress(JSON.parse(e.data)));
   page.events.addEventListener('polish', (e) => polish(JSON.parse(e.data)));
+  page.events.addEventListener('islands', (e) => islands(JSON.parse(e.data)));
   page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
   page.events.onerror = () => connectionLost(page.events);
 }
@@ -589,15 +592,31 @@ function seconds(ms) {
   return s < 60 ? `${s.toFixed(1)} 秒` : `${Math.floor(s / 60)} 分 ${Math.round(s % 60)} 秒`;
 }
 
+// The islands of ga_islands take the bar as far as their share of the
+// generations planned; the last trial, which meets their plans, the rest.
+function islands(p) {
+  const last = p.planned / (p.islands * p.trials);
+  page.islands = { share: p.planned / (p.planned + last), planned: p.planned };
+  $('#bar').style.width = `${(100 * page.islands.share * p.done).toFixed(1)}%`;
+  $('#fig-trial').textContent = `島 ${p.finished} / ${p.islands} 完了`;
+  $('#fig-generation').textContent = `${p.generations.toLocaleString()} / ${p.planned.toLocaleString()}`;
+  if (p.best_score !== null) $('#fig-best').textContent = p.best_score.toLocaleString();
+  $('#fig-elapsed').textContent = seconds(p.elapsed_ms);
+  if (p.best_score !== null) page.points.push([p.generations, p.best_score]);
+  scheduleChart();
+}
+
 function progress(p) {
   const done = p.trial * p.generations + p.generation + 1;
   const planned = p.trials * p.generations;
-  $('#bar').style.width = `${(100 * done / planned).toFixed(1)}%`;
+  const share = page.islands ? page.islands.share : 0;
+  const part = page.islands ? (p.generation + 1) / p.generations : done / planned;
+  $('#bar').style.width = `${(100 * (share + (1 - share) * part)).toFixed(1)}%`;
   $('#fig-trial').textContent = `${p.trial + 1} / ${p.trials}`;
   $('#fig-generation').textContent = `${(p.generation + 1).toLocaleString()} / ${p.generations.toLocaleString()}`;
   $('#fig-best').textContent = p.best_score.toLocaleString();
   $('#fig-elapsed').textContent = seconds(p.elapsed_ms);
-  page.points.push([done, p.best_score]);
+  page.points.push([(page.islands ? page.islands.planned : 0) + done, p.best_score]);
   page.lastProgress = p;
   scheduleChart();
 }

@@ -161,7 +161,22 @@ async function qualityChoice(page) {
   await page.fill('[data-key="ga_islands"]', '4');
   await page.check('[data-key="opt_polish_deep"]');
   assert.equal(await page.inputValue('#quality'), '4');
+  await islandsProgress(page);
   await page.selectOption('#quality', '1');
+}
+
+// While the islands search, the progress shows how many are done and the
+// bar moves; Stop ends them with the best plan so far.
+async function islandsProgress(page) {
+  await page.fill('[data-key="ga_generation"]', '1000000');
+  await page.click('#start');
+  await page.locator('#fig-trial').filter({ hasText: /^島 \d \/ 4 完了$/ }).waitFor();
+  await page.waitForFunction(() => parseFloat(document.querySelector('#bar').style.width) > 0);
+  await page.screenshot({ path: path.join(output, 'page-islands.png') });
+  await page.click('#stop');
+  await page.locator('#status').filter({ hasText: '停止ボタンで止めました' }).waitFor({ timeout: 120000 });
+  assert.ok((await pageBands(page)).length > 0);
+  await page.fill('[data-key="ga_generation"]', '300');
 }
 
 // Planning from a log: the page takes the log's character and targets, and
