@@ -9,7 +9,7 @@ gaps.
 
 usage: bench/quality.py VARNEL_BINARY   (run from the repository's root)
 environment: SEEDS (10), THREADS (4), ISLANDS (4), ONLY (names of the settings
-to run, separated by commas; all by default)
+to run, separated by commas; all by default), REFERENCE (0: no reference run)
 """
 import os
 import re
@@ -112,9 +112,12 @@ def main():
         tried = [run(binary, cfg, deep + ["ga_generation", scaled, "opt_random_seed", s])
                  for s in range(1, seeds + 1)]
         tried_wall = statistics.median(w for _, w in tried)
-        reference, _ = run(binary, cfg, common + ["ga_islands", 2 * islands, "opt_polish_deep", 1,
-                                                  "ga_generation", 3 * generations, "opt_random_seed", 99])
-        best = max([reference, known.get(name, reference)] + [s for s, _ in default] + [s for s, _ in tried])
+        reference = None
+        if os.environ.get("REFERENCE", "1") != "0":
+            reference, _ = run(binary, cfg, common + ["ga_islands", 2 * islands, "opt_polish_deep", 1,
+                                                      "ga_generation", 3 * generations, "opt_random_seed", 99])
+        best = max([r for r in (reference, known.get(name)) if r is not None] + [s for s, _ in default] +
+                   [s for s, _ in tried])
         known[name] = best
         write_best_known(known)
         rows = []
@@ -124,7 +127,7 @@ def main():
             rows.append((label, statistics.median(gaps), max(gaps), wall))
         summary.append((name, best, rows))
         print("%s (%s): best known %d" % (name, cfg, best))
-        print("  scores: default %s; islands %s; reference %d" % (" ".join(str(v) for v, _ in default),
+        print("  scores: default %s; islands %s; reference %s" % (" ".join(str(v) for v, _ in default),
                                                                  " ".join(str(v) for v, _ in tried), reference))
         for label, median_gap, worst_gap, wall in rows:
             print("  %-36s median gap %.3f %%, worst %.3f %%, median wall %.2f s" % (label, median_gap, worst_gap, wall))

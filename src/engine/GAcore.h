@@ -121,6 +121,7 @@ private:
     bool sort_band_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
     struct DeepBatch;
     bool deep_polish(CGAunit& current, EvalTrace& trace);
+    bool anneals_its_polish() const;
     int64_t anneal_steps() const;
     bool anneal(CGAunit& current, EvalTrace& trace);
     bool climb_moves(CGAunit& current, EvalTrace& trace, DeepBatch& batch,

@@ -12,73 +12,29 @@
 #include <memory>
 #include <cstdlib>
 
+#include "engine/Annealing.h"
 #include "engine/GAcore.h"
 #include "random/SFMT.h"
 
 namespace {
 
-// Temperatures in 1/256 score points: from 300 points (three stat points
-// of weight 1) down to 2, in ANNEAL_STAGES stages of equal length, each
-// stage's temperature the one before times STAGE_COOLING / 65536
-// (150^(-1/256), so that the last one is 2 points).
-constexpr int64_t ANNEAL_HOT = 300 * 256;
-constexpr int ANNEAL_STAGES = 256;
-constexpr int64_t STAGE_COOLING = 64266;
-
-// The chance to keep a loss of j / KEEP_STEPS_PER_UNIT temperatures,
-// exp(-j / KEEP_STEPS_PER_UNIT), in units of 2^-24, for j up to KEEP_STEPS;
-// a greater loss is never kept.  Made by the compiler, the same on every
-// system.
-constexpr int KEEP_STEPS_PER_UNIT = 64;
-constexpr int KEEP_STEPS = 16 * KEEP_STEPS_PER_UNIT;
-
-constexpr double exp_of_minus(double x)
-{
-    int halvings = 0;
-    while (x > 1.0 / 1024) {
-        x /= 2;
-        halvings++;
-    }
-    double term = 1;
-    double sum = 1;
-    for (int k = 1; k < 12; k++) {
-        term *= -x / k;
-        sum += term;
-    }
-    for (; halvings > 0; halvings--)
-        sum *= sum;
-    return sum;
-}
-
-struct KeepChances {
-    uint32_t chance[KEEP_STEPS + 1];
-};
-
-constexpr KeepChances keep_chances()
-{
-    KeepChances table{};
-    for (int j = 0; j <= KEEP_STEPS; j++)
-        table.chance[j] = uint32_t(exp_of_minus(double(j) / KEEP_STEPS_PER_UNIT) * 16777216.0);
-    return table;
-}
-
-constexpr KeepChances KEEP = keep_chances();
-
-// Whether a loss of `loss` points (> 0) at temperature `temperature` (in
-// 1/256 points) is kept.
+// Whether a loss of `loss` points (> 0) is kept at `temperature`.
 bool keeps_loss(int64_t loss, int64_t temperature)
 {
-    const int64_t j = loss * 256 * KEEP_STEPS_PER_UNIT / temperature;
-    return j <= KEEP_STEPS && rand_fraction24() < KEEP.chance[j];
+    const uint32_t chance = anneal_keep_chance(loss, temperature);
+    return chance > 0 && rand_fraction24() < chance;
 }
 
 // The anneal's progress is reported once per this many steps.
 constexpr int64_t ANNEAL_REPORT_STEPS = 4 * STOP_CHECK_INTERVAL;
 
-// The longest run of levels a change sets at once, and the longest block
-// of stats it moves.
+// The longest run of levels a change sets to one stat or (half the time)
+// one line, and the longest block of stats it moves; the other half of the
+// runs of lines reach up to a third of the plan, since a plan that changes
+// its lines changes them over many levels.
 constexpr int RUN_MAX = 8;
 constexpr int BLOCK_MAX = 10;
+constexpr int LONG_RUN_SHARE = 3;
 
 int allowed_stat(const ValidParam& p)
 {
@@ -93,67 +49,81 @@ void set_stats(uint32_t* genom, int first, int last, const int* from)
         genom[level] = make_element(element_xien_of(genom[level]), from[level - first]);
 }
 
+// Levels of a run: up to `longest` from a random level, within the plan.
+void draw_run(const ValidParam& p, int longest, int& lo, int& hi)
+{
+    lo = p.m_genom_first + rand_index(p.m_genom_last - p.m_genom_first + 1);
+    hi = std::min(p.m_genom_last, lo + rand_index(longest));
+}
+
+// A block of stats moved to another place, those between shifting to
+// make room.
+void move_block(const ValidParam& p, uint32_t* genom, int& lo, int& hi)
+{
+    const int first = p.m_genom_first;
+    const int levels = p.m_genom_last - first + 1;
+    const int length = 1 + rand_index(std::min(BLOCK_MAX, levels));
+    const int from = first + rand_index(levels - length + 1);
+    const int to = first + rand_index(levels - length + 1);
+    lo = std::min(from, to);
+    hi = std::max(from, to) + length - 1;
+    int stats[LEVEL_NUM];
+    for (int k = 0; k < length; k++)
+        stats[to - lo + k] = element_stat_of(genom[from + k]);
+    int at = 0;
+    for (int level = lo; level <= hi; level++) {
+        if (level >= from && level < from + length)
+            continue;
+        if (at == to - lo)
+            at += length;
+        stats[at++] = element_stat_of(genom[level]);
+    }
+    set_stats(genom, lo, hi, stats);
+}
+
 // One random change of the plan, made in `genom`; [lo, hi] are the levels
 // it may have changed.  Five kinds, equally often: one level set to
 // another stat (now and then another line too); a run of levels set to one
 // stat; a run set to one line; the stats of two levels exchanged; a block
-// of stats moved to another place, those between shifting to make room.
-// The lines stay where the stats move, so that only the order of the raises
-// changes.
+// of stats moved.  The lines stay where the stats move, so that only the
+// order of the raises changes.
 void draw_change(const ValidParam& p, uint32_t* genom, int& lo, int& hi)
 {
-    const int first = p.m_genom_first;
-    const int levels = p.m_genom_last - first + 1;
+    const int levels = p.m_genom_last - p.m_genom_first + 1;
     switch (rand_index(5)) {
     case 0: {
-        lo = hi = first + rand_index(levels);
+        lo = hi = p.m_genom_first + rand_index(levels);
         const int x = rand_index(4) == 0 ? CGAunit::element_xien(p) : element_xien_of(genom[lo]);
         genom[lo] = make_element(x, allowed_stat(p));
         return;
     }
-    case 1:
-    case 2: {
-        const bool stats = rand_index(2) == 0;
-        lo = first + rand_index(levels);
-        hi = std::min(p.m_genom_last, lo + rand_index(RUN_MAX));
-        const int value = stats ? allowed_stat(p) : CGAunit::element_xien(p);
+    case 1: {
+        draw_run(p, RUN_MAX, lo, hi);
+        const int s = allowed_stat(p);
         for (int level = lo; level <= hi; level++)
-            genom[level] = stats ? make_element(element_xien_of(genom[level]), value)
-                                 : make_element(value, element_stat_of(genom[level]));
+            genom[level] = make_element(element_xien_of(genom[level]), s);
+        return;
+    }
+    case 2: {
+        draw_run(p, rand_index(2) == 0 ? RUN_MAX : std::max(RUN_MAX, levels / LONG_RUN_SHARE), lo, hi);
+        const int x = CGAunit::element_xien(p);
+        for (int level = lo; level <= hi; level++)
+            genom[level] = make_element(x, element_stat_of(genom[level]));
         return;
     }
     case 3: {
-        const int i = first + rand_index(levels);
-        const int j = first + rand_index(levels);
+        const int i = p.m_genom_first + rand_index(levels);
+        const int j = p.m_genom_first + rand_index(levels);
         lo = std::min(i, j);
         hi = std::max(i, j);
-        const int s[2] = {element_stat_of(genom[hi]), element_stat_of(genom[lo])};
-        genom[lo] = make_element(element_xien_of(genom[lo]), s[0]);
-        genom[hi] = make_element(element_xien_of(genom[hi]), s[1]);
+        const int s_lo = element_stat_of(genom[lo]);
+        genom[lo] = make_element(element_xien_of(genom[lo]), element_stat_of(genom[hi]));
+        genom[hi] = make_element(element_xien_of(genom[hi]), s_lo);
         return;
     }
-    default: {
-        const int length = 1 + rand_index(std::min(BLOCK_MAX, levels));
-        const int from = first + rand_index(levels - length + 1);
-        const int to = first + rand_index(levels - length + 1);
-        lo = std::min(from, to);
-        hi = std::max(from, to) + length - 1;
-        int stats[LEVEL_NUM];
-        int n = 0;
-        for (int level = from; level < from + length; level++)
-            stats[(to - lo) + n++] = element_stat_of(genom[level]);
-        // The levels of [lo, hi] outside the block keep their order around it.
-        int at = 0;
-        for (int level = lo; level <= hi; level++) {
-            if (level >= from && level < from + length)
-                continue;
-            if (at == to - lo)
-                at += length;
-            stats[at++] = element_stat_of(genom[level]);
-        }
-        set_stats(genom, lo, hi, stats);
+    default:
+        move_block(p, genom, lo, hi);
         return;
-    }
     }
 }
 
@@ -174,10 +144,11 @@ bool CGAcore::anneal(CGAunit& current, EvalTrace& trace)
 {
     const int64_t steps = anneal_steps();
     const int64_t per_stage = std::max<int64_t>(1, steps / ANNEAL_STAGES);
+    int stage = 0;
     const int start_score = current.m_score;
     auto best = std::make_unique<CGAunit>(current);
     auto tried = std::make_unique<CGAunit>(current);
-    int64_t temperature = ANNEAL_HOT;
+    int64_t temperature = anneal_temperature(0);
     int64_t step = 0;
     for (; step < steps; step++) {
         if (step % STOP_CHECK_INTERVAL == 0) {
@@ -186,8 +157,8 @@ bool CGAcore::anneal(CGAunit& current, EvalTrace& trace)
             if (step % ANNEAL_REPORT_STEPS == 0)
                 m_monitor->annealing(step, steps, best->m_score);
         }
-        if (step > 0 && step % per_stage == 0)
-            temperature = std::max<int64_t>(1, temperature * STAGE_COOLING >> 16);
+        if (step > 0 && step % per_stage == 0 && stage + 1 < ANNEAL_STAGES)
+            temperature = anneal_temperature(++stage);
         int lo = 0;
         int hi = 0;
         draw_change(*m_param, tried->m_genom, lo, hi);
@@ -195,7 +166,7 @@ bool CGAcore::anneal(CGAunit& current, EvalTrace& trace)
         const int score = m_eval->eval_from(*tried, trace);
         if (score >= current.m_score || keeps_loss(int64_t(current.m_score) - score, temperature)) {
             current = *tried;
-            m_eval->eval(current, trace);
+            m_eval->eval_retrace(current, trace);
             if (current.m_score > best->m_score) {
                 *best = current;
                 m_best_score = best->m_score;

@@ -1,4 +1,5 @@
-// The deep polish (opt_polish_deep): long-range moves after the polish of
+// The deep polish (opt_polish_deep): after its anneal
+// (engine/GAcore_anneal.cpp), long-range moves beside the polish of
 // exchanges, which never changes a band's skill line.  Every band of one
 // skill line set to another allowed line (so that lines giving the same
 // stats merge), one band set to another line, and runs of up to six levels

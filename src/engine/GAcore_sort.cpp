@@ -7,10 +7,6 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
-#include <chrono>
-#include <functional>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/GAcore.h"
 
@@ -110,6 +106,16 @@ struct CGAcore::PolishBatch {
     }
 };
 
+// The deep polish of a search anneals the plan before it climbs, so that
+// the climbs start from the plan the anneal found and have little left to
+// take; the last trial after the islands does not, since it meets plans
+// their own searches annealed (another anneal of its best finds nothing
+// more).
+bool CGAcore::anneals_its_polish() const
+{
+    return m_island || m_param->m_ga_islands == 1;
+}
+
 void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
 {
     if (stop_requested()) {
@@ -125,14 +131,10 @@ void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
     batch->trace = trace.get();
     batch->current = &current;
     batch->copies.resize(size_t(m_workers.threads()));
-    bool annealed = false;
-    auto T = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-    double t_sort = 0, t_deep = 0, t_anneal = 0, t0;
-    struct Tm { double& a; double t0; std::function<double()> T; ~Tm() { a += T() - t0; } };
-    if (m_param->m_opt_polish_deep && getenv("ANNEAL_FIRST")) { t0 = T(); anneal(current, *trace); t_anneal += T() - t0; batch->version++; }
+    if (m_param->m_opt_polish_deep && anneals_its_polish() && anneal(current, *trace))
+        batch->version++;
     for (;;) {
         bool accepted;
-        t0 = T();
         do {
             accepted = false;
             while (sort_level_exchange(current, *trace, *batch))
@@ -140,26 +142,11 @@ void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
             while (sort_band_exchange(current, *trace, *batch))
                 accepted = true;
         } while (accepted);
-        t_sort += T() - t0;
-        if (!m_param->m_opt_polish_deep)
+        if (!m_param->m_opt_polish_deep || !deep_polish(current, *trace))
             break;
-        t0 = T();
-        bool dp = deep_polish(current, *trace);
-        t_deep += T() - t0;
-        if (!dp) {
-            if (annealed || stop_requested() || getenv("ANNEAL_FIRST"))
-                break;
-            annealed = true;
-            t0 = T();
-            bool an = anneal(current, *trace);
-            t_anneal += T() - t0;
-            if (!an)
-                break;
-        }
         batch->version++;
     }
     output = current;
-    if (getenv("PROFILE")) fprintf(stderr, "polish island=%d sort %.3f deep %.3f anneal %.3f -> %d\n", int(m_island), t_sort, t_deep, t_anneal, current.m_score);
 }
 
 // The exchanges of rows first..outer_end - 1, row a holding a + 1 ..

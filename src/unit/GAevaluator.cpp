@@ -291,6 +291,27 @@ struct MeetTrace {
     }
 };
 
+// Every level's state into the trace, from the first level where the
+// genome differs from it, until past the last such level the state meets
+// the traced one: the trace's rows from there on are that state's already
+// (the raises of the level where it meets, which can differ, stored).
+struct RetraceLevels {
+    EvalTrace* trace;
+    int differs_last;
+    int last;
+
+    const LevelState* operator()(int level, const uint32_t* stat, int hp, int mp, int point, int raises) const
+    {
+        LevelState& traced = trace->after[level];
+        traced.raises = raises;
+        if (level > differs_last && point == traced.point && hp == traced.hp && mp == traced.mp &&
+            std::equal(stat, stat + STAT_NUM, traced.stat))
+            return &trace->after[last];
+        store_state(traced, stat, hp, mp, point);
+        return nullptr;
+    }
+};
+
 // A simulation under way: its state, its stats' cost runs and the next
 // level to take.
 struct Walk {
@@ -537,6 +558,27 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
     Walk walk(p, *m_tables, trace.after[level - 1], level);
     MeetTrace meets_trace{&trace, differs_last, last};
     simulate_levels(p, *m_tables, packed, walk, meets_trace);
+    finish(*this, unit, packed, walk.state);
+    return unit.m_score;
+}
+
+int CGAevaluator::eval_retrace(CGAunit& unit, EvalTrace& trace) const
+{
+    const ValidParam& p = m_param;
+    const int first = p.m_genom_first;
+    const int last = p.m_genom_last;
+    int level = first;
+    while (level <= last && trace.genom[level] == unit.m_genom[level])
+        level++;
+    int differs_last = last;
+    while (differs_last > level && trace.genom[differs_last] == unit.m_genom[differs_last])
+        differs_last--;
+    std::copy(unit.m_genom + level, unit.m_genom + differs_last + 1, trace.genom + level);
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, first, last, packed);
+    Walk walk(p, *m_tables, trace.after[level - 1], level);
+    RetraceLevels retrace{&trace, differs_last, last};
+    simulate_levels(p, *m_tables, packed, walk, retrace);
     finish(*this, unit, packed, walk.state);
     return unit.m_score;
 }

@@ -129,6 +129,10 @@ public:
     // trace's; past the last such level the simulation ends as soon as it
     // meets the traced state.
     int eval_from(CGAunit& unit, const EvalTrace& trace) const;
+    // Simulates the build as eval_from does, evaluated or not, and records
+    // the levels it simulates into `trace`, which then traces this build
+    // exactly as eval(unit, trace) would.
+    int eval_retrace(CGAunit& unit, EvalTrace& trace) const;
     // Everything a report prints of the build.
     void evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const;
 

@@ -116,8 +116,10 @@ TEST_F(DeepPolishTest, EveryThreadCountGivesTheSamePlan)
         EXPECT_EQ(genomes[k], genomes[0]) << k;
 }
 
-// A stop during the deep polish ends it at once with the best plan so far,
-// which is never worse than what the polish was given.
+// A stop during the deep polish, in its anneal or in its climbs, ends it
+// at once with the best plan so far, which is never worse than what the
+// polish was given.  The anneal draws from the stream, seeded the same
+// before each polish.
 TEST_F(DeepPolishTest, StopEndsItWithTheBestPlanSoFar)
 {
     mage(45, 0);
@@ -126,13 +128,17 @@ TEST_F(DeepPolishTest, StopEndsItWithTheBestPlanSoFar)
     start.genom_init(param);
     evaluator->eval(start);
     CGAunit full;
+    init_gen_rand(6);
     core->genetic_sort(start, full);
     const int checks = monitor.checks;
-    for (int stop_after : {checks / 2, checks - 3}) {
+    const int64_t anneal_reports = monitor.anneal_reports;
+    ASSERT_GT(anneal_reports, 1);
+    for (int stop_after : {2, checks / 2, checks - 3}) {
         monitor = RecordingMonitor();
         monitor.stop_at_check = stop_after;
         core.emplace(*evaluator, monitor);
         CGAunit stopped;
+        init_gen_rand(6);
         core->genetic_sort(start, stopped);
         EXPECT_EQ(monitor.checks, stop_after) << stop_after;
         EXPECT_GE(stopped.m_score, start.m_score);

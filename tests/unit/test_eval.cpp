@@ -93,7 +93,8 @@ protected:
 
 // eval_from resumes at the first level where the genome differs from the
 // trace's, whatever that is: a wholly other genome, a change at the first,
-// middle or last level, or no change at all.
+// middle or last level, or no change at all; eval_retrace gives the same
+// and leaves the trace of the other build.
 TEST_F(EvalTest, ResumeFromAnotherBuildsTraceGivesTheRulesResults)
 {
     const std::vector<Scenario> scenarios = {
@@ -131,9 +132,19 @@ TEST_F(EvalTest, ResumeFromAnotherBuildsTraceGivesTheRulesResults)
             others.push_back({"unchanged", recorded});
             for (auto& [what, other] : others) {
                 other.m_evaluated = false;
+                CGAunit retraced = other;
                 const ref::Result expected = ref::evaluate(param, other.m_genom, *rules);
                 EXPECT_EQ(evaluator.eval_from(other, *trace), expected.score) << sc.name << " " << what;
                 expect_results(other, expected, sc.name + " " + what);
+                // Retraced, the trace is the other build's, level by level.
+                auto copy = std::make_unique<EvalTrace>(*trace);
+                EXPECT_EQ(evaluator.eval_retrace(retraced, *copy), expected.score) << sc.name << " " << what;
+                expect_results(retraced, expected, sc.name + " retraced " + what);
+                for (int level = first; level <= last; level++) {
+                    EXPECT_EQ(copy->genom[level], other.m_genom[level]) << sc.name << " " << what << " " << level;
+                    EXPECT_TRUE(same_state(copy->after[level], *rules, level))
+                        << sc.name << " " << what << " retraced level " << level;
+                }
             }
         }
     }
