@@ -17,6 +17,7 @@
 #include "front/RunExports.h"
 #include "front/ServeCommand.h"
 #include "imex/GAimex.h"
+#include "platform/ConsoleWindow.h"
 #include "platform/Precision.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
@@ -308,16 +309,9 @@ int exit_status(const RunEnd& end, bool output_closed)
     return end.signal != 0 ? EXIT_SIGNAL_BASE + end.signal : EXIT_REPORTED;
 }
 
-} // namespace
-
-int varnel_main(int argc, char** argv)
+// One run: the settings read, then searched, reported and exported.
+int plan_from_settings(int argc, char** argv, const StandardStreams& streams)
 {
-    use_extended_precision();
-    const StandardStreams streams = prepare_standard_streams();
-    if (print_information(argc, argv))
-        return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
-    if (is_serve_command(argc, argv))
-        return serve(argc, argv);
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
@@ -339,4 +333,36 @@ int varnel_main(int argc, char** argv)
     advise_settings(settings);
     print_diagnostics(settings.diagnostics);
     return exit_status(run(core, settings, *result), streams.output_closed);
+}
+
+int run_command(int argc, char** argv, const StandardStreams& streams)
+{
+    if (print_information(argc, argv))
+        return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
+    if (is_serve_command(argc, argv))
+        return serve(argc, argv);
+    return plan_from_settings(argc, argv, streams);
+}
+
+// Started from Explorer, the program has a console window of its own that
+// would close with its last line: the report, a warning or a refusal would
+// be gone unread.
+void keep_window_until_enter()
+{
+    if (!console_window_closes_at_exit())
+        return;
+    console_error("\nEnter キーを押すとこのウィンドウを閉じます\n");
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+    }
+}
+
+} // namespace
+
+int varnel_main(int argc, char** argv)
+{
+    use_extended_precision();
+    const StandardStreams streams = prepare_standard_streams();
+    const int status = run_command(argc, argv, streams);
+    keep_window_until_enter();
+    return status;
 }
