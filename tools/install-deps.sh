@@ -13,7 +13,9 @@ set -euo pipefail
 # The page's server (varnel --serve) is built with cpp-httplib, found with
 # pkg-config.
 build_packages=(g++ cmake pkgconf nlohmann-json3-dev libcpp-httplib-dev)
-test_packages=(libgtest-dev zlib1g-dev)
+# The tests read the screen of a terminal window the program runs in with
+# tmux.
+test_packages=(libgtest-dev zlib1g-dev tmux)
 # The Windows program is cross compiled with mingw-w64 (posix threads) and
 # takes the host's header-only libraries; cpp-httplib's whole header comes
 # from Debian's source package of the installed libcpp-httplib-dev
