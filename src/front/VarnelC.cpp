@@ -197,7 +197,7 @@ void apply_argument_pair(RunSettings& run, const char* key, const char* value, i
     if (!is_file_key(key)) {
         const InputConversion conversion = utf8_input_to_sjis(text);
         if (!conversion.replaced_lines.empty())
-            console_printf("warning : Shift_JISにない文字を?に置き換えます : %d番目の引数\n", position);
+            console_error("warning : Shift_JISにない文字を?に置き換えます : %d番目の引数\n", position);
     }
     set_param(run, key, text.c_str());
 }

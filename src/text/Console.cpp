@@ -111,7 +111,10 @@ void console_release(OutputEncoding output, OutputEncoding error)
     console.terminal_output = is_terminal(1);
     console.terminal_error = is_terminal(2);
     console.held = false;
+    // The banner before what is said on standard error, also where both
+    // streams go into one file.
     print(stdout, console.pending);
+    console_flush();
     print(stderr, console.pending_error);
     console.pending.clear();
     console.pending_error.clear();

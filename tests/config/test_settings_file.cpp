@@ -192,6 +192,46 @@ TEST_F(SettingsFile, ExportKeysRecordTheirFiles)
     EXPECT_EQ(run.outputs.export_path[2], "t.txt");
 }
 
+// A file name may be written in double quotes, and may then hold blanks;
+// a name without them is the first word, as ever.  A UTF-8 or UTF-16 file
+// gives its names as they were written, every character kept (only the
+// rest of the settings is read in Shift_JIS).
+TEST_F(SettingsFile, FileNamesMayBeQuotedAndKeepEveryCharacter)
+{
+    // export_json 😀.json in UTF-16 (little endian), with its mark
+    const char utf16[] = "\xFF\xFE" "e\0x\0p\0o\0r\0t\0_\0j\0s\0o\0n\0 \0=\xD8\0\xDE.\0j\0s\0o\0n\0\n\0";
+    const std::string utf16_emoji(utf16, sizeof utf16 - 1);
+    const struct {
+        std::string text;
+        std::string name;
+        bool advised;
+    } cases[] = {
+        {"export_json plan.json\n", "plan.json", false},
+        {"export_json \"my plan.json\"\n", "my plan.json", false},
+        {"export_json\t\"my plan.json\" # the page\r\n", "my plan.json", false},
+        {"export_json \"a b\"c.json\n", "a b", false},
+        {"export_json a\"b.json\"\n", "a\"b.json\"", false},
+        {"export_json \"\"\n", "", false},
+        {"export_json \"no end.json\n", "", true},
+        {"export_json \"結果 ①.json\"\n", "結果 ①.json", false},
+        {u8"export_json \"😀 出力.json\"\nlevel 120\n", u8"😀 出力.json", false},
+        {u8"export_json 〜.json\n", u8"〜.json", false},
+        {utf16_emoji, u8"😀.json", false},
+    };
+    for (const auto& c : cases) {
+        core.initialize(*param);
+        RunSettings fresh{*param, unit};
+        ::testing::internal::CaptureStderr();
+        read_config_text(fresh, c.text, "file.cfg");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.text;
+        EXPECT_EQ(fresh.outputs.export_path[EXPORT_JSON], c.name) << c.text;
+        EXPECT_EQ(!fresh.diagnostics.empty(), c.advised) << c.text;
+    }
+    ::testing::internal::CaptureStderr();
+    read_config_text(run, u8"export_json 😀.json\nignored_xien 😀\n", "file.cfg");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
+}
+
 TEST_F(SettingsFile, MissingFileIsReported)
 {
     ::testing::internal::CaptureStdout();
@@ -205,17 +245,19 @@ TEST_F(SettingsFile, MissingFileIsReported)
 TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
 {
     const std::string text = u8"level 120\nignored_xien 白魔法😀\nimport_oresim /etc/passwd\nexport_json out.json\n";
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     read_config_text(run, text, "file.cfg");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
     EXPECT_EQ(run.outputs.export_path[EXPORT_JSON], "out.json");
 
     core.initialize(*param);
     RunSettings page{*param, unit};
     page.from_page = true;
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     read_config_text(page, text, "page");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(param->m_level, 120);
     EXPECT_FALSE(page.imported);
     EXPECT_EQ(page.outputs.export_path[EXPORT_JSON], "");

@@ -32,11 +32,6 @@ std::string utf8(const char* text)
 const std::string SETTINGS = "chara 0\nstyle 1\nlevel 100\nga_generation 2000\n";
 const std::string KEEP_WINDOW = utf8(u8"Enter キーを押すとこのウィンドウを閉じます");
 
-bool windows_program()
-{
-    return std::getenv("VARNEL_WINE") != nullptr && std::getenv("VARNEL_EXE") != nullptr;
-}
-
 std::string masked_time(std::string line)
 {
     static const std::regex time("total time [0-9.]+\\[s\\] avg time [0-9.]+\\[ns\\]");
@@ -121,7 +116,7 @@ TEST_F(ConsoleScreen, ShowsTheRunAsItsOutputHoldsItWithTheStatusLineRedrawnInPla
     ASSERT_EQ(run.status, 0);
     std::vector<std::string> expected = rows_of_output(piped_output({"-c", "run.cfg", "output_encoding", "utf8"}));
     ASSERT_NE(std::find(expected.begin(), expected.end(), utf8(u8"ルシアン/斬り型")), expected.end());
-    if (windows_program())
+    if (varnel_test::windows_program_under_test())
         expected.insert(expected.end(), {"", KEEP_WINDOW});
     else
         drop_blank_rows_at_end(expected);
@@ -152,8 +147,8 @@ TEST_F(ConsoleScreen, TheWindowStaysUntilEnterOnlyForAProgramAloneInIt)
     const varnel_test::ScreenRun alone = on_screen(varnel_test::program_under_test(), refused);
     EXPECT_EQ(alone.status, 2);
     const bool kept = !alone.lines.empty() && alone.lines.back() == KEEP_WINDOW;
-    EXPECT_EQ(kept, windows_program());
-    if (!windows_program())
+    EXPECT_EQ(kept, varnel_test::windows_program_under_test());
+    if (!varnel_test::windows_program_under_test())
         return;
     // Without Enter the window stays: the screen is read until the time is up.
     varnel_test::ScreenOptions waiting;
