@@ -20,7 +20,7 @@ test_packages=(libgtest-dev zlib1g-dev tmux)
 # takes the host's header-only libraries; cpp-httplib's whole header comes
 # from Debian's source package of the installed libcpp-httplib-dev
 # (tools/fetch-httplib.sh, which unpacks it with dpkg-source).
-windows_packages=(cmake nlohmann-json3-dev libcpp-httplib-dev g++-mingw-w64-x86-64-posix dpkg-dev)
+windows_packages=(cmake nlohmann-json3-dev libcpp-httplib-dev g++-mingw-w64-x86-64-posix dpkg-dev zip)
 # The report page's test renders it in a browser with a Japanese font, and
 # the planner's page is driven in it from Node (playwright-core, installed
 # by .ci/run with npm); both are skipped without them outside CI.  CI also

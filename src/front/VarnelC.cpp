@@ -21,6 +21,7 @@
 #include "platform/Precision.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
+#include "platform/SystemHelp.h"
 #include "platform/Terminal.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
@@ -45,13 +46,14 @@ const char USAGE[] =
     "\n"
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
     "       varnel --help | --version | --list [output_encoding ENC]\n"
-    "       varnel --serve [PORT]\n"
+    "       varnel --serve [PORT] [--open]\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
     "  KEY VALUE    apply one setting, like a line \"KEY VALUE\" of a settings file\n"
     "Without -c, the settings file VarnelC.cfg of the current directory is read\n"
-    "first. Settings files and logs may be Shift_JIS, UTF-8 or UTF-16.\n"
+    "first. Settings files and logs may be Shift_JIS, UTF-8 or UTF-16; a file\n"
+    "name in a settings file may be written in double quotes, with blanks.\n"
     "\n"
     "  --list                 the characters, styles, skill lines and stats with\n"
     "                         the numbers and names the settings take\n"
@@ -59,7 +61,7 @@ const char USAGE[] =
     "                         default: utf8 on a UTF-8 terminal, else sjis\n"
     "  --serve [PORT]         plan in the browser: serve the planner's page on\n"
     "                         http://127.0.0.1:PORT/ (default 8765, 0 = a free\n"
-    "                         port) until Ctrl-C\n"
+    "                         port) until Ctrl-C; with --open the browser opens it\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -84,21 +86,7 @@ const char USAGE[] =
     "  export_varnel FILE     also write the report as a build log (also\n"
     "                         export_oresim, export_saibunpai, export_talessimu)\n"
     "  export_html FILE       also write the report page: charts and tables (UTF-8)\n"
-    "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n"
-    "\n"
-    "Ctrl-C (or SIGTERM, SIGHUP) stops the search and prints the best plan\n"
-    "found so far.\n"
-    "\n"
-    "Exit status:\n"
-    "  0        the plan was reported (also after ga_time_limit)\n"
-    "  1        an export or the standard output could not be written\n"
-    "  2        the settings were refused\n"
-    "  128+N    stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n"
-    "  255      a settings file could not be read (or is over 1 MiB)\n"
-    "With --serve: 128+N when stopped by signal N, 1 when the port cannot be\n"
-    "had, 2 for a bad port.\n"
-    "\n"
-    "Every key is described in README.md.\n";
+    "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n";
 
 // The encoding of a standard stream: the one output_encoding names, else
 // UTF-8 on a terminal that shows it and Shift_JIS everywhere else (files
@@ -148,30 +136,47 @@ bool print_information(int argc, char** argv)
     else if (what == "--list")
         print_game_list(CTWparam());
     else
-        console_printf("%s", USAGE);
+        console_printf("%s\n%s", USAGE, system_help());
     return true;
 }
 
-// --serve [PORT], and nothing else.
+// --serve, with what may follow it.
 bool is_serve_command(int argc, char** argv)
 {
     return argc >= 2 && std::strcmp(argv[1], "--serve") == 0;
+}
+
+// What follows --serve: a port and --open, each at most once, in any order.
+bool parse_serve_arguments(int argc, char** argv, int& port, bool& open_page)
+{
+    bool port_given = false;
+    for (int j = 2; j < argc; j++) {
+        if (std::strcmp(argv[j], "--open") == 0 && !open_page) {
+            open_page = true;
+        } else if (!port_given && (port = parse_port(argv[j])) >= 0) {
+            port_given = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 int serve(int argc, char** argv)
 {
     console_hold();
     release_console(RunOutputs{});
-    const int port = argc == 2 ? DEFAULT_PORT : argc == 3 ? parse_port(argv[2]) : -1;
-    if (port < 0) {
-        console_error("error : --serve のあとにはポート番号(0から65535、0 は空いているポート)だけを書いてください\n"
-                      "usage: varnel --serve [PORT]\n");
+    int port = DEFAULT_PORT;
+    bool open_page = false;
+    if (!parse_serve_arguments(argc, argv, port, open_page)) {
+        console_error("error : --serve のあとにはポート番号(0から65535、0 は空いているポート)と --open だけを書いてください\n"
+                      "usage: varnel --serve [PORT] [--open]\n");
         console_flush();
         return EXIT_REFUSED;
     }
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
-    return serve_pages(port);
+    return serve_pages(port, open_page);
 }
 
 bool is_config_switch(const char* arg)

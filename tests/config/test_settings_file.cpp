@@ -1,11 +1,14 @@
 // The settings file reader and the key table, applied to one settings record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/GAcore.h"
 #include "config/KeyTable.h"
@@ -294,4 +297,27 @@ TEST_F(SettingsFile, ValuesReadBackTheSame)
     read_config_text(reread, written, "again");
     for (const SettingKey& entry : setting_keys())
         EXPECT_EQ(setting_values(reread, entry.key), setting_values(run, entry.key)) << entry.key;
+}
+
+// The players' README.txt of the Windows package lists every key twice,
+// in its Japanese table and in its English one: a line that begins with
+// the key and the blanks before its description (stat keys as
+// stat_min_X and so on).
+TEST(PlayersReadme, ListsEveryKeyInBothLanguages)
+{
+    std::ifstream in(fs::path(VARNEL_SOURCE_DIR) / "packaging/windows/README.txt", std::ios::binary);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(in, line)) {
+        if (line.find("  ") != std::string::npos)
+            rows.push_back(line.substr(0, line.find("  ")));
+    }
+    ASSERT_FALSE(rows.empty());
+    for (const SettingKey& entry : setting_keys()) {
+        std::string key = entry.key;
+        for (const char* prefix : {"stat_min_", "stat_max_", "stat_wei_", "init_stat_"})
+            if (key.rfind(prefix, 0) == 0 && key.size() == std::strlen(prefix) + 1)
+                key.back() = 'X';
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), key), 2) << key;
+    }
 }
