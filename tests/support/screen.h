@@ -56,11 +56,10 @@ inline std::string shell_quoted(const std::string& text)
 class Screen {
 public:
     // Starts `program args` in a new window; scratch holds the server's
-    // socket and settings.
+    // settings.
     Screen(const std::filesystem::path& scratch, const std::string& program, const std::vector<std::string>& args,
            const ScreenOptions& options)
-        : m_tmux(tmux_program()), m_socket((scratch / ("tmux-" + std::to_string(next_server()))).string()),
-          m_options(options)
+        : m_tmux(tmux_program()), m_server(server_name()), m_options(options)
     {
         const std::filesystem::path conf = scratch / "tmux.conf";
         write_text(conf, "set -g history-limit 20000\nset -g status off\n");
@@ -68,9 +67,14 @@ public:
         for (const std::string& a : args)
             command += " " + shell_quoted(a);
         command += "; echo \"" + std::string(END_MARK) + "$?]\"; sleep 600";
-        tmux({"-f", conf.string(), "new-session", "-d", "-x", "120", "-y", "40", "-s", "run", command});
+        m_started = tmux_status({"-f", conf.string(), "new-session", "-d", "-x", "120", "-y", "40", "-s", "run",
+                                 command}) == 0;
     }
-    ~Screen() { tmux({"kill-server"}); }
+    ~Screen()
+    {
+        if (m_started)
+            tmux({"kill-server"});
+    }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
@@ -78,6 +82,8 @@ public:
     ScreenRun wait()
     {
         ScreenRun run;
+        if (!m_started)
+            return run;
         bool pressed = m_options.press_enter_when.empty();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_options.timeout_seconds);
         while (std::chrono::steady_clock::now() < deadline) {
@@ -100,24 +106,30 @@ public:
 
 private:
     static constexpr const char* END_MARK = "[screen: exit ";
-    // Each screen has a server of its own, also beside another one in the same scratch directory.
-    static int next_server()
+    std::string m_tmux;
+    std::string m_server;
+    ScreenOptions m_options;
+    bool m_started = false;
+
+    // A server of each screen's own, by a name (its socket is in tmux's
+    // own directory: a path in a test's scratch directory can be too long
+    // for a socket).
+    static std::string server_name()
     {
         static int servers = 0;
-        return ++servers;
+        return "varnel-test-" + std::to_string(getpid()) + "-" + std::to_string(++servers);
     }
-    std::string m_tmux;
-    std::string m_socket;
-    ScreenOptions m_options;
 
-    std::string tmux(std::vector<std::string> args) const
+    ProcessResult tmux_result(const std::vector<std::string>& args) const
     {
         ProcessOptions o;
-        o.args = {"-u", "-S", m_socket};
+        o.args = {"-u", "-L", m_server};
         o.args.insert(o.args.end(), args.begin(), args.end());
         o.timeout_seconds = 30;
-        return run_process(m_tmux, o).out;
+        return run_process(m_tmux, o);
     }
+    std::string tmux(const std::vector<std::string>& args) const { return tmux_result(args).out; }
+    int tmux_status(const std::vector<std::string>& args) const { return tmux_result(args).status; }
 
     static void write_text(const std::filesystem::path& path, const std::string& text)
     {
