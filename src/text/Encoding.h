@@ -39,6 +39,10 @@ bool has_utf16_mark(const std::string& text);
 // byte-order mark dropped, any other text as it is.
 std::string input_as_utf8(const std::string& text);
 
+// The length of the Shift_JIS character starting at text[at]: 2 after a
+// lead byte unless the text ends there, else 1.
+size_t sjis_length(const std::string& text, size_t at);
+
 // Shift_JIS to UTF-8, for printing; a byte that is no Shift_JIS becomes '?'.
 std::string sjis_to_utf8(const std::string& text);
 

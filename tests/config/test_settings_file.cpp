@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/GAcore.h"
 #include "config/KeyTable.h"
 #include "config/SettingsReader.h"
 #include "support/scratch_name.h"
@@ -24,10 +23,8 @@ protected:
     std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
     CGAunit unit;
     RunSettings run{*param, unit};
-    CGAcore core;
     fs::path file = varnel_test::scratch_path("varnel-settings", ".cfg");
 
-    void SetUp() override { core.initialize(*param); }
     void TearDown() override { fs::remove(file); }
 
     CGAparam& read(const std::string& text)
@@ -64,7 +61,7 @@ TEST_F(SettingsFile, LineEndsCommentsAndBlanks)
         {"level 150", 150},             // no line end at the end of the file
     };
     for (const auto& c : cases) {
-        core.initialize(*param);
+        *param = CGAparam();
         EXPECT_EQ(read(c.text).m_level, c.level) << c.text;
     }
 }
@@ -73,7 +70,7 @@ TEST_F(SettingsFile, LongLinesAreReadInPiecesOf1023Bytes)
 {
     const std::string filler(1023, 'x');
     EXPECT_EQ(read(filler + " level 77\n").m_level, 77);
-    core.initialize(*param);
+    *param = CGAparam();
     // a piece that begins with "#" is skipped like a comment
     EXPECT_EQ(read(filler + "#level 77\n").m_level, 100);
 }
@@ -89,7 +86,7 @@ TEST_F(SettingsFile, StatKeysSelectTheStatByTheirLastByte)
         {"stat_wei_h", 0},  // ten bytes: "h" is no abbreviation, so STAB
     };
     for (const auto& h : hits) {
-        core.initialize(*param);
+        *param = CGAparam();
         apply(h.key, "42");
         const std::string k = h.key;
         const int* target = k.compare(0, 8, "stat_min") == 0   ? param->m_stat_min
@@ -190,9 +187,8 @@ TEST_F(SettingsFile, EveryKeyWritesItsMember)
 TEST_F(SettingsFile, ExportKeysRecordTheirFiles)
 {
     read("export_oresim o.txt\nexport_talessimu t.txt\n");
-    EXPECT_EQ(run.outputs.export_path[0], "o.txt");
-    EXPECT_EQ(run.outputs.export_path[1], "");
-    EXPECT_EQ(run.outputs.export_path[2], "t.txt");
+    const std::map<std::string, std::string> expected{{"export_oresim", "o.txt"}, {"export_talessimu", "t.txt"}};
+    EXPECT_EQ(run.outputs.export_path, expected);
 }
 
 // A file name may be written in double quotes, and may then hold blanks;
@@ -222,12 +218,12 @@ TEST_F(SettingsFile, FileNamesMayBeQuotedAndKeepEveryCharacter)
         {utf16_emoji, u8"😀.json", false},
     };
     for (const auto& c : cases) {
-        core.initialize(*param);
+        *param = CGAparam();
         RunSettings fresh{*param, unit};
         ::testing::internal::CaptureStderr();
         read_config_text(fresh, c.text, "file.cfg");
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.text;
-        EXPECT_EQ(fresh.outputs.export_path[EXPORT_JSON], c.name) << c.text;
+        EXPECT_EQ(fresh.outputs.export_path["export_json"], c.name) << c.text;
         EXPECT_EQ(!fresh.diagnostics.empty(), c.advised) << c.text;
     }
     ::testing::internal::CaptureStderr();
@@ -251,9 +247,9 @@ TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
     ::testing::internal::CaptureStderr();
     read_config_text(run, text, "file.cfg");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
-    EXPECT_EQ(run.outputs.export_path[EXPORT_JSON], "out.json");
+    EXPECT_EQ(run.outputs.export_path["export_json"], "out.json");
 
-    core.initialize(*param);
+    *param = CGAparam();
     RunSettings page{*param, unit};
     page.from_page = true;
     ::testing::internal::CaptureStdout();
@@ -263,7 +259,7 @@ TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(param->m_level, 120);
     EXPECT_FALSE(page.imported);
-    EXPECT_EQ(page.outputs.export_path[EXPORT_JSON], "");
+    EXPECT_EQ(page.outputs.export_path.count("export_json"), 0u);
     ASSERT_EQ(page.refused.size(), 2u);
     EXPECT_EQ(page.refused[0].key, "import_oresim");
     EXPECT_EQ(page.refused[0].source.line, 3);
@@ -293,7 +289,6 @@ TEST_F(SettingsFile, ValuesReadBackTheSame)
     auto again = std::make_unique<CGAparam>();
     CGAunit again_unit;
     RunSettings reread{*again, again_unit};
-    core.initialize(*again);
     read_config_text(reread, written, "again");
     for (const SettingKey& entry : setting_keys())
         EXPECT_EQ(setting_values(reread, entry.key), setting_values(run, entry.key)) << entry.key;
