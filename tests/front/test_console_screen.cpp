@@ -120,7 +120,10 @@ TEST_F(ConsoleScreen, ShowsTheRunAsItsOutputHoldsItWithTheStatusLineRedrawnInPla
         expected.insert(expected.end(), {"", KEEP_WINDOW});
     else
         drop_blank_rows_at_end(expected);
-    EXPECT_EQ(masked(run.lines), expected);
+    const std::vector<std::string> shown_rows = masked(run.lines);
+    EXPECT_EQ(shown_rows.size(), expected.size());
+    for (size_t k = 0; k < std::min(shown_rows.size(), expected.size()); k++)
+        ASSERT_EQ(shown_rows[k], expected[k]) << "row " << k;
 
     static const std::regex status(utf8(u8"\\[[ 0-9]{2}%\\] 試行 1/1  世代 [0-9]+/2000  最高 -?[0-9]+  "
                                         u8"経過 [0-9]+:[0-9]{2}  残り [0-9]+:[0-9]{2}"));
