@@ -25,8 +25,8 @@ windows_packages=(cmake nlohmann-json3-dev libcpp-httplib-dev g++-mingw-w64-x86-
 # the planner's page is driven in it from Node (playwright-core, installed
 # by .ci/run with npm); both are skipped without them outside CI.  CI also
 # runs the Windows program and its tests under wine, with GoogleTest built
-# from its sources.
-ci_packages=(chromium fonts-noto-cjk g++-mingw-w64-x86-64-posix googletest wine wine64)
+# from its sources, and packs it (zip).
+ci_packages=(chromium fonts-noto-cjk g++-mingw-w64-x86-64-posix googletest wine wine64 zip)
 # Installed without what they only recommend (for wine, hundreds of
 # megabytes of fonts, codecs and drivers a console program does not use).
 bare_packages=(wine wine64)
