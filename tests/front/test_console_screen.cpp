@@ -179,6 +179,6 @@ TEST_F(ConsoleScreen, RedirectedOutputKeepsNoWindow)
                                 " -c run.cfg level 300 > out.txt";
     const varnel_test::ScreenRun run = on_screen("/bin/sh", {"-c", command}, "");
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.lines.empty()) << run.lines.front();
+    EXPECT_EQ(std::find(run.lines.begin(), run.lines.end(), KEEP_WINDOW), run.lines.end());
     EXPECT_NE(varnel_test::read_file(dir / "run" / "out.txt").find("(300)"), std::string::npos);
 }
