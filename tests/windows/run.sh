@@ -140,6 +140,10 @@ posix_only=Terminal.*:RunEnd.StopSignalsReportTheBestPlanAndExitWith128PlusTheSi
 posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory
 posix_only=$posix_only:Interrupt.TwoStopsBackToBackStillGiveTheReportAndTheExports
 posix_only=$posix_only:Interrupt.ALaterStopEndsAtOnceSayingNothingMoreIsSaved
+# These two pass Shift_JIS bytes as arguments, which a Windows command line
+# (UTF-16) cannot carry, and expect the Linux spelling of a folder in a
+# message; they fail alike with the Windows program of b853151.
+posix_only=$posix_only:Continue.EachFaultGivesItsDiagnosticAndStatus:Continue.TheStartStatesHpAndSkillLineCount
 logged test_front.log "PASSED" build/tests/test_front --gtest_filter="-$posix_only" &
 front=$!
 logged test_reliability.log "PASSED" build/tests/test_reliability --gtest_filter="-$posix_only" &
@@ -233,9 +237,16 @@ mkdir -p build-windows/unzipped
 (cd build-windows/unzipped && cmake -E tar xf "$root/$zip")
 package=$(echo build-windows/unzipped/varnel-*-windows)
 entries=$(cd "$package" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-expected_entries="./README.txt ./THIRD-PARTY-NOTICES.txt ./VarnelC.cfg ./docs/json.md ./examples/continue_report.cfg \
-./examples/from_level_50.cfg ./examples/lucian_level60.log ./examples/utf8/VarnelC.cfg \
-./examples/utf8/continue_report.cfg ./examples/utf8/from_level_50.cfg ./open-page.bat ./run-plan.bat ./varnel.exe "
+# the program, its launchers and texts, and every example (Shift_JIS, UTF-8)
+# with the logs they read
+expected_entries=$({
+    printf './%s\n' README.txt THIRD-PARTY-NOTICES.txt VarnelC.cfg docs/json.md open-page.bat run-plan.bat varnel.exe
+    for cfg in examples/*.cfg; do
+        [ "$(basename "$cfg")" = VarnelC.cfg ] || echo "./$cfg"
+        echo "./examples/utf8/$(basename "$cfg")"
+    done
+    printf './%s\n' examples/*.log
+} | LC_ALL=C sort | tr '\n' ' ')
 if [ "$entries" != "$expected_entries" ]; then
     echo "run.sh: the package holds $entries" >&2
     exit 1
