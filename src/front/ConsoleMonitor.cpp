@@ -1,29 +1,17 @@
 #include "front/ConsoleMonitor.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "platform/StopSignals.h"
 #include "text/Console.h"
+#include "text/Format.h"
 
 namespace {
 
 // Erases the status line: the cursor back to the start of its row, the
 // row cleared.
 const char CLEAR_STATUS[] = "\r\x1b[K";
-
-std::string formatted(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
-std::string formatted(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 std::string update_line(const GenerationReport& r)
 {
