@@ -325,7 +325,8 @@ for ((tries = 0; tries < 300; tries++)); do
 done
 address=$(cat "$browser/opened" 2> /dev/null || true)
 page_ok=false
-grep -qx 'http://127\.0\.0\.1:[0-9]*/' <<<"$address" && curl -fsS --max-time 20 "$address" | grep -qF '<title>Varnel' && page_ok=true
+grep -qx 'http://127\.0\.0\.1:[0-9]*/' <<<"$address" && curl -fsS --max-time 20 -o build-windows/open-page.page "$address" &&
+    grep -qF '<title>Varnel' build-windows/open-page.page && page_ok=true
 "$wine" taskkill /F /IM varnel.exe > /dev/null 2>&1 || true
 wait $launcher || true
 if [ $page_ok != true ]; then
