@@ -5,7 +5,7 @@
 
 #include "platform/StopSignals.h"
 #include "text/Console.h"
-#include "text/Format.h"
+#include "text/Formatted.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/ConsoleWrite.h"
 #include "platform/Terminal.h"
-#include "text/Format.h"
+#include "text/Formatted.h"
 
 namespace {
 

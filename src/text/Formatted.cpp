@@ -1,4 +1,4 @@
-#include "text/Format.h"
+#include "text/Formatted.h"
 
 #include <cstdio>
 #include <vector>
