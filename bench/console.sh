@@ -18,8 +18,8 @@ command -v tmux > /dev/null || { echo "console.sh: tmux is missing (tools/instal
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEPREFIX=${WINEPREFIX:-$root/build-windows/wine} WINEDEBUG=-all
 work=$(mktemp -d)
-server=varnel-console-bench-$$
-trap 'tmux -L "$server" kill-server 2> /dev/null || true; rm -rf "$work"' EXIT
+socket=$work/tmux
+trap 'tmux -S "$socket" kill-server 2> /dev/null || true; rm -rf "$work"' EXIT
 cp "$root/examples/VarnelC.cfg" "$work/"
 
 search_time() {
@@ -30,19 +30,19 @@ search_time() {
 # screen is read once the program has ended (the Windows program, alone on
 # its console, then waits for Enter).
 on_screen() {
-    tmux -L "$server" -f /dev/null new-session -d -x 120 -y 40 \
+    tmux -S "$socket" -f /dev/null new-session -d -x 120 -y 40 \
         "cd '$work' && $* -c VarnelC.cfg ga_threads 1; echo '[ended]'; sleep 600"
     local tries
     for ((tries = 0; tries < 1200; tries++)); do
-        tmux -L "$server" capture-pane -p | grep -q 'このウィンドウを閉じます\|^\[ended\]' && break
+        tmux -S "$socket" capture-pane -p | grep -q 'このウィンドウを閉じます\|^\[ended\]' && break
         sleep 0.1
     done
-    tmux -L "$server" capture-pane -p -S - | search_time
-    tmux -L "$server" kill-server
+    tmux -S "$socket" capture-pane -p -S - | search_time
+    tmux -S "$socket" kill-server
 }
 
 into_file() {
-    (cd "$work" && sh -c "$* -c VarnelC.cfg ga_threads 1" > out.txt) && search_time < "$work/out.txt"
+    (cd "$work" && sh -c "$* -c VarnelC.cfg ga_threads 1" > out.txt 2> /dev/null) && search_time < "$work/out.txt"
 }
 
 median() {

@@ -59,7 +59,7 @@ public:
     // settings.
     Screen(const std::filesystem::path& scratch, const std::string& program, const std::vector<std::string>& args,
            const ScreenOptions& options)
-        : m_tmux(tmux_program()), m_server(server_name()), m_options(options)
+        : m_tmux(tmux_program()), m_socket_dir(socket_directory()), m_options(options)
     {
         const std::filesystem::path conf = scratch / "tmux.conf";
         write_text(conf, "set -g history-limit 20000\nset -g status off\n");
@@ -74,6 +74,7 @@ public:
     {
         if (m_started)
             tmux({"kill-server"});
+        std::filesystem::remove_all(m_socket_dir);
     }
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
@@ -107,23 +108,23 @@ public:
 private:
     static constexpr const char* END_MARK = "[screen: exit ";
     std::string m_tmux;
-    std::string m_server;
+    std::string m_socket_dir;
     ScreenOptions m_options;
     bool m_started = false;
 
-    // A server of each screen's own, by a name (its socket is in tmux's
-    // own directory: a path in a test's scratch directory can be too long
-    // for a socket).
-    static std::string server_name()
+    // A server of each screen's own, its socket in a directory of its own
+    // in /tmp, removed with it (a path in a test's scratch directory can be
+    // too long for a socket).
+    static std::string socket_directory()
     {
-        static int servers = 0;
-        return "varnel-test-" + std::to_string(getpid()) + "-" + std::to_string(++servers);
+        char name[] = "/tmp/varnel-screen-XXXXXX";
+        return mkdtemp(name) ? std::string(name) : std::string();
     }
 
     ProcessResult tmux_result(const std::vector<std::string>& args) const
     {
         ProcessOptions o;
-        o.args = {"-u", "-L", m_server};
+        o.args = {"-u", "-S", m_socket_dir + "/tmux"};
         o.args.insert(o.args.end(), args.begin(), args.end());
         o.timeout_seconds = 30;
         return run_process(m_tmux, o);
