@@ -140,10 +140,6 @@ posix_only=Terminal.*:RunEnd.StopSignalsReportTheBestPlanAndExitWith128PlusTheSi
 posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory
 posix_only=$posix_only:Interrupt.TwoStopsBackToBackStillGiveTheReportAndTheExports
 posix_only=$posix_only:Interrupt.ALaterStopEndsAtOnceSayingNothingMoreIsSaved
-# These two pass Shift_JIS bytes as arguments, which a Windows command line
-# (UTF-16) cannot carry, and expect the Linux spelling of a folder in a
-# message; they fail alike with the Windows program of b853151.
-posix_only=$posix_only:Continue.EachFaultGivesItsDiagnosticAndStatus:Continue.TheStartStatesHpAndSkillLineCount
 logged test_front.log "PASSED" build/tests/test_front --gtest_filter="-$posix_only" &
 front=$!
 logged test_reliability.log "PASSED" build/tests/test_reliability --gtest_filter="-$posix_only" &
