@@ -22,10 +22,24 @@ std::string& text_of(RunResult& result, const ExportKind& kind)
     return result.logs[kind.log->name];
 }
 
+// The stats whose final value falls short of its target, by how much.
+json missed_targets(const json& document)
+{
+    json missed = json::array();
+    const json& stats = document["final"]["stats"];
+    for (size_t s = 0; s < stats.size(); s++) {
+        if (stats[s]["shortfall"].get<double>() > 0)
+            missed.push_back(json{{"name", document["names"]["stats"][s]["name"]}, {"shortfall", stats[s]["shortfall"]}});
+    }
+    return missed;
+}
+
 json summary_of(const json& document)
 {
     const json& search = document["search"];
     return json{{"score", document["score"]["total"]},
+                {"bands", document["bands"].size()},
+                {"missed", missed_targets(document)},
                 {"searched", search["searched"]},
                 {"stopped_by", search["stopped_by"]},
                 {"generations_run", search["generations_run"]},
