@@ -47,6 +47,7 @@ const page = {
   log: null,        // {name, format read, format chosen, chara, style, bytes: one character a byte}
   run: 0,           // the id of the search shown
   shown: null,      // that search's state as the server tells it, and its log's bytes
+  showing: null,    // the reading of that state, while it is read
   events: null,
   points: [],       // [generation over all trials, best score]
   lastProgress: null,
@@ -480,7 +481,10 @@ function scheduleCheck() {
   page.checkTimer = setTimeout(check, 350);
 }
 
+// A check asked for now replaces one scheduled: that one would clear what
+// was told with this one (a file's warnings).
 async function check() {
+  clearTimeout(page.checkTimer);
   const serial = ++page.checkSerial;
   const { status: code, body } = await post('/api/check', settingsBody());
   if (code === 0) status(body.error, true);
@@ -676,6 +680,7 @@ async function start() {
 async function startSearch() {
   $('#start').disabled = true;
   status('探索を始めています…');
+  keepForm(formState());
   const lines = settingsLines();
   const { status: code, body } = await post('/api/runs', settingsBody(lines));
   if (code !== 202) $('#start').disabled = false;
@@ -687,8 +692,8 @@ async function startSearch() {
     showDiagnostics(body.diagnostics, body.diagnostics_total);
     const shown = showRefusals(body);
     shown[0].scrollIntoView({ block: 'center', behavior: 'smooth' });
-    const count = shown.length > 1 ? `${shown.length} つの欄` : '欄';
-    status(`設定に受け付けられないものがあります。赤い${count}を直してください。`, true);
+    const count = shown.length > 1 ? ` ${shown.length} つ` : '';
+    status(`設定に受け付けられないものが${count}あります。赤い欄を直してください。`, true);
     return;
   }
   if (code !== 202) {
@@ -744,7 +749,8 @@ async function follow(id) {
   page.events.addEventListener('polish', (e) => polish(JSON.parse(e.data)));
   page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
   page.events.onerror = () => connectionLost(page.events);
-  await showSearch(id);
+  page.showing = showSearch(id);
+  await page.showing;
 }
 
 // The browser tries again by itself while the stream is only interrupted;
@@ -855,7 +861,7 @@ async function stop() {
   if (code === 0) status(body.error, true);
 }
 
-function done(summary) {
+async function done(summary) {
   page.events.close();
   page.events = null;
   $('#stop').disabled = true;
@@ -872,9 +878,12 @@ function done(summary) {
   // A plan evaluated without a search has no progress to show.
   $('#progress').hidden = !summary.searched;
   showResult(page.run, summary);
-  keepResult(page.run, page.shown, summary);
   if (!summary.searched) status('読み込んだ育成計画を評価しました。');
   else status(summary.stopped_by ? stoppedBy(summary) + '。それまでに見つかった最良の育成計画です。' : '探索が終わりました。');
+  const id = page.run;
+  await page.showing;
+  await showSearch(id);
+  await keepResult(id, page.shown, summary);
 }
 
 // The result of the search before this page was opened (or reloaded),
@@ -1062,6 +1071,8 @@ function bind() {
     e.target.value = '';
   });
   $('#log-remove').addEventListener('click', removeLog);
+  // A reload right after a change keeps it too.
+  window.addEventListener('pagehide', () => keepForm(formState()));
   // A file dropped beside the drop area would make the browser open it in
   // place of the page (and the form with it).
   document.addEventListener('dragover', (e) => e.preventDefault());

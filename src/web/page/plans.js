@@ -70,7 +70,7 @@ function planRow(plan) {
     element('div', { class: 'plan-text' }, [element('strong', { class: 'plan-name', text: plan.name }),
                                             element('small', { text: facts })]),
     element('div', { class: 'plan-buttons' }, [
-      planButton('設定をフォームへ', () => planSettingsToForm(plan.id), `${plan.name} の設定をフォームに入れる`),
+      planButton('設定をフォームへ', () => planSettingsToForm(plan.id), `${plan.name} の設定をフォームへ`),
       planButton('名前を変える', () => renamePlan(plan.id), `${plan.name} の名前を変える`),
       planButton('削除', () => deletePlan(plan.id), `${plan.name} を削除`),
     ]),
