@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/GAcore_lineage.h"
 #include "engine/GAcore_rank.h"
@@ -25,6 +26,10 @@ constexpr int STALL_DRAWS_PER_UNIT = 1000;
 // clock mixed with the process id, so that runs started at the same moment
 // (one script starting several) still differ.
 uint32_t clock_seed();
+
+namespace varnel_engine {
+struct DeepMove;
+}
 
 class CGAcore {
 public:
@@ -72,6 +77,10 @@ private:
     Lineage m_lineage;          // what each generation of a trial was bred from
     GenomeSpan m_span;          // the genome words the builds of the trial differ in
     Workers m_workers;          // the threads of the run
+    // An island of ga_islands: a search on one thread, seeded with its own
+    // seed, whose best plan the run recombines.
+    bool m_island = false;
+    uint32_t m_island_seed = 0;
 
     // Draws of one generation's breeding.
     struct Breeding {
@@ -86,6 +95,8 @@ private:
     StopReason stop_request();
     bool stop_requested();
     void run_trial(CGAunit* population, int count);
+    SearchSummary genetic_islands(const CGAunit& given, CGAunit& result, bool imported);
+    void run_islands(const CGAunit& input, bool imported, std::vector<CGAunit>& bests);
     int best_index(CGAunit* population, int count);
     int draw_rank();
     int thread_count() const;
@@ -100,4 +111,8 @@ private:
                     Report report);
     bool sort_level_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
     bool sort_band_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
+    struct DeepBatch;
+    bool deep_polish(CGAunit& current, EvalTrace& trace);
+    bool climb_moves(CGAunit& current, EvalTrace& trace, DeepBatch& batch,
+                     const std::vector<varnel_engine::DeepMove>& moves, bool once, bool& improved);
 };

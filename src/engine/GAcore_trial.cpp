@@ -4,31 +4,20 @@
 #include "engine/GAcore.h"
 #include "platform/Cpus.h"
 
-namespace {
-
-// The worker threads of a run, ended however the run ends.
-class RunThreads {
-public:
-    RunThreads(Workers& workers, int threads) : m_workers(workers) { m_workers.start(threads); }
-    ~RunThreads() { m_workers.stop(); }
-    RunThreads(const RunThreads&) = delete;
-    RunThreads& operator=(const RunThreads&) = delete;
-
-private:
-    Workers& m_workers;
-};
-
-} // namespace
-
-// ga_threads, or when it is 0 the processors the run may use.
+// ga_threads, or when it is 0 the processors the run may use; an island
+// runs on one.
 int CGAcore::thread_count() const
 {
+    if (m_island)
+        return 1;
     return m_param->m_ga_threads > 0 ? m_param->m_ga_threads : available_cpus();
 }
 
 SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)
 {
     reset_counters();
+    if (m_param->m_ga_islands > 1 && !m_island)
+        return genetic_islands(given, result, imported);
     const RunThreads threads(m_workers, thread_count());
     rand_init();
     m_monitor->search_started();
