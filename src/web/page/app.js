@@ -1038,7 +1038,7 @@ function showOrigin() {
   const shown = page.shown;
   const box = $('#shown-origin');
   if (!shown || shown.id !== page.run) { box.hidden = true; return; }
-  const what = `表示中の${shown.state.running ? '実行中の' : ''}探索 (${shown.state.character} Lv${shown.state.level})`;
+  const what = `${shown.state.running ? '実行中' : '表示中'}の探索 (${shown.state.character} Lv${shown.state.level})`;
   const differ = differences(shown);
   box.hidden = false;
   box.classList.toggle('differs', differ.length > 0);

@@ -183,7 +183,10 @@ function comparisonForm(parts) {
 async function compare() {
   const [a, b] = plans.chosen.map(planOf);
   if (!a || !b) return;
-  if (a.character !== b.character && $('#compare-settings').value !== 'own') $('#compare-settings').value = 'own';
+  // One character's settings would score the other's plan as a plan of
+  // the first character: plans of two characters keep their own.
+  const another = a.character !== b.character && $('#compare-settings').value !== 'own';
+  if (another) $('#compare-settings').value = 'own';
   const parts = comparisonParts(a, b);
   $('#compare').disabled = true;
   status('比べています…');
@@ -196,7 +199,7 @@ async function compare() {
   }
   plans.comparison = { a, b, parts, body };
   showComparison();
-  status(`${a.name} と ${b.name} を比べました。`);
+  status(`${a.name} と ${b.name} を比べました。${another ? 'キャラクターが違うため、それぞれを作った設定でスコアを出しました。' : ''}`);
 }
 
 function signed(n) {
