@@ -142,7 +142,7 @@ void note_weights(const ValidParam& p, std::vector<PlanNote>& notes)
             const double worth = HUNDREDTHS * w.weight * gain;
             if (worth >= SCORE_PER_SHORTFALL * HUNDREDTHS && (p.m_stat_mask >> s & 1u)) {
                 notes.push_back({"weight", w.key, false,
-                                 text_of("%sの重み %g では %s を1上げると %s が %d 増えて %.0f 点になり、目標に1足りない減点 (%d) "
+                                 text_of("%s重要度 %g では %s を1上げると %s が %d 増えて %.0f 点になり、目標に1足りない減点 (%d) "
                                          "より大きいため、目標は後回しにされます",
                                          w.name, w.weight, g_tw_lvup_manual[s].name, w.name, gain, worth,
                                          SCORE_PER_SHORTFALL * HUNDREDTHS)});
@@ -283,7 +283,7 @@ std::vector<MissedTarget> missed_targets(const ValidParam& p, const EvaluatedPla
                                     points_needed(p), points_given(p));
         } else {
             m.reason = "trade_off";
-            m.text = head + "ポイントは足りるので、切り替えの罰点 (opt_penalty_xien, opt_penalty_stat) かほかの重み"
+            m.text = head + "ポイントは足りるので、切り替えのペナルティ (opt_penalty_xien, opt_penalty_stat) かほかの重要度"
                             "との兼ね合いです。世代数 (ga_generation) を増やすと届くこともあります";
         }
         missed.push_back(m);

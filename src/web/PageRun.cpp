@@ -1,5 +1,6 @@
 #include "web/PageRun.h"
 
+#include "report/ComparisonDocument.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
 #include "text/Encoding.h"
@@ -34,11 +35,18 @@ json missed_targets(const json& document)
     return missed;
 }
 
+json switches_of(const json& document)
+{
+    const PlanSwitches counted = count_switches(document);
+    return json{{"skill_line", counted.skill_line}, {"stat", counted.stat}};
+}
+
 json summary_of(const json& document)
 {
     const json& search = document["search"];
     return json{{"score", document["score"]["total"]},
                 {"bands", document["bands"].size()},
+                {"switches", switches_of(document)},
                 {"missed", missed_targets(document)},
                 {"searched", search["searched"]},
                 {"stopped_by", search["stopped_by"]},

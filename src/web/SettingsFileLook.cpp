@@ -1,10 +1,10 @@
 #include "web/SettingsFileLook.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "config/KeyTable.h"
+#include "config/LogDetection.h"
 #include "text/Encoding.h"
-#include "web/PageSettings.h"
 
 namespace {
 

@@ -27,20 +27,11 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const [varnel, fixtures, output] = process.argv.slice(2);
 const AXE = fileURLToPath(new URL('node_modules/axe-core/axe.min.js', import.meta.url));
 fs.mkdirSync(output, { recursive: true });
-
-function findChromium() {
-  if (process.env.VARNEL_CHROMIUM) return process.env.VARNEL_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium on the PATH');
-}
 
 // `varnel --serve 0` and the address it prints.
 function startServer() {
@@ -214,7 +205,7 @@ async function smallSearch(page) {
   assert.deepEqual(await pageBands(page), expected);
   // The result at a glance: its bands and switches.
   assert.match(await page.locator('#result-summary .glance').textContent(),
-               new RegExp(`帯 ${expected.length}・`));
+               new RegExp(`帯 ${expected.length}・系統の切り替え \\d+ 回・ステータスの切り替え \\d+ 回`));
   const [[name, facts]] = await keptPlans(page, 1);
   assert.equal(name, 'ティチエル Lv40');
   assert.match(facts, /^スコア [\d,]+・帯/);
@@ -246,8 +237,9 @@ async function compareTwoSearches(page) {
   assert.match(summary, /INT目標値 \(A 45、B 50\)/);
   const frame = page.frameLocator('#comparison-frame');
   assert.match(await frame.locator('body').textContent(), /INT 50 の計画/);
-  await page.waitForTimeout(300);
-  await page.locator('#comparison').screenshot({ path: path.join(output, 'page-comparison.png') });
+  await page.waitForTimeout(500);  // the page's own scroll to the comparison over, its frame painted
+  await page.evaluate(() => document.querySelector('#comparison').scrollIntoView({ block: 'start' }));
+  await page.screenshot({ path: path.join(output, 'page-comparison.png') });
   // Deleted, and put back.
   await page.locator('#plan-list li').first().getByRole('button', { name: /を削除/ }).click();
   await keptPlans(page, 1);
@@ -566,8 +558,7 @@ async function phoneWidth(page) {
 async function main() {
   const { server, url } = await startServer();
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
-  const root = process.getuid && process.getuid() === 0;
-  const browser = await chromium.launch({ executablePath: findChromium(), args: root ? ['--no-sandbox'] : [] });
+  const browser = await launchChromium();
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 900 }, locale: 'ja-JP' });
     const page = await context.newPage();
