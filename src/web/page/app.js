@@ -1085,8 +1085,8 @@ function glanceText(summary) {
   }
   if (summary.missed) {
     parts.push(summary.missed.length
-      ? `目標値に届かない: ${summary.missed.map((m) => `${m.name} (あと ${m.shortfall})`).join('、')}`
-      : 'すべての目標値に到達');
+      ? `届かない目標値: ${summary.missed.map((m) => `${m.name} (あと ${m.shortfall})`).join('、')}`
+      : '目標をすべて達成');
   }
   return parts.join('・');
 }

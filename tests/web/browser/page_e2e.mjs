@@ -237,6 +237,9 @@ async function compareTwoSearches(page) {
   assert.match(summary, /INT目標値 \(A 45、B 50\)/);
   const frame = page.frameLocator('#comparison-frame');
   assert.match(await frame.locator('body').textContent(), /INT 50 の計画/);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('text=比較のページ (HTML) を保存')]);
+  assert.equal(download.suggestedFilename(), 'ティチエル-Lv40-比較.html');
+  assert.match(fs.readFileSync(await download.path(), 'utf8'), /育成計画の比較/);
   await page.waitForTimeout(500);  // the page's own scroll to the comparison over, its frame painted
   await page.evaluate(() => document.querySelector('#comparison').scrollIntoView({ block: 'start' }));
   await page.screenshot({ path: path.join(output, 'page-comparison.png') });
@@ -389,6 +392,8 @@ async function longSearch(page, url) {
   await page.click('#take-settings');
   assert.equal(await fieldValue(page, 'stat_min_I'), target);
   await page.locator('#shown-origin:not(.differs)').waitFor();
+  await page.click('#decision button:text("このままにする")');
+  assert.ok(await page.locator('#decision').isHidden());
   await page.click('#stop');
   await page.waitForFunction((shown) => {
     const result = document.querySelector('#result');
