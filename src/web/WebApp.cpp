@@ -414,15 +414,15 @@ WebResponse event_stream(const std::shared_ptr<PageRun>& run, const std::string&
     return response;
 }
 
-// A log as it is, or with ?encoding=utf8 in UTF-8, saved as NAME-utf8.txt.
+// A log as it is, or with ?encoding=utf8 in UTF-8, saved as KIND-utf8.txt.
 WebResponse log_file(const PageRun& run, const LogFormat& format, const WebRequest& request)
 {
     const std::string& log = run.result().logs.at(format.name);
-    const std::string kind = &format == &native_log_format() ? std::string("レポート") : format.name;
     if (query(request, "encoding") != "utf8")
-        return file(log, format.content_type.c_str(), download_name(run.character(), run.level(), kind + ".txt"));
-    return file(sjis_to_utf8(log), "text/plain; charset=utf-8",
-                download_name(run.character(), run.level(), kind + "-utf8.txt"));
+        return file(log, format.content_type.c_str(), download_name(run.character(), run.level(), format.saved_as));
+    std::string kind = format.saved_as;
+    kind.insert(std::min(kind.rfind('.'), kind.size()), "-utf8");
+    return file(sjis_to_utf8(log), "text/plain; charset=utf-8", download_name(run.character(), run.level(), kind));
 }
 
 WebResponse result_file(const PageRun& run, const std::string& what, const WebRequest& request)
