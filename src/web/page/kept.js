@@ -7,6 +7,11 @@
 
 const KEPT_FORM = 'varnel.form.v1';
 const KEPT_PLANS = 'varnel.plans.v1';
+const KEPT_SEEN = 'varnel.seen.v1';
+// The plans kept once are remembered (by a fingerprint, the newest this
+// many), so that a plan deleted is not kept again when the page shows the
+// server's last result once more.
+const SEEN_KEPT = 200;
 // The plans kept: the newest first, at most this many and this many
 // characters of text in all (a plan of 255 levels is about 10,000); the
 // oldest go first.  localStorage holds some 5 million characters for the
@@ -103,6 +108,26 @@ function samePlan(a, b) {
 function keepPlan(plan) {
   const others = keptPlans().filter((p) => !samePlan(p, plan));
   return writePlans([plan, ...others]);
+}
+
+// FNV-1a of what makes a plan the same plan, in 32 bits.
+function fingerprint(plan) {
+  let hash = 0x811c9dc5;
+  for (const c of `${plan.kind}\n${plan.lines}\n${plan.log.text}`) hash = Math.imul(hash ^ c.charCodeAt(0), 0x01000193) >>> 0;
+  return hash.toString(36);
+}
+
+// Keeps a plan found or evaluated, unless it was kept before (and maybe
+// deleted since): true when it is kept now, false when it was seen, null
+// when the browser has no room.
+function keepNewPlan(plan) {
+  const seen = readKept(KEPT_SEEN, { seen: [] });
+  const list = Array.isArray(seen.seen) ? seen.seen : [];
+  const print = fingerprint(plan);
+  if (list.includes(print)) return false;
+  if (!keepPlan(plan)) return null;
+  writeKept(KEPT_SEEN, { seen: [print, ...list].slice(0, SEEN_KEPT) });
+  return true;
 }
 
 function changePlan(id, change) {

@@ -45,7 +45,7 @@ async function keepResult(id, shown, summary) {
     from: state.log ? state.log.name : null,
     log: { format: report.name, text },
   };
-  if (!keepPlan(plan)) status('ブラウザーに保存する場所がないため、この育成計画は保存していません。', true);
+  if (keepNewPlan(plan) === null) status('ブラウザーに保存する場所がないため、この育成計画は保存していません。', true);
   showPlans();
 }
 

@@ -470,16 +470,20 @@ async function settingsFiles(page) {
 }
 
 // A page reloaded after a search shows that search's result again, under
-// the form as it was left, with the plans kept.
+// the form as it was left, with the plans kept: the names given kept, and
+// the plan of that search, deleted, not kept again.
 async function reloadKeepsResult(page) {
   const shown = await page.getAttribute('#result', 'data-run');
   const form = await formLines(page);
+  await page.locator('#plan-list li').first().getByRole('button', { name: /を削除/ }).click();
+  await keptPlans(page, 5);
   await page.reload();
   await page.locator('#status').filter({ hasText: '前回の探索の結果' }).waitFor();
   assert.equal(await page.getAttribute('#result', 'data-run'), shown);
   assert.equal(await formLines(page), form);
   assert.ok((await pageBands(page)).length > 0);
-  assert.ok((await keptPlans(page, 6)).some(([name]) => name === 'INT 50 の計画'), 'a name given is lost');
+  await page.waitForTimeout(300);  // past the page's keeping of the result it shows
+  assert.ok((await keptPlans(page, 5)).some(([name]) => name === 'INT 50 の計画'), 'a name given is lost');
 }
 
 // WCAG's contrast of two sRGB colours "rgb(r, g, b)".
