@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
+
+#include "text/Formatted.h"
 
 namespace varnel_report {
 
@@ -91,14 +91,9 @@ std::string format(const char* pattern, ...)
 {
     va_list args;
     va_start(args, pattern);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, pattern, args);
+    std::string text = formatted_list(pattern, args);
     va_end(args);
-    std::vector<char> text(size_t(length > 0 ? length : 0) + 1);
-    std::vsnprintf(text.data(), text.size(), pattern, again);
-    va_end(again);
-    return text.data();
+    return text;
 }
 
 std::string fixed(const nlohmann::ordered_json& value, int decimals)
