@@ -613,9 +613,9 @@ function chooseLogCharacter() {
   scheduleCheck();
 }
 
-// A settings file replaces the whole form, which can be put back as it
-// was; a file that is no settings file (a picture, a log) leaves the form
-// as it is and says what it seems to be.
+// A settings file replaces the form's fields (the log loaded stays), which
+// can be put back as they were; a file that is no settings file (a
+// picture, a log) leaves the form as it is and says what it seems to be.
 async function loadSettingsFile(file) {
   const form = new FormData();
   form.append('settings', file, file.name);
@@ -629,9 +629,7 @@ async function loadSettingsFile(file) {
     return;
   }
   const before = formState();
-  page.log = null;
   applyValues(Object.assign({}, page.defaults, body.values));
-  showLog();
   keepFormSoon();
   await check();
   showDiagnostics(body.diagnostics, body.diagnostics_total);
