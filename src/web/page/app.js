@@ -837,6 +837,8 @@ async function follow(id) {
   $('#progress').hidden = false;
   $('#start').disabled = true;
   $('#stop').disabled = false;
+  // The plan shown before stays, named for what it is, until this one ends.
+  if ($('#result').dataset.run !== String(id)) $('#result h2').textContent = '前回の結果';
   showProgress(0);
   for (const figure of $$('.figures dd')) figure.textContent = '-';
   drawChart();
@@ -1122,6 +1124,7 @@ function showResult(id, summary, scroll = true) {
   };
   frame.src = `${base}/page`;
   $('#result').dataset.run = id;
+  $('#result h2').textContent = '結果';
   $('#result').hidden = false;
   if (scroll) $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
 }

@@ -373,6 +373,9 @@ async function longSearch(page, url) {
   await page.click('#start');
   assert.ok(await page.locator('#start').isDisabled(), 'Start can be pressed twice');
   await page.locator('#stop:enabled').waitFor();
+  // The plan shown before stays while this search runs, named for what it is.
+  assert.equal(await page.locator('#result h2').textContent(), '前回の結果');
+  assert.ok(await page.locator('#result').isVisible());
   await other.click('#start');
   await other.locator('#decision').filter({ hasText: 'ティチエル Lv40 の探索が実行中です' }).waitFor();
   assert.ok(await other.locator('#progress').isHidden(), 'the second tab followed the other search silently');
