@@ -25,6 +25,12 @@ constexpr int STALL_DRAWS_PER_UNIT = 1000;
 // (one script starting several) still differ.
 uint32_t clock_seed();
 
+// The threads a search runs on: ga_threads, or when it is 0 the processors
+// the run may use, and never more than those processors: the results are
+// the same at every thread count, and threads beyond the processors would
+// only take turns on them.
+int search_threads(const CGAparam& param);
+
 class CGAcore {
 public:
     CGAparam* m_param = nullptr;
@@ -81,7 +87,6 @@ private:
     void run_trial(CGAunit* population, int count);
     int best_index(CGAunit* population, int count);
     int draw_rank();
-    int thread_count() const;
     bool evaluate_generation(int total);
     bool breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
     template <class MakeAndOffer>

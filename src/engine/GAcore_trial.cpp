@@ -20,15 +20,15 @@ private:
 
 } // namespace
 
-// ga_threads, or when it is 0 the processors the run may use.
-int CGAcore::thread_count() const
+int search_threads(const CGAparam& param)
 {
-    return m_param->m_ga_threads > 0 ? m_param->m_ga_threads : available_cpus();
+    const int processors = available_cpus();
+    return param.m_ga_threads > 0 && param.m_ga_threads < processors ? param.m_ga_threads : processors;
 }
 
 void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
 {
-    const RunThreads threads(m_workers, thread_count());
+    const RunThreads threads(m_workers, search_threads(*m_param));
     rand_init();
     start_time_limit();
     if (imported)

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <climits>
 
+#include "platform/Cpus.h"
+
 namespace {
 
 // How long a thread spins before it blocks: longer than the search's own
@@ -35,6 +37,7 @@ Workers::~Workers()
 void Workers::start(int threads)
 {
     stop();
+    m_spin = threads <= available_cpus();
     m_quit.value.store(0);
     for (int t = 1; t < threads; t++)
         m_workers.emplace_back(&Workers::work, this, t);
@@ -195,7 +198,7 @@ void Workers::wait_for(Sleepers& sleepers, Condition condition)
     const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
     for (int spin = 1; !condition(); spin++) {
         cpu_relax();
-        if (spin % SPINS_PER_CLOCK == 0 && std::chrono::steady_clock::now() > until) {
+        if (!m_spin || (spin % SPINS_PER_CLOCK == 0 && std::chrono::steady_clock::now() > until)) {
             std::unique_lock<std::mutex> lock(m_mutex);
             sleepers.count.value.fetch_add(1);
             while (!condition())
