@@ -202,25 +202,38 @@ void Lineage::prefetch_record(int i) const
 }
 
 // A build equal to one of the generation bred from takes its results, as
-// evaluated there, and shares its trace; any other is simulated on the
-// thread's own build.
-int Lineage::evaluate(int i, int thread) const
+// evaluated there, and shares its trace; the others of the group are
+// simulated together, each on one of the thread's builds.
+void Lineage::evaluate_group(int g, int thread, int* scores) const
 {
     const View& view = m_view;
-    Results& results = view.offered->results(i);
-    const Descent& descent = view.offered->descent(i);
-    if (descent.same >= 0) {
-        results = view.bred->results(descent.same);
-        return results.score;
+    Scratch& scratch = m_scratch[size_t(thread)];
+    const int begin = g * group_size();
+    const int end = std::min(begin + group_size(), view.offered->total());
+    int jobs = 0;
+    for (int i = begin; i < end; i++) {
+        const Descent& descent = view.offered->descent(i);
+        if (descent.same >= 0) {
+            Results& results = view.offered->results(i);
+            results = view.bred->results(descent.same);
+            scores[i] = results.score;
+            continue;
+        }
+        scratch.index[jobs] = i;
+        scratch.job[jobs] = resume(scratch.unit[jobs], view.offered->genom(i), descent);
+        jobs++;
     }
-    CGAunit& unit = m_scratch[size_t(thread)].unit;
-    resume(unit, view.offered->genom(i), descent);
-    std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);
-    results.hp = unit.m_hp;
-    results.mp = unit.m_mp;
-    results.point = unit.m_point;
-    results.score = unit.m_score;
-    return results.score;
+    view.eval->eval_resume_group(scratch.job, jobs);
+    for (int k = 0; k < jobs; k++) {
+        const CGAunit& unit = scratch.unit[k];
+        Results& results = view.offered->results(scratch.index[k]);
+        std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);
+        results.hp = unit.m_hp;
+        results.mp = unit.m_mp;
+        results.point = unit.m_point;
+        results.score = unit.m_score;
+        scores[scratch.index[k]] = results.score;
+    }
 }
 
 void Lineage::results_of(int i, CGAunit& unit) const
@@ -244,7 +257,7 @@ void Lineage::hold_best(int i)
 
 // Resumes from whichever of the parents' traces and the best build's
 // shares the longest genome prefix with the build (`genom`, packed).
-int Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const
+ResumeJob Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const
 {
     const View& view = m_view;
     int restart = 0;  // levels after the first, at a block
@@ -267,5 +280,5 @@ int Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent)
     if (descent.second >= 0)
         consider(view.bred->genom(descent.second), view.bred->descent(descent.second).trace);
     const LevelState* states = from >= 0 ? view.trace(from) : nullptr;
-    return view.eval->eval_resume(unit, genom, states, view.first + restart, view.trace(descent.trace));
+    return ResumeJob{&unit, genom, states, view.first + restart, view.trace(descent.trace)};
 }

@@ -25,6 +25,7 @@
 
 #include "engine/GAcore_unique.h"
 #include "unit/GAevaluator.h"
+#include "unit/GAevaluator_lanes.h"
 
 // The checkpoints of simulations, shared by the builds whose genomes are
 // equal and released once no build of the two generations in hand, nor the
@@ -62,11 +63,15 @@ public:
     // genome only (the child may be made in next[count] itself); `first`
     // and `second` are its parents in the generation bred from (-1: none).
     bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
-    // Build i of the generation to evaluate (the one offered to, or the
-    // first one), once it is there, on thread `thread` (0 .. threads - 1):
-    // its results are kept here, and its score returned.  Different
-    // threads may evaluate different builds of a generation at once.
-    int evaluate(int i, int thread) const;
+    // The builds of a generation are evaluated in groups of this many
+    // consecutive ones (the evaluator's group of vector lanes).
+    int group_size() const { return m_view.eval->group_size(); }
+    // Group g of the generation to evaluate (the one offered to, or the
+    // first one): builds g * group_size() on, as many as there are, once
+    // they are there, on thread `thread` (0 .. threads - 1); their results
+    // are kept here, and their scores written to scores[i] for build i.
+    // Different threads may evaluate different groups at once.
+    void evaluate_group(int g, int thread, int* scores) const;
     // The results of build i of the generation just evaluated.
     void results_of(int i, CGAunit& unit) const;
     // Build i of the generation just evaluated is the best so far, which
@@ -113,7 +118,9 @@ private:
         const uint8_t* record(int i) const { return m_records[std::size_t(i) * m_lines].byte; }
     };
     struct alignas(64) Scratch {
-        CGAunit unit;
+        CGAunit unit[varnel_unit::LANES_MAX];
+        ResumeJob job[varnel_unit::LANES_MAX];
+        int index[varnel_unit::LANES_MAX];
     };
 
     // What evaluating reads: changed only between generations, and on
@@ -151,5 +158,5 @@ private:
     void pack(const CGAunit& unit, uint8_t* genom) const;
     void prefetch_record(int i) const;
     uint64_t packed_hash() const;
-    int resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
+    ResumeJob resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
 };

@@ -12,6 +12,7 @@
 
 #include "unit/GAevaluator_arith.h"
 #include "unit/GAevaluator_cost.h"
+#include "unit/GAevaluator_lanes.h"
 
 using varnel_unit::CAPPED_VALUE;
 using varnel_unit::COST_RUN;
@@ -456,9 +457,54 @@ SimulationTables* simulation_tables(const CGAparam& p)
     return t;
 }
 
+varnel_unit::LaneTables* lane_tables(const CGAparam& p)
+{
+    auto* t = new varnel_unit::LaneTables{};
+    for (int x = 0; x < XIEN_NUM; x++) {
+        t->main[x] = g_tw_lvup_auto[x].stat_main;
+        t->sub[x] = g_tw_lvup_auto[x].stat_sub;
+        t->auto_hp[x] = p.m_lvup_auto_x2[0][x];
+        t->auto_mp[x] = p.m_lvup_auto_x2[1][x];
+    }
+    for (int s = 0; s < STAT_NUM; s++) {
+        t->raise_hp[s] = p.m_lvup_manual_x2[0][s];
+        t->raise_mp[s] = p.m_lvup_manual_x2[1][s];
+        t->extra[s] = p.m_stat_cost[s];
+    }
+    std::copy(std::begin(p.m_lvup_point), std::end(p.m_lvup_point), t->point);
+    t->rate = p.m_opt_random_rate;
+    return t;
+}
+
+struct LaneLoopOf {
+    varnel_unit::LaneLoop loop;
+    int lanes;
+};
+
+LaneLoopOf lane_loop(VectorSet vectors)
+{
+    switch (vectors) {
+    case VectorSet::avx512:
+        return {varnel_unit::simulate_lanes_avx512, varnel_unit::AVX512_LANES};
+    case VectorSet::avx2:
+        return {varnel_unit::simulate_lanes_avx2, varnel_unit::AVX2_LANES};
+    case VectorSet::sse2:
+        break;
+    }
+    return {varnel_unit::simulate_lanes_sse2, varnel_unit::SSE2_LANES};
+}
+
 } // namespace
 
-CGAevaluator::CGAevaluator(const CGAparam& settings) : m_param(settings), m_tables(simulation_tables(settings)) {}
+static_assert(varnel_unit::LANE_LEVELS == LEVEL_NUM && varnel_unit::LANE_XIENS >= XIEN_NUM &&
+                  varnel_unit::LANE_STATS > STAT_NUM && CHECKPOINT_LEVELS == 4,
+              "the lane loop's tables hold every level, line and stat");
+
+CGAevaluator::CGAevaluator(const CGAparam& settings, VectorSet vectors)
+    : m_param(settings), m_tables(simulation_tables(settings)), m_lane_tables(lane_tables(settings)),
+      m_vectors(vector_set_runs(vectors) ? vectors : VectorSet::sse2), m_group_size(lane_loop(m_vectors).lanes)
+{
+}
 
 CGAevaluator::~CGAevaluator() = default;
 
@@ -556,6 +602,43 @@ int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelS
     walk.state.store(into[rows - 1]);
     finish(*this, unit, packed, walk.state);
     return unit.m_score;
+}
+
+// Builds resumed past their last level simulate nothing and are finished
+// one by one; the others are simulated a group at a time.
+void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
+{
+    const CGAparam& p = m_param;
+    const int first = p.m_genom_first;
+    const int rows = search_trace_rows();
+    const LaneLoopOf loop = lane_loop(m_vectors);
+    varnel_unit::LanePlan plans[varnel_unit::LANES_MAX];
+    const ResumeJob* simulated[varnel_unit::LANES_MAX];
+    int lanes = 0;
+    auto simulate = [&] {
+        loop.loop(*m_lane_tables, plans, lanes, first, p.m_genom_last, rows);
+        for (int k = 0; k < lanes; k++)
+            finish(*this, *simulated[k]->unit, simulated[k]->packed, Running(simulated[k]->into[rows - 1]));
+        lanes = 0;
+    };
+    for (int j = 0; j < count; j++) {
+        const ResumeJob& job = jobs[j];
+        if (job.restart > p.m_genom_last) {
+            eval_resume(*job.unit, job.packed, job.from, job.restart, job.into);
+            continue;
+        }
+        const int checkpoint = (job.restart - first) / CHECKPOINT_LEVELS;
+        if (checkpoint == 0)
+            start_state(p, job.into[0]);
+        else if (job.into != job.from)
+            std::copy(job.from, job.from + checkpoint + 1, job.into);
+        plans[lanes] = varnel_unit::LanePlan{job.packed, job.into, checkpoint};
+        simulated[lanes++] = &job;
+        if (lanes == loop.lanes)
+            simulate();
+    }
+    if (lanes > 0)
+        simulate();
 }
 
 void CGAevaluator::evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const

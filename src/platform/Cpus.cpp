@@ -1,0 +1,46 @@
+#include "platform/Cpus.h"
+
+#include <cstdlib>
+#include <cstring>
+
+bool vector_set_runs(VectorSet set)
+{
+    switch (set) {
+    case VectorSet::avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    case VectorSet::avx2:
+        return __builtin_cpu_supports("avx2");
+    case VectorSet::sse2:
+        return true;
+    }
+    return false;
+}
+
+const char* vector_set_name(VectorSet set)
+{
+    switch (set) {
+    case VectorSet::avx512:
+        return "avx512";
+    case VectorSet::avx2:
+        return "avx2";
+    case VectorSet::sse2:
+        return "sse2";
+    }
+    return "";
+}
+
+VectorSet chosen_vector_set()
+{
+    const char* named = std::getenv("VARNEL_VECTOR");
+    for (int k = VECTOR_SET_COUNT - 1; k >= 0; k--) {
+        const VectorSet set = VectorSet(k);
+        if (named && std::strcmp(named, vector_set_name(set)) == 0 && vector_set_runs(set))
+            return set;
+    }
+    for (int k = VECTOR_SET_COUNT - 1; k > 0; k--) {
+        if (vector_set_runs(VectorSet(k)))
+            return VectorSet(k);
+    }
+    return VectorSet::sse2;
+}
