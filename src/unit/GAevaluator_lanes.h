@@ -20,8 +20,14 @@ namespace varnel_unit {
 constexpr int LANE_XIENS = 32;  // skill-line slots of a packed element (26 used)
 constexpr int LANE_STATS = 16;  // stat slots (7 used; sixteen fill a 512-bit register)
 constexpr int LANE_LEVELS = 256;
-// The most plans a group holds (AVX-512: sixteen 32-bit lanes).
-constexpr int LANES_MAX = 16;
+// The 32-bit lanes of a vector on each set, and the vectors of a group,
+// walked side by side.
+constexpr int SSE2_LANES = 4;
+constexpr int AVX2_LANES = 8;
+constexpr int AVX512_LANES = 16;
+constexpr int LANE_VECTORS = 1;
+// The most plans a group holds.
+constexpr int LANES_MAX = AVX512_LANES * LANE_VECTORS;
 
 // What a level does, by the packed element's skill line (bits 0-4) and
 // stat (bits 5-7) and by level, as the scalar loop's tables hold it.
@@ -47,7 +53,7 @@ struct LanePlan {
     int checkpoint;
 };
 
-// Simulates `count` plans (1 .. lanes of the set) from their checkpoints to
+// Simulates `count` plans (1 .. lanes of the set times LANE_VECTORS) from their checkpoints to
 // level `last`; `first` is the first planned level, `rows` the rows of a
 // search trace.
 using LaneLoop = void (*)(const LaneTables& tables, const LanePlan* plans, int count, int first, int last,
@@ -57,10 +63,5 @@ void simulate_lanes_sse2(const LaneTables& tables, const LanePlan* plans, int co
 void simulate_lanes_avx2(const LaneTables& tables, const LanePlan* plans, int count, int first, int last, int rows);
 void simulate_lanes_avx512(const LaneTables& tables, const LanePlan* plans, int count, int first, int last,
                            int rows);
-
-// The plans of a group on each set: 4, 8 and 16 lanes of 32 bits.
-constexpr int SSE2_LANES = 4;
-constexpr int AVX2_LANES = 8;
-constexpr int AVX512_LANES = 16;
 
 } // namespace varnel_unit

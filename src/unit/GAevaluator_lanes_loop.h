@@ -77,6 +77,11 @@ void raise_one_by_one(int level, int32_t extra, uint32_t& value, int32_t& point,
 template <class Isa>
 struct Lanes {
     static constexpr int W = Isa::WIDTH;
+    // Vectors of plans walked side by side: each level's steps wait on
+    // each other (the points and the raised stat), so several vectors in
+    // flight keep the processor busy.
+    static constexpr int K = Isa::VECTORS;
+    static constexpr int N = W * K;  // plans of a group
     using I = typename Isa::I;  // W signed 32-bit lanes
     using U = typename Isa::U;  // W unsigned
     using F = typename Isa::F;  // W floats
@@ -94,10 +99,10 @@ struct Lanes {
         U point;
     };
 
-    alignas(64) uint8_t slot[LANE_LEVELS][W];  // packed elements by planned level and lane
-    alignas(64) uint32_t start[FIELDS][W];     // the states resumed from
-    alignas(64) uint32_t out[FIELDS][W];       // a state to store
-    int checkpoint[W];
+    alignas(64) uint8_t slot[LANE_LEVELS][N];  // packed elements by planned level and lane
+    alignas(64) uint32_t start[FIELDS][N];     // the states resumed from
+    alignas(64) uint32_t out[FIELDS][N];       // a state to store
+    int checkpoint[N];
     int lowest = 0;
 
     // Lanes past `count` repeat the first plan: they compute what it
@@ -106,7 +111,7 @@ struct Lanes {
     {
         const int levels = last - first + 1;
         lowest = plans[0].checkpoint;
-        for (int lane = 0; lane < W; lane++) {
+        for (int lane = 0; lane < N; lane++) {
             const LanePlan& plan = plans[lane < count ? lane : 0];
             checkpoint[lane] = plan.checkpoint;
             lowest = plan.checkpoint < lowest ? plan.checkpoint : lowest;
@@ -117,21 +122,21 @@ struct Lanes {
             start[STATS + 1][lane] = uint32_t(from.mp);
             start[STATS + 2][lane] = uint32_t(from.point);
         }
-        for (int lane = 0; lane < W; lane++) {
+        for (int lane = 0; lane < N; lane++) {
             const LanePlan& plan = plans[lane < count ? lane : 0];
             for (int k = lowest * CHECKPOINT_EVERY; k < levels; k++)
                 slot[k][lane] = plan.packed[k];
         }
     }
 
-    // Lanes of `mask` take their start states.
-    void resume(State& st, I mask) const
+    // Lanes of `mask` of vector v take their start states.
+    void resume(State& st, int v, I mask) const
     {
         for (int s = 0; s < STATS; s++)
-            st.stat[s] = mask ? load(start[s]) : st.stat[s];
-        st.hp = mask ? load(start[STATS]) : st.hp;
-        st.mp = mask ? load(start[STATS + 1]) : st.mp;
-        st.point = mask ? load(start[STATS + 2]) : st.point;
+            st.stat[s] = mask ? load(start[s] + v * W) : st.stat[s];
+        st.hp = mask ? load(start[STATS] + v * W) : st.hp;
+        st.mp = mask ? load(start[STATS + 1] + v * W) : st.mp;
+        st.point = mask ? load(start[STATS + 2] + v * W) : st.point;
     }
 
     static U load(const uint32_t* from)
@@ -141,13 +146,15 @@ struct Lanes {
         return v;
     }
 
-    void store(const State& st, const LanePlan* plans, int count, int row, int before)
+    void store(const State* st, const LanePlan* plans, int count, int row, int before)
     {
-        for (int s = 0; s < STATS; s++)
-            std::memcpy(out[s], &st.stat[s], sizeof st.stat[s]);
-        std::memcpy(out[STATS], &st.hp, sizeof st.hp);
-        std::memcpy(out[STATS + 1], &st.mp, sizeof st.mp);
-        std::memcpy(out[STATS + 2], &st.point, sizeof st.point);
+        for (int v = 0; v < K; v++) {
+            for (int s = 0; s < STATS; s++)
+                std::memcpy(out[s] + v * W, &st[v].stat[s], sizeof st[v].stat[s]);
+            std::memcpy(out[STATS] + v * W, &st[v].hp, sizeof st[v].hp);
+            std::memcpy(out[STATS + 1] + v * W, &st[v].mp, sizeof st[v].mp);
+            std::memcpy(out[STATS + 2] + v * W, &st[v].point, sizeof st[v].point);
+        }
         for (int lane = 0; lane < count; lane++) {
             if (checkpoint[lane] >= before)
                 continue;
@@ -164,29 +171,56 @@ struct Lanes {
     // The raises of one level: `value` the raised stat after the line's
     // gains, `point` the points with the level's; both come back as they
     // are after the raises, with the number of raises.
+    // Whole quotients of numbers below 2^20 by numbers below 2^11: exact in
+    // single precision, and truncated as integer division truncates.
+    static I quotient(I dividend, I divisor)
+    {
+        return __builtin_convertvector(__builtin_convertvector(dividend, F) / __builtin_convertvector(divisor, F), I);
+    }
+
+    // The raises left in the run that ends at `end` from `value` on.
+    static U room_before(U end, U offset, U value)
+    {
+        return ((end - offset - value + (HUNDREDTHS - 1)) * BY_HUNDRED) >> BY_HUNDRED_SHIFT;
+    }
+
+    // The raises of a level: the run the value is in and the next one at
+    // once (two divisions side by side: nearly every level ends in them),
+    // then run by run for the plans whose points reach further.
     static U raise(int level, U offset, U extra_cost, I active, U& value, U& point)
     {
-        const I signed_extra = I(extra_cost);
         U cost_run = ((umin(value, all(CAPPED)) + offset) * BY_RUN) >> BY_RUN_SHIFT;
-        I cost = I(cost_run) + signed_extra;
+        I cost = I(cost_run) + I(extra_cost);
         const I small = I((point | value) < SMALL) & (cost >= 1) & (cost < COST_LIMIT);
-        I going = small;
-        U raises{};
         cost = small ? cost : all(int32_t(1));
+        const I points = small ? I(point) : I{};
         const U capped_position = all(CAPPED) + offset;
+        const U end = (cost_run + 1u) * RUN;
+        const I capped_here = I(capped_position < end);
+        const I capped_next = I(capped_position < end + RUN);
+        const U room = room_before(end, offset, value);
+        const I here = quotient(points, cost);
+        const I used_up = ~capped_here & I(U(here) >= room);
+        const I rest = used_up ? I(U(points) - room * U(cost)) : I{};
+        const I next = quotient(rest, cost + 1);
+        const U full_run = all(RUN / HUNDREDTHS);
+        U raises = used_up ? room + (capped_next ? U(next) : umin(U(next), full_run)) : U(here);
+        point -= raises * U(cost) + (used_up ? raises - room : U{});
+        value += raises * HUNDREDTHS;
+        I going = used_up & ~capped_next & I(U(next) >= full_run) & (I(point) > cost + 1);
+        cost_run = going ? cost_run + 2u : cost_run;
+        cost = going ? cost + 2 : cost;
         while (Isa::any(going)) {
-            const U end = (cost_run + 1u) * RUN;
-            const I capped_in_run = I(capped_position < end);
-            const U room = ((end - offset - value + (HUNDREDTHS - 1)) * BY_HUNDRED) >> BY_HUNDRED_SHIFT;
-            const I affordable = __builtin_convertvector(__builtin_convertvector(going ? I(point) : I{}, F) /
-                                                             __builtin_convertvector(cost, F),
-                                                         I);
-            U n = capped_in_run ? U(affordable) : umin(U(affordable), room);
+            const U run_end = (cost_run + 1u) * RUN;
+            const I capped_in_run = I(capped_position < run_end);
+            const U left = room_before(run_end, offset, value);
+            U n = U(quotient(going ? I(point) : I{}, cost));
+            n = capped_in_run ? n : umin(n, left);
             n = going ? n : U{};
             point -= n * U(cost);
             value += n * HUNDREDTHS;
             raises += n;
-            going = going & ~capped_in_run & I(n == room) & (I(point) > cost);
+            going = going & ~capped_in_run & I(n == left) & (I(point) > cost);
             cost_run = going ? cost_run + 1u : cost_run;
             cost = going ? cost + 1 : cost;
         }
@@ -211,21 +245,23 @@ struct Lanes {
         }
     }
 
-    void level(const LaneTables& t, State& st, int level, int first, I active) const
+    void level(const LaneTables& t, State& st, int level, int first, int v, I active) const
     {
         B bytes;
-        std::memcpy(&bytes, slot[level - first], sizeof bytes);
+        std::memcpy(&bytes, slot[level - first] + v * W, sizeof bytes);
         const I packed = __builtin_convertvector(bytes, I);
         const I x = packed & int32_t(LANE_XIENS - 1);
         const I s = packed >> 5;
         const I main = Isa::look32(t.main, x);
         const I sub = Isa::look32(t.sub, x);
         const U rate = all(uint32_t(t.rate));
-        U value{};
+        U picked[STATS];
         for (int k = 0; k < STATS; k++) {
             st.stat[k] += (U(main == k) & HUNDREDTHS) + (U(sub == k) & rate);
-            value |= U(s == k) & st.stat[k];
+            picked[k] = U(s == k) & st.stat[k];
         }
+        static_assert(STATS == 7, "the raised stat is picked in three steps");
+        U value = ((picked[0] | picked[1]) | (picked[2] | picked[3])) | ((picked[4] | picked[5]) | picked[6]);
         const U offset = all(uint32_t(level / 5) * HUNDREDTHS);
         U point = st.point + uint32_t(t.point[level]);
         const U raises = raise(level, offset, U(Isa::look8(t.extra, s)), active, value, point);
@@ -238,26 +274,31 @@ struct Lanes {
 
     void run(const LaneTables& t, const LanePlan* plans, int count, int first, int last, int rows)
     {
-        State st;
-        for (int s = 0; s < STATS; s++)
-            st.stat[s] = load(start[s]);
-        st.hp = load(start[STATS]);
-        st.mp = load(start[STATS + 1]);
-        st.point = load(start[STATS + 2]);
-        I resumed;
-        for (int lane = 0; lane < W; lane++)
-            resumed[lane] = checkpoint[lane];
-        I active = resumed <= lowest;
+        State st[K];
+        I resumed[K];
+        I active[K];
+        for (int v = 0; v < K; v++) {
+            for (int s = 0; s < STATS; s++)
+                st[v].stat[s] = load(start[s] + v * W);
+            st[v].hp = load(start[STATS] + v * W);
+            st[v].mp = load(start[STATS + 1] + v * W);
+            st[v].point = load(start[STATS + 2] + v * W);
+            for (int lane = 0; lane < W; lane++)
+                resumed[v][lane] = checkpoint[v * W + lane];
+            active[v] = resumed[v] <= lowest;
+        }
         for (int level = first + lowest * CHECKPOINT_EVERY; level <= last; level++) {
             const int done = level - first;  // planned levels before this one
-            if (done % CHECKPOINT_EVERY == 0 && done > lowest * CHECKPOINT_EVERY) {
-                const I now = resumed == done / CHECKPOINT_EVERY;
-                if (Isa::any(now)) {
-                    resume(st, now);
-                    active |= now;
+            for (int v = 0; v < K; v++) {
+                if (done % CHECKPOINT_EVERY == 0 && done > lowest * CHECKPOINT_EVERY) {
+                    const I now = resumed[v] == done / CHECKPOINT_EVERY;
+                    if (Isa::any(now)) {
+                        resume(st[v], v, now);
+                        active[v] |= now;
+                    }
                 }
+                this->level(t, st[v], level, first, v, active[v]);
             }
-            this->level(t, st, level, first, active);
             if ((done + 1) % CHECKPOINT_EVERY == 0)
                 store(st, plans, count, (done + 1) / CHECKPOINT_EVERY, (done + 1) / CHECKPOINT_EVERY);
         }
