@@ -399,10 +399,9 @@ const LevelState* slow_level(const SimulationTables& tables, const uint8_t* pack
 // chosen stat while the points last.
 template <class Keep>
 void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
-                     Keep& keep)
+                     Keep& keep, int last)
 {
     const int first = p.m_genom_first;
-    const int last = p.m_genom_last;
     const LevelState* end = fast_levels(tables, packed, first, last, walk, keep);
     while (!end && walk.level <= last) {
         end = slow_level(tables, packed, first, walk, keep);
@@ -411,6 +410,40 @@ void simulate_levels(const CGAparam& p, const SimulationTables& tables, const ui
     }
     if (end)
         walk.state = Running(*end);
+}
+
+template <class Keep>
+void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
+                     Keep& keep)
+{
+    simulate_levels(p, tables, packed, walk, keep, p.m_genom_last);
+}
+
+// A group's lanes walk together from the earliest checkpoint any of them
+// resumes from; a plan that resumes well before the others would keep the
+// whole vector busy for levels only it needs.  Such plans are taken to a
+// later checkpoint by the scalar loop first, where that costs less: a
+// level of the vector costs about as much as this many scalar levels
+// (measured on every vector set alike: about 40 ns against 5).
+constexpr int VECTOR_LEVEL_COST = 8;
+
+// The checkpoint the group's vector starts from: the one that costs the
+// least, scalar levels before it and vector levels from it on.
+int group_start(const varnel_unit::LanePlan* plans, int count, int checkpoints)
+{
+    int best = checkpoints;
+    long best_cost = -1;
+    for (int i = 0; i < count; i++) {
+        const int start = plans[i].checkpoint;
+        long cost = long(VECTOR_LEVEL_COST) * (checkpoints - start);
+        for (int j = 0; j < count; j++)
+            cost += std::max(0, start - plans[j].checkpoint);
+        if (best_cost < 0 || cost < best_cost || (cost == best_cost && start < best)) {
+            best_cost = cost;
+            best = start;
+        }
+    }
+    return best;
 }
 
 void start_state(const CGAparam& p, LevelState& st)
@@ -616,6 +649,15 @@ void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
     const ResumeJob* simulated[varnel_unit::LANES_MAX];
     int lanes = 0;
     auto simulate = [&] {
+        const int start = group_start(plans, lanes, rows - 1);
+        for (int k = 0; k < lanes; k++) {
+            if (plans[k].checkpoint >= start)
+                continue;
+            Walk walk(p, *m_tables, plans[k].rows[plans[k].checkpoint], first + plans[k].checkpoint * CHECKPOINT_LEVELS);
+            KeepCheckpoints keep{plans[k].rows + plans[k].checkpoint, CHECKPOINT_LEVELS};
+            simulate_levels(p, *m_tables, plans[k].packed, walk, keep, first + start * CHECKPOINT_LEVELS - 1);
+            plans[k].checkpoint = start;
+        }
         loop.loop(*m_lane_tables, plans, lanes, first, p.m_genom_last, rows);
         for (int k = 0; k < lanes; k++)
             finish(*this, *simulated[k]->unit, simulated[k]->packed, Running(simulated[k]->into[rows - 1]));
