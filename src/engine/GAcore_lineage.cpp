@@ -134,7 +134,13 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
         m_children.add(packed_hash(), i);
     }
     m_parents = nullptr;
+    m_group_size = threads > 1 ? evaluator.group_size() : total;
     m_scratch.assign(size_t(threads), Scratch());
+    for (Scratch& scratch : m_scratch) {
+        scratch.unit.resize(size_t(m_group_size));
+        scratch.job.resize(size_t(m_group_size));
+        scratch.index.resize(size_t(m_group_size));
+    }
 }
 
 void Lineage::begin_breeding(const CGAunit* population)
@@ -219,20 +225,20 @@ void Lineage::evaluate_group(int g, int thread, int* scores) const
             scores[i] = results.score;
             continue;
         }
-        scratch.index[jobs] = i;
-        scratch.job[jobs] = resume(scratch.unit[jobs], view.offered->genom(i), descent);
+        scratch.index[size_t(jobs)] = i;
+        scratch.job[size_t(jobs)] = resume(scratch.unit[size_t(jobs)], view.offered->genom(i), descent);
         jobs++;
     }
-    view.eval->eval_resume_group(scratch.job, jobs);
+    view.eval->eval_resume_group(scratch.job.data(), jobs);
     for (int k = 0; k < jobs; k++) {
-        const CGAunit& unit = scratch.unit[k];
-        Results& results = view.offered->results(scratch.index[k]);
+        const CGAunit& unit = scratch.unit[size_t(k)];
+        Results& results = view.offered->results(scratch.index[size_t(k)]);
         std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);
         results.hp = unit.m_hp;
         results.mp = unit.m_mp;
         results.point = unit.m_point;
         results.score = unit.m_score;
-        scores[scratch.index[k]] = results.score;
+        scores[scratch.index[size_t(k)]] = results.score;
     }
 }
 

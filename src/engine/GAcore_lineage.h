@@ -25,7 +25,6 @@
 
 #include "engine/GAcore_unique.h"
 #include "unit/GAevaluator.h"
-#include "unit/GAevaluator_lanes.h"
 
 // The checkpoints of simulations, shared by the builds whose genomes are
 // equal and released once no build of the two generations in hand, nor the
@@ -64,8 +63,11 @@ public:
     // and `second` are its parents in the generation bred from (-1: none).
     bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
     // The builds of a generation are evaluated in groups of this many
-    // consecutive ones (the evaluator's group of vector lanes).
-    int group_size() const { return m_view.eval->group_size(); }
+    // consecutive ones: on one thread the whole generation, whose builds
+    // the evaluator then simulates together by where they resume (lanes
+    // that resume alike keep the vectors busy), on more the evaluator's
+    // group of vector lanes, so that the threads share the generation.
+    int group_size() const { return m_group_size; }
     // Group g of the generation to evaluate (the one offered to, or the
     // first one): builds g * group_size() on, as many as there are, once
     // they are there, on thread `thread` (0 .. threads - 1); their results
@@ -117,10 +119,11 @@ private:
         uint8_t* record(int i) { return m_records[std::size_t(i) * m_lines].byte; }
         const uint8_t* record(int i) const { return m_records[std::size_t(i) * m_lines].byte; }
     };
+    // A thread's builds and jobs, one per build of a group.
     struct alignas(64) Scratch {
-        CGAunit unit[varnel_unit::LANES_MAX];
-        ResumeJob job[varnel_unit::LANES_MAX];
-        int index[varnel_unit::LANES_MAX];
+        std::vector<CGAunit> unit;
+        std::vector<ResumeJob> job;
+        std::vector<int> index;
     };
 
     // What evaluating reads: changed only between generations, and on
@@ -147,6 +150,7 @@ private:
     static constexpr int RING = 8;
     Generation m_generation[RING];
     int m_turn = 0;  // of the generation to evaluate
+    int m_group_size = 1;
     mutable std::vector<Scratch> m_scratch;  // each thread's build
     alignas(64) TracePool m_pool;
     alignas(8) uint8_t m_packed[LEVEL_NUM] = {};  // the genome offered last, packed

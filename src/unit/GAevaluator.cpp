@@ -638,31 +638,14 @@ int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelS
 }
 
 // Builds resumed past their last level simulate nothing and are finished
-// one by one; the others are simulated a group at a time.
+// one by one; the others are simulated a group at a time, in the order of
+// the checkpoints they resume from, so that a group's lanes resume alike.
 void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
 {
     const CGAparam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();
-    const LaneLoopOf loop = lane_loop(m_vectors);
-    varnel_unit::LanePlan plans[varnel_unit::LANES_MAX];
-    const ResumeJob* simulated[varnel_unit::LANES_MAX];
-    int lanes = 0;
-    auto simulate = [&] {
-        const int start = group_start(plans, lanes, rows - 1);
-        for (int k = 0; k < lanes; k++) {
-            if (plans[k].checkpoint >= start)
-                continue;
-            Walk walk(p, *m_tables, plans[k].rows[plans[k].checkpoint], first + plans[k].checkpoint * CHECKPOINT_LEVELS);
-            KeepCheckpoints keep{plans[k].rows + plans[k].checkpoint, CHECKPOINT_LEVELS};
-            simulate_levels(p, *m_tables, plans[k].packed, walk, keep, first + start * CHECKPOINT_LEVELS - 1);
-            plans[k].checkpoint = start;
-        }
-        loop.loop(*m_lane_tables, plans, lanes, first, p.m_genom_last, rows);
-        for (int k = 0; k < lanes; k++)
-            finish(*this, *simulated[k]->unit, simulated[k]->packed, Running(simulated[k]->into[rows - 1]));
-        lanes = 0;
-    };
+    std::vector<int> resuming(size_t(rows) + 1, 0);  // jobs by checkpoint, counted, then their first place
     for (int j = 0; j < count; j++) {
         const ResumeJob& job = jobs[j];
         if (job.restart > p.m_genom_last) {
@@ -674,13 +657,48 @@ void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
             start_state(p, job.into[0]);
         else if (job.into != job.from)
             std::copy(job.from, job.from + checkpoint + 1, job.into);
-        plans[lanes] = varnel_unit::LanePlan{job.packed, job.into, checkpoint};
-        simulated[lanes++] = &job;
-        if (lanes == loop.lanes)
-            simulate();
+        resuming[size_t(checkpoint) + 1]++;
     }
-    if (lanes > 0)
-        simulate();
+    for (int k = 1; k <= rows; k++)
+        resuming[size_t(k)] += resuming[size_t(k) - 1];
+    std::vector<varnel_unit::LanePlan> plans(static_cast<size_t>(resuming[size_t(rows)]));
+    std::vector<const ResumeJob*> simulated(plans.size());
+    for (int j = 0; j < count; j++) {
+        const ResumeJob& job = jobs[j];
+        if (job.restart > p.m_genom_last)
+            continue;
+        const int checkpoint = (job.restart - first) / CHECKPOINT_LEVELS;
+        const size_t at = size_t(resuming[size_t(checkpoint)]++);
+        plans[at] = varnel_unit::LanePlan{job.packed, job.into, checkpoint};
+        simulated[at] = &job;
+    }
+    const int lanes = lane_loop(m_vectors).lanes;
+    for (size_t at = 0; at < plans.size(); at += size_t(lanes)) {
+        const int group = int(std::min(plans.size() - at, size_t(lanes)));
+        simulate_group(&plans[at], group);
+        for (int k = 0; k < group; k++)
+            finish(*this, *simulated[at + size_t(k)]->unit, simulated[at + size_t(k)]->packed,
+                   Running(simulated[at + size_t(k)]->into[rows - 1]));
+    }
+}
+
+// The plans whose checkpoint is before the group's start are taken there
+// by the scalar loop, then the group walks on in the vector loop.
+void CGAevaluator::simulate_group(varnel_unit::LanePlan* plans, int count) const
+{
+    const CGAparam& p = m_param;
+    const int first = p.m_genom_first;
+    const int rows = search_trace_rows();
+    const int start = group_start(plans, count, rows - 1);
+    for (int k = 0; k < count; k++) {
+        if (plans[k].checkpoint >= start)
+            continue;
+        Walk walk(p, *m_tables, plans[k].rows[plans[k].checkpoint], first + plans[k].checkpoint * CHECKPOINT_LEVELS);
+        KeepCheckpoints keep{plans[k].rows + plans[k].checkpoint, CHECKPOINT_LEVELS};
+        simulate_levels(p, *m_tables, plans[k].packed, walk, keep, first + start * CHECKPOINT_LEVELS - 1);
+        plans[k].checkpoint = start;
+    }
+    lane_loop(m_vectors).loop(*m_lane_tables, plans, count, first, p.m_genom_last, rows);
 }
 
 void CGAevaluator::evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const

@@ -32,6 +32,7 @@ namespace varnel_unit {
 struct SwitchMasks;
 struct SimulationTables;
 struct LaneTables;
+struct LanePlan;
 }
 
 // One build of a group that eval_resume_group evaluates, with the
@@ -120,8 +121,9 @@ public:
                     LevelState* into) const;
     int search_trace_rows() const;
     // eval_resume of each job, the builds simulated together in groups of
-    // group_size(), one build per vector lane.  The jobs' `into` rows are
-    // apart from each other and from every job's `from`.
+    // group_size(), one build per vector lane, those that resume alike
+    // together.  The jobs' `into` rows are apart from each other and from
+    // every job's `from`.
     void eval_resume_group(const ResumeJob* jobs, int count) const;
     int group_size() const { return m_group_size; }
     VectorSet vector_set() const { return m_vectors; }
@@ -159,6 +161,7 @@ private:
     VectorSet m_vectors;
     int m_group_size;
 
+    void simulate_group(varnel_unit::LanePlan* plans, int count) const;
     int eval_score_point(const CGAunit& unit) const;
     int eval_score_status(const CGAunit& unit) const;
     int eval_score_hmsw(const CGAunit& unit) const;

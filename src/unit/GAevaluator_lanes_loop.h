@@ -255,13 +255,12 @@ struct Lanes {
         const I main = Isa::look32(t.main, x);
         const I sub = Isa::look32(t.sub, x);
         const U rate = all(uint32_t(t.rate));
-        U picked[STATS];
+        U value{};
         for (int k = 0; k < STATS; k++) {
-            st.stat[k] += (U(main == k) & HUNDREDTHS) + (U(sub == k) & rate);
-            picked[k] = U(s == k) & st.stat[k];
+            st.stat[k] = main == k ? st.stat[k] + HUNDREDTHS : st.stat[k];
+            st.stat[k] = sub == k ? st.stat[k] + rate : st.stat[k];
+            value = s == k ? st.stat[k] : value;
         }
-        static_assert(STATS == 7, "the raised stat is picked in three steps");
-        U value = ((picked[0] | picked[1]) | (picked[2] | picked[3])) | ((picked[4] | picked[5]) | picked[6]);
         const U offset = all(uint32_t(level / 5) * HUNDREDTHS);
         U point = st.point + uint32_t(t.point[level]);
         const U raises = raise(level, offset, U(Isa::look8(t.extra, s)), active, value, point);
