@@ -7,6 +7,10 @@
 
 namespace {
 
+// From this many threads on the breeding is what the others wait for, and
+// the workers flush the records they have read (see Lineage::m_flush_records).
+constexpr int FLUSHING_THREADS = 4;
+
 // The first block of CHECKPOINT_LEVELS planned levels (counted from the
 // first) where two packed genomes of `levels` levels differ, from block
 // `from` on: `levels` when none does.  Eight levels are compared at a time.
@@ -26,6 +30,16 @@ int first_differing_block(const uint8_t* a, const uint8_t* b, int from, int leve
             return level / CHECKPOINT_LEVELS * CHECKPOINT_LEVELS;
     }
     return levels;
+}
+
+// A cache line out of every cache (written back first when changed).
+void flush_line(const char* line)
+{
+#if defined(__x86_64__)
+    __builtin_ia32_clflush(line);
+#else
+    (void)line;
+#endif
 }
 
 // Records written this many offers ahead are fetched for writing.
@@ -135,6 +149,7 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
     }
     m_parents = nullptr;
     m_group_size = threads > 1 ? evaluator.group_size() : total;
+    m_flush_records = threads >= FLUSHING_THREADS;
     m_scratch.assign(size_t(threads), Scratch());
     for (Scratch& scratch : m_scratch) {
         scratch.unit.resize(size_t(m_group_size));
@@ -230,6 +245,8 @@ void Lineage::evaluate_group(int g, int thread, int* scores) const
         jobs++;
     }
     view.eval->eval_resume_group(scratch.job.data(), jobs);
+    if (m_flush_records)
+        flush_records(begin, end);
     for (int k = 0; k < jobs; k++) {
         const CGAunit& unit = scratch.unit[size_t(k)];
         Results& results = view.offered->results(scratch.index[size_t(k)]);
@@ -239,6 +256,27 @@ void Lineage::evaluate_group(int g, int thread, int* scores) const
         results.point = unit.m_point;
         results.score = unit.m_score;
         scores[scratch.index[size_t(k)]] = results.score;
+    }
+}
+
+// The records of builds begin..end - 1 and of their parents, out of every
+// cache.
+void Lineage::flush_records(int begin, int end) const
+{
+    const View& view = m_view;
+    const size_t size = sizeof(Descent) + size_t(view.levels);
+    auto flush = [size](const Descent& record) {
+        const char* line = reinterpret_cast<const char*>(&record);
+        for (size_t at = 0; at < size; at += sizeof(Line))
+            flush_line(line + at);
+    };
+    for (int i = begin; i < end; i++) {
+        const Descent& descent = view.offered->descent(i);
+        if (descent.first >= 0)
+            flush(view.bred->descent(descent.first));
+        if (descent.second >= 0)
+            flush(view.bred->descent(descent.second));
+        flush(descent);
     }
 }
 

@@ -151,6 +151,17 @@ private:
     Generation m_generation[RING];
     int m_turn = 0;  // of the generation to evaluate
     int m_group_size = 1;
+    // Once a thread has evaluated a group it flushes the lines of the
+    // records it read (the group's and their parents') from the caches:
+    // the breeding writes those lines again some generations later, and a
+    // line another processor still holds is written only once that
+    // processor has let it go, at a cost that depends on the pair of
+    // processors (measured: the breeding on four threads took 0.61 s of
+    // processor time with the lines left alone, 0.51 s with them flushed,
+    // 0.33 s on one thread).  Only where the breeding is what the other
+    // threads wait for: on two threads the worker is, and the flushes
+    // would slow it down.
+    bool m_flush_records = false;
     mutable std::vector<Scratch> m_scratch;  // each thread's build
     alignas(64) TracePool m_pool;
     alignas(8) uint8_t m_packed[LEVEL_NUM] = {};  // the genome offered last, packed
@@ -163,4 +174,5 @@ private:
     void prefetch_record(int i) const;
     uint64_t packed_hash() const;
     ResumeJob resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
+    void flush_records(int begin, int end) const;
 };
