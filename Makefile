@@ -58,15 +58,17 @@ test-windows:
 # searches (the empty settings file and the scaling in the population; with
 # CALLGRIND=1 also the instruction count, which takes minutes), the literal
 # reading, built from git, against the thread counts (RUNS runs each, 5 by
-# default; about ten minutes), then the page's server under load
-# (bench/page_load.cpp).
+# default; about ten minutes), the page's server under load
+# (bench/page_load.cpp), then start-up time and memory against the program
+# that loaded the HTTP library's shared library (bench/startup.sh).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
-	cmake --build build-bench --target bench_eval page_load varnel -j $(JOBS)
+	cmake --build build-bench --target bench_eval page_load startup_cost varnel -j $(JOBS)
 	./build-bench/bench/bench_eval --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bash bench/search.sh ./build-bench/varnel
 	bash bench/threads.sh ./build-bench/varnel
 	./build-bench/bench/page_load ./build-bench/varnel
+	bash bench/startup.sh ./build-bench/varnel ./build-bench/bench/startup_cost
 
 # Reliability (docs/reliability.md): the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the
@@ -82,9 +84,10 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 # The search's threads under ThreadSanitizer, in build-tsan/: the engine
-# tests (which run the search at 1, 2, 3 and 8 threads themselves) and the
-# end-to-end runs (recorded fixtures, how runs end), once per thread count
-# (one worker and more workers than a small machine has processors), then
+# and stop-criteria tests (the engine's run the search at 1, 2, 3 and 8
+# threads themselves) and the end-to-end runs (recorded fixtures, how runs
+# end), once per thread count (one worker and more workers than a small
+# machine has processors), then
 # the page's server (its request threads, the search's thread and its event
 # streams).  Any report fails the run.
 TSAN_THREADS ?= 2 4
@@ -93,7 +96,7 @@ TSAN_OPTS := TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 
 test-tsan:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_TSAN=ON
-	cmake --build build-tsan -j $(JOBS) --target varnel test_engine test_front test_reliability test_web
+	cmake --build build-tsan -j $(JOBS) --target varnel test_engine test_run test_front test_reliability test_web
 	cd build-tsan && for threads in $(TSAN_THREADS); do \
 	    VARNEL_TEST_THREADS=$$threads $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)' || exit 1; \
 	done

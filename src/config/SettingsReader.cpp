@@ -1,4 +1,4 @@
-// The settings file reader and the key table.
+// The settings file reader.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/ExportKind.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
@@ -67,60 +68,6 @@ bool match_init_stat_key(const char* key)
     return std::strlen(key) == 11 && std::strncmp(key, "init_stat", 9) == 0;
 }
 
-struct IntKey {
-    const char* key;
-    int CGAparam::*member;
-};
-const IntKey INT_KEYS[] = {
-    {"chara", &CGAparam::m_chara},
-    {"style", &CGAparam::m_style},
-    {"level", &CGAparam::m_level},
-    {"init_level", &CGAparam::m_init_level},
-    {"init_point", &CGAparam::m_init_point},
-    {"opt_random_rate", &CGAparam::m_opt_random_rate},
-    {"ga_try_time", &CGAparam::m_ga_try_time},
-    {"ga_generation", &CGAparam::m_ga_generation},
-    {"ga_unit_elite", &CGAparam::m_ga_unit_elite},
-    {"ga_unit_twice", &CGAparam::m_ga_unit_twice},
-    {"ga_unit_unif", &CGAparam::m_ga_unit_unif},
-    {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
-    {"ga_rank_param", &CGAparam::m_ga_rank_param},
-    {"ga_threads", &CGAparam::m_ga_threads},
-};
-
-struct DoubleKey {
-    const char* key;
-    double CGAparam::*member;
-};
-const DoubleKey DOUBLE_KEYS[] = {
-    {"stat_wei_hp", &CGAparam::m_stat_wei_hp},
-    {"stat_wei_mp", &CGAparam::m_stat_wei_mp},
-    {"opt_penalty_xien", &CGAparam::m_opt_penalty_xien},
-    {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
-    {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
-    {"ga_time_limit", &CGAparam::m_ga_time_limit},
-};
-
-struct FlagKey {
-    const char* key;
-    bool CGAparam::*member;
-};
-const FlagKey FLAG_KEYS[] = {
-    {"init_use", &CGAparam::m_init_use},
-    {"opt_output_fix", &CGAparam::m_opt_output_fix},
-};
-
-const char* const STAT_KEY_PREFIXES[] = {"stat_min_", "stat_max_", "stat_wei_", "init_stat_"};
-const char* const IMPORT_KEYS[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
-// In the order of ExportKind.
-const char* const EXPORT_KEYS[EXPORT_KINDS] = {"export_oresim", "export_saibunpai", "export_talessimu",
-                                              "export_varnel", "export_html",      "export_json"};
-// Settings the driver reads beside the record: whether to search at all,
-// and the seed, read in 64 bits so that any value out of its range is
-// refused.
-const char EVALUATE_ONLY_KEY[] = "opt_evaluate_only";
-const char RANDOM_SEED_KEY[] = "opt_random_seed";
-
 template <class Table, class Apply>
 bool set_from_table(const Table& table, const char* key, Apply apply)
 {
@@ -135,33 +82,10 @@ bool set_from_table(const Table& table, const char* key, Apply apply)
 
 bool set_number_key(CGAparam& p, const char* key, const char* value)
 {
-    return set_from_table(INT_KEYS, key, [&](const IntKey& k) { p.*k.member = parse_int(value); }) ||
-           set_from_table(DOUBLE_KEYS, key, [&](const DoubleKey& k) { p.*k.member = parse_double(value); }) ||
-           set_from_table(FLAG_KEYS, key, [&](const FlagKey& k) { p.*k.member = parse_flag(value); });
-}
-
-std::vector<SettingKey> all_setting_keys()
-{
-    std::vector<SettingKey> keys;
-    for (const IntKey& k : INT_KEYS)
-        keys.push_back({k.key, ValueKind::integer});
-    for (const char* prefix : STAT_KEY_PREFIXES)
-        for (const TWlvupManual& stat : g_tw_lvup_manual)
-            keys.push_back({std::string(prefix) + stat.abbr, ValueKind::integer});
-    for (const DoubleKey& k : DOUBLE_KEYS)
-        keys.push_back({k.key, ValueKind::decimal});
-    for (const FlagKey& k : FLAG_KEYS)
-        keys.push_back({k.key, ValueKind::flag});
-    keys.push_back({EVALUATE_ONLY_KEY, ValueKind::flag});
-    keys.push_back({RANDOM_SEED_KEY, ValueKind::integer});
-    keys.push_back({"ignored_xien", ValueKind::xien});
-    keys.push_back({"ignored_stat", ValueKind::stat});
-    for (const char* k : IMPORT_KEYS)
-        keys.push_back({k, ValueKind::file});
-    for (const char* k : EXPORT_KEYS)
-        keys.push_back({k, ValueKind::file});
-    keys.push_back({"output_encoding", ValueKind::encoding});
-    return keys;
+    return set_from_table(integer_keys(), key, [&](const RecordKey<int>& k) { p.*k.member = parse_int(value); }) ||
+           set_from_table(decimal_keys(), key,
+                          [&](const RecordKey<double>& k) { p.*k.member = parse_double(value); }) ||
+           set_from_table(flag_keys(), key, [&](const RecordKey<bool>& k) { p.*k.member = parse_flag(value); });
 }
 
 bool set_stat_key(CGAparam& p, const char* key, const char* value)
@@ -200,19 +124,17 @@ bool set_ignore_key(CGAparam& p, const char* key, const char* value)
 
 bool set_import_key(RunSettings& run, const char* key, const char* value)
 {
-    for (int format = 0; format < LOG_FORMATS; format++) {
-        if (std::strcmp(key, IMPORT_KEYS[format]) == 0) {
-            FileIdentity identity;
-            const LogImport found = import_log(run.param, run.input, value, format, &identity);
-            if (found) {
-                run.imported = true;
-                run.inputs.push_back(identity);
-            }
-            advise_import(run, key, value, found);
-            return true;
-        }
+    const LogFormat* format = log_format_of_import_key(key);
+    if (!format)
+        return false;
+    FileIdentity identity;
+    const LogImport found = import_log(run.param, run.input, value, *format, &identity);
+    if (found) {
+        run.imported = true;
+        run.inputs.push_back(identity);
     }
-    return false;
+    advise_import(run, *format, value, found);
+    return true;
 }
 
 // A line with characters that have no Shift_JIS form, once however many
@@ -251,9 +173,9 @@ bool set_run_key(RunSettings& run, const char* key, const char* value)
 
 bool set_export_key(RunOutputs& outputs, const char* key, const char* value)
 {
-    for (int k = 0; k < EXPORT_KINDS; k++) {
-        if (std::strcmp(key, EXPORT_KEYS[k]) == 0) {
-            outputs.export_path[k] = value;
+    for (const ExportKind& kind : export_kinds()) {
+        if (kind.key == key) {
+            outputs.export_path[kind.key] = value;
             return true;
         }
     }
@@ -361,13 +283,13 @@ std::vector<std::string> ignored_names(uint32_t bits, bool stats)
 std::vector<std::string> record_values(const RunSettings& run, const char* key)
 {
     const CGAparam& p = run.param;
-    for (const IntKey& k : INT_KEYS)
+    for (const RecordKey<int>& k : integer_keys())
         if (std::strcmp(key, k.key) == 0)
             return {std::to_string(p.*k.member)};
-    for (const DoubleKey& k : DOUBLE_KEYS)
+    for (const RecordKey<double>& k : decimal_keys())
         if (std::strcmp(key, k.key) == 0)
             return {decimal_text(p.*k.member)};
-    for (const FlagKey& k : FLAG_KEYS)
+    for (const RecordKey<bool>& k : flag_keys())
         if (std::strcmp(key, k.key) == 0)
             return {p.*k.member ? "1" : "0"};
     if (const int* member = stat_member(p, key))
@@ -387,9 +309,9 @@ std::vector<std::string> run_values(const RunSettings& run, const char* key)
         return ignored_names(p.m_ignored_xien, false);
     if (std::strcmp(key, "ignored_stat") == 0)
         return ignored_names(p.m_ignored_stat, true);
-    for (int k = 0; k < EXPORT_KINDS; k++)
-        if (std::strcmp(key, EXPORT_KEYS[k]) == 0 && !run.outputs.export_path[k].empty())
-            return {run.outputs.export_path[k]};
+    const auto path = run.outputs.export_path.find(key);
+    if (path != run.outputs.export_path.end() && !path->second.empty())
+        return {path->second};
     if (std::strcmp(key, "output_encoding") == 0 && run.outputs.encoding_given)
         return {run.outputs.encoding == OutputEncoding::utf8 ? "utf8" : "sjis"};
     return {};
@@ -401,27 +323,6 @@ std::vector<std::string> setting_values(const RunSettings& run, const std::strin
 {
     std::vector<std::string> values = record_values(run, key.c_str());
     return values.empty() ? run_values(run, key.c_str()) : values;
-}
-
-const std::vector<SettingKey>& setting_keys()
-{
-    static const std::vector<SettingKey> keys = all_setting_keys();
-    return keys;
-}
-
-const SettingKey* find_setting_key(const std::string& key)
-{
-    for (const SettingKey& entry : setting_keys()) {
-        if (entry.key == key)
-            return &entry;
-    }
-    return nullptr;
-}
-
-bool is_file_key(const char* key)
-{
-    const SettingKey* entry = find_setting_key(key);
-    return entry && entry->kind == ValueKind::file;
 }
 
 void set_param(RunSettings& run, const char* key, const char* value)
@@ -487,22 +388,17 @@ void read_config_text(RunSettings& run, std::string text, const char* file)
     run.current = outer;
 }
 
-LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name)
+LogImport import_log_text(RunSettings& run, const LogFormat& format, std::string bytes, const char* name)
 {
     const InputConversion conversion = decode_log(bytes);
     for (int line : conversion.replaced_lines)
-        tell_replaced(run, IMPORT_KEYS[format], SettingSource{display_name(name), line});
+        tell_replaced(run, format.import_key, SettingSource{display_name(name), line});
     const SettingSource outer = run.current;
     run.current = SettingSource{display_name(name), 0};
-    note_origin(run, IMPORT_KEYS[format]);
-    const LogImport found = make_imex(format)->import_log(run.param, run.input, &bytes[0]);
+    note_origin(run, format.import_key.c_str());
+    const LogImport found = format.make()->import_log(run.param, run.input, &bytes[0]);
     run.imported = true;
-    advise_import(run, IMPORT_KEYS[format], name, found);
+    advise_import(run, format, name, found);
     run.current = outer;
     return found;
-}
-
-const char* import_key(int format)
-{
-    return IMPORT_KEYS[format];
 }

@@ -1,6 +1,7 @@
 // The settings file reader and the key handler: settings files (or their
 // text) and key/value pairs applied to a run's settings, in the order they
-// are met, as the command line and the web page give them.
+// are met, as the command line and the web page give them, by the key
+// table (config/KeyTable.h).
 #pragma once
 
 #include <string>
@@ -22,15 +23,10 @@ void read_config_text(RunSettings& run, std::string text, const char* file);
 // run's diagnostics).
 void set_param(RunSettings& run, const char* key, const char* value);
 
-// Keys whose value names a file; such values are used as they are spelled.
-bool is_file_key(const char* key);
-
-// Reads the bytes of an uploaded build log of the given format (0..3, see
-// LOG_FORMATS) into the run, as an import key reads a log file: the same
-// size limit and decoding, the same advice; `name` names it in messages.
-LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name);
-// The import key of a log format: import_varnel ... import_talessimu.
-const char* import_key(int format);
+// Reads the bytes of an uploaded build log of the given format into the
+// run, as an import key reads a log file: the same size limit and
+// decoding, the same advice; `name` names it in messages.
+LogImport import_log_text(RunSettings& run, const LogFormat& format, std::string bytes, const char* name);
 
 // The values of a key as settings file lines would write them, so that
 // reading them back sets the same: one for most keys, one per skill line or

@@ -1,21 +1,14 @@
 // One trial of the genetic algorithm: the generation loop.
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "engine/GAcore.h"
+#include "engine/SearchClock.h"
 #include "random/SFMT.h"
 
 namespace {
-
-// Whole milliseconds of a wall clock, for the search time of the report.
-int64_t clock_ms()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 int percent_of(int generation, int generations)
 {
@@ -63,7 +56,7 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<CGAunit> next(total);
     std::vector<int> scores(total);
     std::vector<int> order(total);
-    m_ranks.build(m_param->m_rank_table, total);
+    m_ranks.build(m_param->m_rank_table.data(), total);
     m_span = GenomeSpan::of(*m_param, population, total);
     m_lineage.start(population, total, *m_eval, m_workers.threads(), m_span);
     // The generations alternate between the caller's array and this one.
@@ -73,7 +66,7 @@ void CGAcore::genetic_main(CGAunit* population)
     m_workers.begin(evaluate_offspring, &batch);
 
     m_best_score = INT_MIN;
-    const int64_t start = clock_ms();
+    const int64_t start = search_clock_ms();
     m_generation = 0;
     while (m_generation < m_param->m_ga_generation) {
         if (stop_requested() || !evaluate_generation(total))
@@ -104,7 +97,7 @@ void CGAcore::genetic_main(CGAunit* population)
         m_generation++;
     }
     m_workers.cancel();
-    m_elapsed_ms += static_cast<int>(clock_ms() - start);
+    m_elapsed_ms += static_cast<int>(search_clock_ms() - start);
     if (current != population)
         std::copy(current, current + total, population);
     genetic_sort(best, population[0]);
@@ -137,11 +130,11 @@ bool CGAcore::evaluate_generation(int total)
 // child equal to one already bred is drawn again; when the plans the
 // settings allow are nearly all in the population, that can go on without
 // end, so a long run of draws that bring nothing new ends the search
-// (STOP_STALLED), as does a stop asked for meanwhile.  False then: the
+// (StopReason::stalled), as does a stop asked for meanwhile.  False then: the
 // next generation is incomplete.
 bool CGAcore::breed_next_generation(const CGAunit* population, const int* order, CGAunit* next)
 {
-    const CGAparam& p = *m_param;
+    const ValidParam& p = *m_param;
     Breeding breeding;
     breeding.stall_limit = int64_t(STALL_DRAWS_PER_UNIT) * p.m_ga_unit_total;
     int& count = breeding.count;
@@ -190,7 +183,7 @@ bool CGAcore::breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_o
             if (breeding.count % m_lineage.group_size() == 0)
                 m_workers.publish(breeding.count / m_lineage.group_size());
         } else if (++breeding.failed >= breeding.stall_limit) {
-            request_stop(STOP_STALLED);
+            request_stop(StopReason::stalled);
             return false;
         }
     }

@@ -26,11 +26,13 @@ int search_threads(const CGAparam& param)
     return param.m_ga_threads > 0 && param.m_ga_threads < processors ? param.m_ga_threads : processors;
 }
 
-void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
+SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)
 {
+    reset_counters();
     const RunThreads threads(m_workers, search_threads(*m_param));
     rand_init();
-    start_time_limit();
+    m_monitor->search_started();
+    CGAunit input = given;
     if (imported)
         m_eval->eval(input);
     const int total = m_param->m_ga_unit_total;
@@ -57,6 +59,7 @@ void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
     run_trial(final_population.data(), final_count);
     result = final_population[0];
     m_eval->eval(result);
+    return summary();
 }
 
 // A population that a stop left unfilled gets no generation: its best

@@ -104,7 +104,7 @@ struct StatSteps {
 
     // The runs at `level`; a walk that starts past level 255 takes no
     // level, and its runs are those of level 255.
-    StatSteps(const CGAparam& p, const SimulationTables& tables, const uint32_t* stat, int level)
+    StatSteps(const ValidParam& p, const SimulationTables& tables, const uint32_t* stat, int level)
     {
         const uint32_t offset = tables.offset[std::min(level, LEVEL_NUM - 1)];
         for (int s = 0; s < STAT_NUM; s++) {
@@ -298,7 +298,7 @@ struct Walk {
     StatSteps steps;
     int level;
 
-    Walk(const CGAparam& p, const SimulationTables& tables, const LevelState& from, int level)
+    Walk(const ValidParam& p, const SimulationTables& tables, const LevelState& from, int level)
         : state(from), steps(p, tables, state.stat, level), level(level)
     {
     }
@@ -398,7 +398,7 @@ const LevelState* slow_level(const SimulationTables& tables, const uint8_t* pack
 // the level's points and the skill line's automatic gains, then raises the
 // chosen stat while the points last.
 template <class Keep>
-void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
+void simulate_levels(const ValidParam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
                      Keep& keep, int last)
 {
     const int first = p.m_genom_first;
@@ -413,7 +413,7 @@ void simulate_levels(const CGAparam& p, const SimulationTables& tables, const ui
 }
 
 template <class Keep>
-void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
+void simulate_levels(const ValidParam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
                      Keep& keep)
 {
     simulate_levels(p, tables, packed, walk, keep, p.m_genom_last);
@@ -446,7 +446,7 @@ int group_start(const varnel_unit::LanePlan* plans, int count, int checkpoints)
     return best;
 }
 
-void start_state(const CGAparam& p, LevelState& st)
+void start_state(const ValidParam& p, LevelState& st)
 {
     st = LevelState{};
     std::copy(std::begin(p.m_start_stat), std::end(p.m_start_stat), st.stat);
@@ -466,7 +466,7 @@ void finish(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed,
     unit.m_evaluated = true;
 }
 
-SimulationTables* simulation_tables(const CGAparam& p)
+SimulationTables* simulation_tables(const ValidParam& p)
 {
     SimulationTables* t = new SimulationTables{};
     for (int x = 0; x < XIEN_NUM; x++) {
@@ -490,7 +490,7 @@ SimulationTables* simulation_tables(const CGAparam& p)
     return t;
 }
 
-varnel_unit::LaneTables* lane_tables(const CGAparam& p)
+varnel_unit::LaneTables* lane_tables(const ValidParam& p)
 {
     auto* t = new varnel_unit::LaneTables{};
     for (int x = 0; x < XIEN_NUM; x++) {
@@ -533,7 +533,7 @@ static_assert(varnel_unit::LANE_LEVELS == LEVEL_NUM && varnel_unit::LANE_XIENS >
                   varnel_unit::LANE_STATS > STAT_NUM && CHECKPOINT_LEVELS == 4,
               "the lane loop's tables hold every level, line and stat");
 
-CGAevaluator::CGAevaluator(const CGAparam& settings, VectorSet vectors)
+CGAevaluator::CGAevaluator(const ValidParam& settings, VectorSet vectors)
     : m_param(settings), m_tables(simulation_tables(settings)), m_lane_tables(lane_tables(settings)),
       m_vectors(vector_set_runs(vectors) ? vectors : VectorSet::sse2), m_group_size(lane_loop(m_vectors).lanes)
 {
@@ -584,7 +584,7 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
 {
     if (unit.m_evaluated)
         return unit.m_score;
-    const CGAparam& p = m_param;
+    const ValidParam& p = m_param;
     const int first = p.m_genom_first;
     const int last = p.m_genom_last;
     int level = first;
@@ -615,7 +615,7 @@ int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart
 int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelState* from, int restart,
                               LevelState* into) const
 {
-    const CGAparam& p = m_param;
+    const ValidParam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();
     if (restart > p.m_genom_last) {
@@ -642,7 +642,7 @@ int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelS
 // the checkpoints they resume from, so that a group's lanes resume alike.
 void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
 {
-    const CGAparam& p = m_param;
+    const ValidParam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();
     std::vector<int> resuming(size_t(rows) + 1, 0);  // jobs by checkpoint, counted, then their first place
@@ -686,7 +686,7 @@ void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
 // by the scalar loop, then the group walks on in the vector loop.
 void CGAevaluator::simulate_group(varnel_unit::LanePlan* plans, int count) const
 {
-    const CGAparam& p = m_param;
+    const ValidParam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();
     const int start = group_start(plans, count, rows - 1);

@@ -91,12 +91,12 @@ public:
     // settings: validated, and left unchanged while the evaluator is used;
     // vectors: the instruction set of the level loop over groups of builds
     // (every set gives the same results).
-    explicit CGAevaluator(const CGAparam& settings, VectorSet vectors = chosen_vector_set());
+    explicit CGAevaluator(const ValidParam& settings, VectorSet vectors = chosen_vector_set());
     ~CGAevaluator();
     CGAevaluator(const CGAevaluator&) = delete;
     CGAevaluator& operator=(const CGAevaluator&) = delete;
 
-    const CGAparam& param() const { return m_param; }
+    const ValidParam& param() const { return m_param; }
 
     // The build's score: its stored one when it is evaluated, else the
     // result of simulating it from the start state.
@@ -155,7 +155,7 @@ public:
                                             double percent, int& out_lo, int& out_hi);
 
 private:
-    const CGAparam& m_param;
+    const ValidParam& m_param;
     std::unique_ptr<const varnel_unit::SimulationTables> m_tables;
     std::unique_ptr<const varnel_unit::LaneTables> m_lane_tables;
     VectorSet m_vectors;

@@ -38,7 +38,7 @@ protected:
         generation[0].assign(total, CGAunit());
         generation[1].assign(total, CGAunit());
         int count = 0;
-        core.genetic_init_list(count, generation[0].data(), CGAunit(), false);
+        core->genetic_init_list(count, generation[0].data(), CGAunit(), false);
         lineage.start(generation[0].data(), total, *evaluator, THREADS);
         scores.assign(size_t(total), 0);
         for (int g = 0; g < groups(); g++)

@@ -11,7 +11,7 @@ namespace {
 // The climb as written: every trial a fresh copy of the current build.
 std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGAevaluator& evaluator)
 {
-    const CGAparam& p = evaluator.param();
+    const ValidParam& p = evaluator.param();
     std::string lines;
     char line[96];
     CGAunit current = input;
@@ -66,7 +66,7 @@ std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGAeva
 TEST_F(EngineTest, InPlacePolishEqualsThePolishOverCopies)
 {
     for (int level : {12, 45}) {
-        core.initialize(param);
+        param.initialize();
         small_search(level, 2);
         for (uint32_t seed : {1u, 2u, 3u}) {
             init_gen_rand(seed * 101 + uint32_t(level));
@@ -80,7 +80,7 @@ TEST_F(EngineTest, InPlacePolishEqualsThePolishOverCopies)
             const std::string expected_lines = polish_by_copies(start, expected, *evaluator);
             CGAunit polished;
             monitor.lines.clear();
-            core.genetic_sort(start, polished);
+            core->genetic_sort(start, polished);
             EXPECT_EQ(monitor.lines, expected_lines) << level << "/" << seed;
             EXPECT_TRUE(polished == expected);
             EXPECT_EQ(polished.m_score, expected.m_score);

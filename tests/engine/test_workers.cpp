@@ -50,7 +50,6 @@ TEST(Workers, ASearchRunsOnNoMoreThreadsThanProcessors)
 {
     const int processors = available_cpus();
     CGAparam param;
-    param.initialize();
     struct Case {
         int asked, used;
     };
