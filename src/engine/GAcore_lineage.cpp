@@ -134,7 +134,7 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
         m_children.add(genome_hash(m_packed, view.levels), i);
     }
     m_parents = nullptr;
-    m_group_size = threads > 1 ? evaluator.group_size() : total;
+    m_group_size = threads > 1 ? evaluator.group_size() : std::min(total, ONE_THREAD_GROUP_MAX);
     m_flush_records = threads >= FLUSHING_THREADS;
     m_scratch.assign(size_t(threads), Scratch());
     for (Scratch& scratch : m_scratch) {

@@ -63,10 +63,13 @@ public:
     // and `second` are its parents in the generation bred from (-1: none).
     bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
     // The builds of a generation are evaluated in groups of this many
-    // consecutive ones: on one thread the whole generation, whose builds
-    // the evaluator then simulates together by where they resume (lanes
-    // that resume alike keep the vectors busy), on more the evaluator's
-    // group of vector lanes, so that the threads share the generation.
+    // consecutive ones: on one thread the whole generation, up to this
+    // many builds (no more than the search takes between two looks at a
+    // stop), whose builds the evaluator then simulates together by where
+    // they resume (lanes that resume alike keep the vectors busy); on more
+    // the evaluator's group of vector lanes, so that the threads share the
+    // generation.
+    static constexpr int ONE_THREAD_GROUP_MAX = 1024;
     int group_size() const { return m_group_size; }
     // Group g of the generation to evaluate (the one offered to, or the
     // first one): builds g * group_size() on, as many as there are, once
@@ -162,7 +165,7 @@ private:
     // threads wait for: on two threads the worker is, and the flushes
     // would slow it down.
     bool m_flush_records = false;
-    mutable std::vector<Scratch> m_scratch;  // each thread's build
+    mutable std::vector<Scratch> m_scratch;  // each thread's builds
     alignas(64) TracePool m_pool;
     // The genome offered last, packed; zero after its levels, which
     // genome_hash reads too.

@@ -28,6 +28,8 @@ void evaluate_offspring(void* context, int index, int thread)
     batch.lineage->evaluate_group(index, thread, batch.scores);
 }
 
+static_assert(Lineage::ONE_THREAD_GROUP_MAX <= STOP_CHECK_INTERVAL, "a stop is looked at between groups");
+
 // The groups of a generation with `count` offspring bred so far.
 int groups_of(int count, int group)
 {

@@ -15,7 +15,8 @@ constexpr std::chrono::microseconds SPIN_TIME(50);
 constexpr int SPINS_PER_CLOCK = 64;
 // Published tasks no thread has taken beyond which a blocked worker is
 // woken (all of them at twice as many): more than the workers awake leave
-// for a moment.
+// for a moment.  A task of the search is a group of offspring, several
+// microseconds of work, so one left over is enough.
 constexpr int PILE_UP = 1;
 
 inline void cpu_relax()
