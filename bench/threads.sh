@@ -122,14 +122,15 @@ if command -v taskset > /dev/null && [ "$(nproc)" -ge 2 ]; then
     printf 'two processors (taskset -c %s), default run: default %.3f s, ga_threads 1 %.3f s\n' "$cpus" \
         "$(cut -d' ' -f1 "$work/two.default" | median)" "$(cut -d' ' -f1 "$work/two.one" | median)"
 fi
-# More threads than processors: the search runs on the processors.
+# More threads than processors: the search runs on the processors (and
+# says so on standard error, which is left out here).
 if command -v taskset > /dev/null; then
     cpu=$(first_two_cpus | cut -d, -f1)
     for _ in $(seq "$runs"); do
         for threads in 1 4 256; do
-            measure "$work/over.$threads" taskset -c "$cpu" "$bin" -c "$work/default.cfg" ga_threads "$threads"
+            measure "$work/over.$threads" taskset -c "$cpu" "$bin" -c "$work/default.cfg" ga_threads "$threads" 2> /dev/null
         done
-        measure "$work/over.all" "$bin" -c "$work/default.cfg" ga_threads 256
+        measure "$work/over.all" "$bin" -c "$work/default.cfg" ga_threads 256 2> /dev/null
         measure "$work/over.default" "$bin" -c "$work/default.cfg"
     done
     printf 'one processor (taskset -c %s), default run: ga_threads 1 %.3f s, 4 %.3f s, 256 %.3f s\n' "$cpu" \
