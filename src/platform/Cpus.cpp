@@ -33,14 +33,14 @@ const char* vector_set_name(VectorSet set)
 VectorSet chosen_vector_set()
 {
     const char* named = std::getenv("VARNEL_VECTOR");
-    for (int k = VECTOR_SET_COUNT - 1; k >= 0; k--) {
+    VectorSet widest = VectorSet::sse2;
+    for (int k = 0; k < VECTOR_SET_COUNT; k++) {
         const VectorSet set = VectorSet(k);
-        if (named && std::strcmp(named, vector_set_name(set)) == 0 && vector_set_runs(set))
+        if (!vector_set_runs(set))
+            continue;
+        if (named && std::strcmp(named, vector_set_name(set)) == 0)
             return set;
+        widest = set;
     }
-    for (int k = VECTOR_SET_COUNT - 1; k > 0; k--) {
-        if (vector_set_runs(VectorSet(k)))
-            return VectorSet(k);
-    }
-    return VectorSet::sse2;
+    return widest;
 }

@@ -90,7 +90,8 @@ class CGAevaluator {
 public:
     // settings: validated, and left unchanged while the evaluator is used;
     // vectors: the instruction set of the level loop over groups of builds
-    // (every set gives the same results).
+    // (every set gives the same results; one the processor lacks is
+    // replaced by SSE2, which every x86-64 processor has).
     explicit CGAevaluator(const ValidParam& settings, VectorSet vectors = chosen_vector_set());
     ~CGAevaluator();
     CGAevaluator(const CGAevaluator&) = delete;

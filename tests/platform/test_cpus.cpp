@@ -14,3 +14,16 @@ TEST(Cpus, CountsTheProcessorsOfTheAffinityMask)
         GTEST_SKIP() << "run under taskset with VARNEL_EXPECTED_CPUS naming the processors it leaves";
     EXPECT_EQ(available_cpus(), std::atoi(expected));
 }
+
+// Every processor runs SSE2; the set chosen runs, and without
+// VARNEL_VECTOR it is the widest that runs.
+TEST(Cpus, TheVectorSetChosenIsOneTheProcessorRuns)
+{
+    EXPECT_TRUE(vector_set_runs(VectorSet::sse2));
+    const VectorSet chosen = chosen_vector_set();
+    EXPECT_TRUE(vector_set_runs(chosen)) << vector_set_name(chosen);
+    if (std::getenv("VARNEL_VECTOR") == nullptr) {
+        for (int k = int(chosen) + 1; k < VECTOR_SET_COUNT; k++)
+            EXPECT_FALSE(vector_set_runs(VectorSet(k))) << vector_set_name(VectorSet(k));
+    }
+}
