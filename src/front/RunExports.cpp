@@ -57,7 +57,7 @@ void RunExports::write(const CGAevaluator& evaluator, const LogSource& source)
         const bool written =
             e.possible && write_whole_file(e.path.c_str(), export_text(*e.kind, evaluator, source, document));
         if (!written) {
-            console_printf("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
+            console_notice("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
             m_all_written = false;
         }
     }

@@ -16,10 +16,12 @@
 #include "front/RunExports.h"
 #include "front/ServeCommand.h"
 #include "imex/GAimex.h"
+#include "report/PlanNotes.h"
 #include "platform/Precision.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "run/PlanAdvice.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
@@ -69,6 +71,7 @@ const char USAGE_HEAD[] =
     "  stat_wei_hp W          weight of HP (also stat_wei_mp)\n"
     "  ignored_xien NAME      a skill line never to take (also ignored_stat)\n"
     "  init_use 1             plan from init_level, init_point, init_stat_X\n"
+    "  init_from_import 1     plan on from the end of the imported log\n"
     "  ga_generation N        generations of the search (default 10000)\n"
     "  ga_time_limit S        stop the search after S seconds (0 = no limit)\n"
     "  ga_threads N           threads of the search (0 = one per processor the\n"
@@ -269,6 +272,21 @@ bool apply_arguments(RunSettings& run, int argc, char** argv)
     return true;
 }
 
+// The refusal on standard output, as always; standard error gets what it
+// concerns and, when standard output is no terminal (a file the player may
+// not look into), the refusal itself, so that `varnel > plan.txt` shows why.
+void tell_refusal(const Refusal& refusal)
+{
+    console_printf("----------------------------------------------------------------------\n");
+    console_printf("%s\n", refusal.message.c_str());
+    if (!is_terminal(STANDARD_OUTPUT))
+        console_error("error : %s\n", refusal.message.c_str());
+    if (!refusal.detail.accepted.empty())
+        console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(), refusal.detail.accepted.c_str());
+    for (const std::string& cause : refusal.detail.causes)
+        console_error("info : %s\n", cause.c_str());
+}
+
 void print_report(const LogSource& source)
 {
     console_printf("---------------------------------------------\n\n");
@@ -299,6 +317,20 @@ void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
     }
 }
 
+// What the settings will give, before the search: the start state, the
+// excluded choices an imported plan uses, whether the targets can be met
+// (the points the targets need only when the levels give too few; the
+// document and the pages always show them).
+void tell_notes(const ValidSettings& valid)
+{
+    const CGAunit* plan = valid.imported ? &valid.input : nullptr;
+    const PlanHistory* history = valid.history ? &*valid.history : nullptr;
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history)) {
+        if (note.warning || note.kind != "points")
+            console_error("%s : %s\n", note.warning ? "warning" : "info", note.text.c_str());
+    }
+}
+
 // How a run ended, for its exit status.
 struct RunEnd {
     bool refused = false;
@@ -314,31 +346,32 @@ RunEnd run(RunSettings& settings)
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
     const Validation<ValidSettings> valid = validate_settings(settings);
     if (!valid) {
-        const Refusal& refusal = valid.refusal();
-        console_printf("----------------------------------------------------------------------\n");
-        console_printf("%s\n", refusal.message.c_str());
-        if (!refusal.detail.accepted.empty())
-            console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(),
-                          refusal.detail.accepted.c_str());
+        tell_refusal(valid.refusal());
         end.refused = true;
         return end;
     }
     const ValidParam& param = valid->param;
     if (clock_seeded)
         console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
+    tell_notes(*valid);
     RunExports exports(settings.outputs, settings.inputs);
     ConsoleMonitor monitor(is_terminal(STANDARD_OUTPUT), param.m_ga_time_limit);
     if (!valid->evaluate_only)
-        catch_stop_signals();
+        catch_stop_signals(console_error_bytes(
+            "error : 中断の要求が重ねて届いたため、すぐに終了します。書き終えていないレポートとエクスポートは保存されません\n"));
     const RunOutcome outcome = run_plan(*valid, monitor);
     monitor.finish();
     const LogSource source = outcome.source();
     print_report(source);
+    for (const std::string& line : plan_advice(*outcome.evaluator, source))
+        console_error("%s", line.c_str());
     exports.write(*outcome.evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
     tell_stop(outcome.search, param, end.signal);
+    for (const MissedTarget& missed : missed_targets(param, *outcome.plan))
+        console_error("info : %s\n", missed.text.c_str());
     return end;
 }
 

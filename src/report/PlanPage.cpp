@@ -14,6 +14,9 @@ using namespace varnel_report;
 
 namespace {
 
+// Below this chance a target is marked as one a player may well miss.
+constexpr double RISKY_CHANCE = 0.95;
+
 const char STYLE_SHEET[] =
     "body{font-family:'Noto Sans CJK JP','Noto Sans JP','Hiragino Kaku Gothic ProN','Hiragino Sans','Yu Gothic',"
     "Meiryo,sans-serif;color:#1d2330;background:#fff;margin:0 auto;padding:20px 24px 40px;max-width:1000px;"
@@ -25,7 +28,7 @@ const char STYLE_SHEET[] =
     "th{background:#eef2f7;font-weight:600;text-align:left}td.n,th.n{text-align:right;"
     "font-variant-numeric:tabular-nums}"
     ".pair{display:flex;gap:24px;align-items:flex-start;flex-wrap:wrap}"
-    ".missed{color:#b00020;font-weight:700}.reached{color:#1b7a34}.muted{color:#777}"
+    ".missed{color:#b00020;font-weight:700}.risky{color:#b35c00;font-weight:700}.reached{color:#1b7a34}.muted{color:#777}"
     ".legend{display:flex;flex-wrap:wrap;gap:6px 18px;font-size:14px;margin:0 0 6px}"
     ".legend i{display:inline-block;width:22px;height:0;border-top:3px solid;vertical-align:middle;margin-right:5px}"
     ".legend .note{color:#555}"
@@ -140,6 +143,10 @@ std::string ignored_description(const json& document)
         if (document["settings"]["stats"][s]["ignored"].get<bool>())
             stats += (stats.empty() ? "" : u8"、") + stat_name(document, s);
     }
+    // An imported plan keeps its levels as they are, excluded or not.
+    for (const json& use : document["excluded_used"])
+        (use["kind"] == "stat" ? stats : names) += u8" (" + text_of(use["name"]) + u8" は計画の " +
+                                                   text_of(use["levels"]) + u8" で使われています)";
     return row(u8"選ばない系統", names.empty() ? u8"なし" : names) +
            row(u8"上げないステータス", stats.empty() ? u8"なし" : stats);
 }
@@ -197,6 +204,42 @@ std::string settings_section(const json& document)
            stat_settings(document) + "</div></section>";
 }
 
+// What the settings allowed and what the plan left short: the notes made
+// before the search (start state, feasibility), each missed target with
+// its likeliest reason, and a continued log's levels before the plan.
+std::string outcome_section(const json& document)
+{
+    std::string items;
+    for (const json& note : document["notes"])
+        items += std::string(note["warning"].get<bool>() ? "<li class=\"missed\">" : "<li>") + text_of(note["text"]) +
+                 "</li>";
+    for (const json& missed : document["missed_targets"])
+        items += "<li class=\"missed\">" + text_of(missed["text"]) + "</li>";
+    const json& history = document["history"];
+    std::string past;
+    if (history.is_object()) {
+        past = u8"<h3>これまでの育成 (" + text_of(history["source"]) + u8")</h3><table class=\"history\"><tr><th>レベル</th>"
+               u8"<th>系統</th><th>ステータス</th><th class=\"n\">残りP</th></tr>";
+        const json& levels = history["levels"];
+        for (size_t i = 1; i < levels.size(); i++) {
+            size_t end = i;
+            while (end + 1 < levels.size() && levels[end + 1]["xien"] == levels[i]["xien"] &&
+                   levels[end + 1]["stat"] == levels[i]["stat"])
+                end++;
+            past += "<tr><td>Lv " + integer(levels[i]["level"]) + " - " + integer(levels[end]["level"]) + "</td><td>" +
+                    text_of(document["names"]["skill_lines"][levels[i]["xien"].get<int>()]) + "</td><td>" +
+                    stat_name(document, levels[i]["stat"].get<int>()) + "</td><td class=\"n\">" +
+                    integer(levels[end]["point"]) + "</td></tr>";
+            i = end;
+        }
+        past += "</table>";
+    }
+    if (items.empty() && past.empty())
+        return "";
+    return u8"<section id=\"outcome\"><h2>計画について</h2>" + (items.empty() ? "" : "<ul>" + items + "</ul>") + past +
+           "</section>";
+}
+
 std::string legend(const json& document)
 {
     std::string text = "<div class=\"legend\">";
@@ -251,10 +294,23 @@ std::string verdict(const json& stat)
     return u8"<span class=\"muted\">目標なし</span>";
 }
 
+// The chance that the stat ends at or above its target, its secondary
+// gains coming as they may; marked below 95 %, where a player following
+// the plan misses it more than once in twenty.
+std::string target_chance(const json& stat)
+{
+    if (stat["target"].get<int>() == 0)
+        return "";
+    const double chance = stat["probability_met"];
+    return format("<span class=\"%s\">%.1f%%</span>", chance < RISKY_CHANCE ? "risky" : "muted",
+                  std::floor(chance * 1000) / 10);
+}
+
 std::string final_section(const json& document)
 {
     std::string table = u8"<section id=\"final\"><h2>最終ステータス</h2><table class=\"final\"><tr><th>ステータス</th>"
-                        u8"<th class=\"n\">最終値</th><th class=\"n\">目標</th><th class=\"n\">最大</th>"
+                        u8"<th class=\"n\">最終値</th><th class=\"n\">目標</th><th class=\"n\">届く確率</th>"
+                        u8"<th class=\"n\">最大</th>"
                         u8"<th class=\"n\">重要度</th><th>判定</th></tr>";
     const json& stats = document["final"]["stats"];
     for (int s = 0; s < STAT_NUM; s++) {
@@ -262,11 +318,12 @@ std::string final_section(const json& document)
         table += format("<tr class=\"final-stat%s\" data-stat=\"%s\"><td style=\"border-left:5px solid %s\">",
                         missed(stat) ? " missed-target" : "", escaped(stat["key"].get<std::string>()).c_str(), STAT_COLOURS[s]) +
                  stat_name(document, s) + "</td><td class=\"n\">" + fixed(stat["value"], 2) + "</td><td class=\"n\">" +
-                 integer(stat["target"]) + "</td><td class=\"n\">" + integer(stat["maximum"]) +
+                 integer(stat["target"]) + "</td><td class=\"n target-chance\">" + target_chance(stat) +
+                 "</td><td class=\"n\">" + integer(stat["maximum"]) +
                  "</td><td class=\"n\">" + integer(stat["weight"]) + "</td><td>" + verdict(stat) + "</td></tr>";
     }
     table += u8"<tr><td>残りポイント</td><td class=\"n\">" + integer(document["final"]["point"]) +
-             "</td><td colspan=\"4\"></td></tr>";
+             "</td><td colspan=\"5\"></td></tr>";
     return table + "</table></section>";
 }
 
@@ -277,9 +334,20 @@ std::string quantities_section(const json& document)
     std::string text = u8"<section id=\"quantities\"><h2>HP・MP・SP・Weight の分布</h2><p>レベルアップごとの上昇は"
                        u8"系統ごとの範囲で等しい確率なので、最終値の確率は正確に求まります。濃い部分が中央の " +
                        format("%g", central) + u8"%、赤い破線が平均です。</p><div class=\"dists\">";
-    for (const json& quantity : quantities)
+    for (const json& quantity : quantities) {
+        if (quantity["start"].is_null())
+            text += u8"<p class=\"muted\">" + text_of(quantity["name"]) + u8" は計画するレベルで増える分だけです "
+                    u8"(初期状態の値は指定されていません)</p>";
         text += distribution_figure(quantity);
+    }
     return text + "</div></section>";
+}
+
+// The terms the settings ask for (opt_target_confidence, opt_cap_hpmp)
+// show when they count.
+bool is_risk_term(const std::string& key)
+{
+    return key == "target_margin" || key == "beyond_limit";
 }
 
 std::string score_section(const json& document)
@@ -295,11 +363,14 @@ std::string score_section(const json& document)
         {"hp_mp", u8"HP・MP", u8"HP・MP の期待値 1 につき 重み × 100 点"},
         {"switches", u8"切り替え", u8"隣り合うレベルで系統・ステータスが変わるたびのペナルティ"},
         {"early_entries", u8"早すぎる系統入り", u8"キャラクターが入れるレベルより前に系統に入るたび -10000 点"},
+        {"target_margin", u8"目標の余裕", u8"指定の確率で届かない目標の不足分 (opt_target_confidence)"},
+        {"beyond_limit", u8"上限超え", u8"ゲームの上限を超える HP・MP の期待値の分を差し引き (opt_cap_hpmp)"},
     };
     std::string table = u8"<section id=\"score\"><h2>スコアの内訳</h2><table class=\"score\"><tr><th>項目</th>"
                         u8"<th class=\"n\">点</th><th>数え方</th></tr>";
     for (const auto& r : rows)
-        table += "<tr><td>" + std::string(r.name) + "</td><td class=\"n\">" + integer(terms[r.key]) + "</td><td>" +
+        if (terms[r.key] != 0 || !is_risk_term(r.key))
+            table += "<tr><td>" + std::string(r.name) + "</td><td class=\"n\">" + integer(terms[r.key]) + "</td><td>" +
                  r.meaning + "</td></tr>";
     table += u8"<tr class=\"total\"><td>スコア</td><td class=\"n\">" + integer(document["score"]["total"]) +
              "</td><td></td></tr>";
@@ -343,7 +414,8 @@ std::string page_footer(const json& document)
 
 std::string plan_page(const json& document)
 {
-    return page_head(document) + page_header(document) + settings_section(document) + growth_section(document) +
+    return page_head(document) + page_header(document) + outcome_section(document) + settings_section(document) +
+           growth_section(document) +
            bands_section(document) + final_section(document) + quantities_section(document) +
            score_section(document) + page_footer(document) + "</body></html>\n";
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Terminal.h"
+
 namespace {
 
 struct ConsoleState {
@@ -76,6 +78,22 @@ void console_error(const char* format, ...)
     const std::string text = format_text(format, args);
     va_end(args);
     emit(stderr, state().pending_error, text);
+}
+
+void console_notice(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = format_text(format, args);
+    va_end(args);
+    emit(stdout, state().pending, text);
+    if (!is_terminal(STANDARD_OUTPUT))
+        emit(stderr, state().pending_error, text);
+}
+
+std::string console_error_bytes(const std::string& text)
+{
+    return state().error == OutputEncoding::utf8 ? sjis_to_utf8(text) : text;
 }
 
 void console_flush()

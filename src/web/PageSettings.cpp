@@ -38,9 +38,13 @@ Validation<ValidSettings> PageSettings::validate() const
 
 json refusal_json(const Refusal& refusal)
 {
+    json causes = json::array();
+    for (const std::string& cause : refusal.detail.causes)
+        causes.push_back(sjis_to_utf8(cause));
     return json{{"key", refusal.detail.key},
                 {"message", sjis_to_utf8(refusal.message)},
-                {"accepted", sjis_to_utf8(refusal.detail.accepted)}};
+                {"accepted", sjis_to_utf8(refusal.detail.accepted)},
+                {"causes", causes}};
 }
 
 json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit)

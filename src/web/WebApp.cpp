@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "config/SettingsReader.h"
+#include "report/PlanNotes.h"
+#include "run/Continuation.h"
 #include "run/RunStages.h"
 #include "text/Encoding.h"
 #include "web/GameTables.h"
@@ -180,6 +182,31 @@ bool set_by_import(const std::string& key)
            (starts_with(key, "stat_wei_") && key.size() == 10);
 }
 
+// What "continue this log" fills the start state with: the state after
+// each level of the log, from level 1 to its last, as init_from_import
+// takes it (whole points, the level's skill line).
+json continuation_of(const PageSettings& settings)
+{
+    CGAparam param = *settings.param;
+    const Validation<std::optional<PlanHistory>> continued = continue_imported_plan(settings.run, param);
+    if (!continued || !*continued)
+        return nullptr;
+    const PlanHistory& history = **continued;
+    json levels = json::array();
+    for (int level = 1; level <= history.last_level; level++) {
+        const LevelState& after = history.trace.after[level];
+        json stats = json::object();
+        for (int s = 0; s < STAT_NUM; s++)
+            stats[g_tw_lvup_manual[s].abbr] = after.stat[s] / 100;
+        const int xien = level >= 2 ? element_xien_of(history.trace.genom[level]) : -1;
+        levels.push_back({{"level", level},
+                          {"point", after.point},
+                          {"stats", stats},
+                          {"xien", xien >= 0 ? json(utf8(g_tw_lvup_auto[xien].name)) : json(nullptr)}});
+    }
+    return json{{"last_level", history.last_level}, {"levels", levels}};
+}
+
 WebResponse read_log(const PageInput& input)
 {
     if (!input.has_log)
@@ -200,6 +227,7 @@ WebResponse read_log(const PageInput& input)
     return answer(200, json{{"format", input.log.format->name},
                             {"bands", found.bands},
                             {"values", values},
+                            {"continuation", continuation_of(settings)},
                             {"diagnostics", settings.diagnostics()}});
 }
 
@@ -214,6 +242,16 @@ WebResponse read_settings_file(const PageInput& input)
                             {"refused", diagnostics_json(settings->run.refused, PageSettings::DIAGNOSTICS_SHOWN)}});
 }
 
+// What the settings will give, as the console tells it before a search.
+json notes_json(const ValidSettings& valid)
+{
+    json notes = json::array();
+    const PlanHistory* history = valid.history ? &*valid.history : nullptr;
+    for (const PlanNote& note : notes_before_search(valid.param, valid.imported ? &valid.input : nullptr, history))
+        notes.push_back({{"key", note.key}, {"warning", note.warning}, {"text", utf8(note.text)}});
+    return notes;
+}
+
 WebResponse check_settings(const PageInput& input)
 {
     const std::unique_ptr<PageSettings> settings = read_settings(input);
@@ -221,6 +259,7 @@ WebResponse check_settings(const PageInput& input)
     const Validation<ValidSettings> valid = settings->validate();
     return answer(200, json{{"ok", bool(valid)},
                             {"refusal", valid ? json(nullptr) : refusal_json(valid.refusal())},
+                            {"notes", valid ? notes_json(*valid) : json::array()},
                             {"diagnostics", settings->diagnostics()}});
 }
 
