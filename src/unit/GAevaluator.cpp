@@ -532,13 +532,13 @@ LaneLoopOf lane_loop(VectorSet vectors)
 {
     switch (vectors) {
     case VectorSet::avx512:
-        return {varnel_unit::simulate_lanes_avx512, varnel_unit::AVX512_LANES * varnel_unit::LANE_VECTORS};
+        return {varnel_unit::simulate_lanes_avx512, varnel_unit::AVX512_LANES};
     case VectorSet::avx2:
-        return {varnel_unit::simulate_lanes_avx2, varnel_unit::AVX2_LANES * varnel_unit::LANE_VECTORS};
+        return {varnel_unit::simulate_lanes_avx2, varnel_unit::AVX2_LANES};
     case VectorSet::sse2:
         break;
     }
-    return {varnel_unit::simulate_lanes_sse2, varnel_unit::SSE2_LANES * varnel_unit::LANE_VECTORS};
+    return {varnel_unit::simulate_lanes_sse2, varnel_unit::SSE2_LANES};
 }
 
 } // namespace

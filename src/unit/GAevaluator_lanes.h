@@ -20,14 +20,10 @@ namespace varnel_unit {
 constexpr int LANE_XIENS = 32;  // skill-line slots of a packed element (26 used)
 constexpr int LANE_STATS = 16;  // stat slots (7 used; sixteen fill a 512-bit register)
 constexpr int LANE_LEVELS = 256;
-// The 32-bit lanes of a vector on each set, and the vectors of a group,
-// walked side by side.
+// The plans of a group on each set, one per 32-bit lane of a vector.
 constexpr int SSE2_LANES = 4;
 constexpr int AVX2_LANES = 8;
 constexpr int AVX512_LANES = 16;
-constexpr int LANE_VECTORS = 1;
-// The most plans a group holds.
-constexpr int LANES_MAX = AVX512_LANES * LANE_VECTORS;
 
 // What a level does, by the packed element's skill line (bits 0-4) and
 // stat (bits 5-7) and by level, as the scalar loop's tables hold it.
@@ -53,7 +49,7 @@ struct LanePlan {
     int checkpoint;
 };
 
-// Simulates `count` plans (1 .. lanes of the set times LANE_VECTORS) from their checkpoints to
+// Simulates `count` plans (1 .. the set's lanes) from their checkpoints to
 // level `last`; `first` is the first planned level, `rows` the rows of a
 // search trace.
 using LaneLoop = void (*)(const LaneTables& tables, const LanePlan* plans, int count, int first, int last,

@@ -9,7 +9,6 @@ namespace {
 
 struct Avx2 {
     static constexpr int WIDTH = varnel_unit::AVX2_LANES;
-    static constexpr int VECTORS = varnel_unit::LANE_VECTORS;
     using I = int32_t __attribute__((vector_size(32)));
     using U = uint32_t __attribute__((vector_size(32)));
     using F = float __attribute__((vector_size(32)));

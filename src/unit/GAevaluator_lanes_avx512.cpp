@@ -9,7 +9,6 @@ namespace {
 
 struct Avx512 {
     static constexpr int WIDTH = varnel_unit::AVX512_LANES;
-    static constexpr int VECTORS = varnel_unit::LANE_VECTORS;
     using I = int32_t __attribute__((vector_size(64)));
     using U = uint32_t __attribute__((vector_size(64)));
     using F = float __attribute__((vector_size(64)));

@@ -1,7 +1,7 @@
 // The level loop of GAevaluator_lanes.h, for a vector instruction set that
-// the including source describes as `Isa`: its lane count WIDTH, lookups
-// of 32-entry (skill line) and 8-entry (stat) tables by lane, and whether
-// any lane of a mask is set.  Everything here has internal linkage and is
+// the including source describes as `Isa`: its lane count WIDTH, its
+// vector types, lookups of 32-entry (skill line) and 16-entry (stat)
+// tables by lane, and whether any lane of a mask is set.  Everything here has internal linkage and is
 // included only by the sources built for one set each, so that no code
 // compiled for a wider set is ever shared with, or chosen by the linker
 // for, the rest of the program.
@@ -76,12 +76,7 @@ void raise_one_by_one(int level, int32_t extra, uint32_t& value, int32_t& point,
 
 template <class Isa>
 struct Lanes {
-    static constexpr int W = Isa::WIDTH;
-    // Vectors of plans walked side by side: each level's steps wait on
-    // each other (the points and the raised stat), so several vectors in
-    // flight keep the processor busy.
-    static constexpr int K = Isa::VECTORS;
-    static constexpr int N = W * K;  // plans of a group
+    static constexpr int W = Isa::WIDTH;  // plans of a group
     using I = typename Isa::I;  // W signed 32-bit lanes
     using U = typename Isa::U;  // W unsigned
     using F = typename Isa::F;  // W floats
@@ -99,10 +94,10 @@ struct Lanes {
         U point;
     };
 
-    alignas(64) uint8_t slot[LANE_LEVELS][N];  // packed elements by planned level and lane
-    alignas(64) uint32_t start[FIELDS][N];     // the states resumed from
-    alignas(64) uint32_t out[FIELDS][N];       // a state to store
-    int checkpoint[N];
+    alignas(64) uint8_t slot[LANE_LEVELS][W];  // packed elements by planned level and lane
+    alignas(64) uint32_t start[FIELDS][W];     // the states resumed from
+    alignas(64) uint32_t out[FIELDS][W];       // a state to store
+    int checkpoint[W];
     int lowest = 0;
 
     // Lanes past `count` repeat the first plan: they compute what it
@@ -111,7 +106,7 @@ struct Lanes {
     {
         const int levels = last - first + 1;
         lowest = plans[0].checkpoint;
-        for (int lane = 0; lane < N; lane++) {
+        for (int lane = 0; lane < W; lane++) {
             const LanePlan& plan = plans[lane < count ? lane : 0];
             checkpoint[lane] = plan.checkpoint;
             lowest = plan.checkpoint < lowest ? plan.checkpoint : lowest;
@@ -122,21 +117,21 @@ struct Lanes {
             start[STATS + 1][lane] = uint32_t(from.mp);
             start[STATS + 2][lane] = uint32_t(from.point);
         }
-        for (int lane = 0; lane < N; lane++) {
+        for (int lane = 0; lane < W; lane++) {
             const LanePlan& plan = plans[lane < count ? lane : 0];
             for (int k = lowest * CHECKPOINT_EVERY; k < levels; k++)
                 slot[k][lane] = plan.packed[k];
         }
     }
 
-    // Lanes of `mask` of vector v take their start states.
-    void resume(State& st, int v, I mask) const
+    // Lanes of `mask` take their start states.
+    void resume(State& st, I mask) const
     {
         for (int s = 0; s < STATS; s++)
-            st.stat[s] = mask ? load(start[s] + v * W) : st.stat[s];
-        st.hp = mask ? load(start[STATS] + v * W) : st.hp;
-        st.mp = mask ? load(start[STATS + 1] + v * W) : st.mp;
-        st.point = mask ? load(start[STATS + 2] + v * W) : st.point;
+            st.stat[s] = mask ? load(start[s]) : st.stat[s];
+        st.hp = mask ? load(start[STATS]) : st.hp;
+        st.mp = mask ? load(start[STATS + 1]) : st.mp;
+        st.point = mask ? load(start[STATS + 2]) : st.point;
     }
 
     static U load(const uint32_t* from)
@@ -146,15 +141,13 @@ struct Lanes {
         return v;
     }
 
-    void store(const State* st, const LanePlan* plans, int count, int row, int before)
+    void store(const State& st, const LanePlan* plans, int count, int row, int before)
     {
-        for (int v = 0; v < K; v++) {
-            for (int s = 0; s < STATS; s++)
-                std::memcpy(out[s] + v * W, &st[v].stat[s], sizeof st[v].stat[s]);
-            std::memcpy(out[STATS] + v * W, &st[v].hp, sizeof st[v].hp);
-            std::memcpy(out[STATS + 1] + v * W, &st[v].mp, sizeof st[v].mp);
-            std::memcpy(out[STATS + 2] + v * W, &st[v].point, sizeof st[v].point);
-        }
+        for (int s = 0; s < STATS; s++)
+            std::memcpy(out[s], &st.stat[s], sizeof st.stat[s]);
+        std::memcpy(out[STATS], &st.hp, sizeof st.hp);
+        std::memcpy(out[STATS + 1], &st.mp, sizeof st.mp);
+        std::memcpy(out[STATS + 2], &st.point, sizeof st.point);
         for (int lane = 0; lane < count; lane++) {
             if (checkpoint[lane] >= before)
                 continue;
@@ -245,10 +238,10 @@ struct Lanes {
         }
     }
 
-    void level(const LaneTables& t, State& st, int level, int first, int v, I active) const
+    void level(const LaneTables& t, State& st, int level, int first, I active) const
     {
         B bytes;
-        std::memcpy(&bytes, slot[level - first] + v * W, sizeof bytes);
+        std::memcpy(&bytes, slot[level - first], sizeof bytes);
         const I packed = __builtin_convertvector(bytes, I);
         const I x = packed & int32_t(LANE_XIENS - 1);
         const I s = packed >> 5;
@@ -273,31 +266,26 @@ struct Lanes {
 
     void run(const LaneTables& t, const LanePlan* plans, int count, int first, int last, int rows)
     {
-        State st[K];
-        I resumed[K];
-        I active[K];
-        for (int v = 0; v < K; v++) {
-            for (int s = 0; s < STATS; s++)
-                st[v].stat[s] = load(start[s] + v * W);
-            st[v].hp = load(start[STATS] + v * W);
-            st[v].mp = load(start[STATS + 1] + v * W);
-            st[v].point = load(start[STATS + 2] + v * W);
-            for (int lane = 0; lane < W; lane++)
-                resumed[v][lane] = checkpoint[v * W + lane];
-            active[v] = resumed[v] <= lowest;
-        }
+        State st;
+        for (int s = 0; s < STATS; s++)
+            st.stat[s] = load(start[s]);
+        st.hp = load(start[STATS]);
+        st.mp = load(start[STATS + 1]);
+        st.point = load(start[STATS + 2]);
+        I resumed;
+        for (int lane = 0; lane < W; lane++)
+            resumed[lane] = checkpoint[lane];
+        I active = resumed <= lowest;
         for (int level = first + lowest * CHECKPOINT_EVERY; level <= last; level++) {
             const int done = level - first;  // planned levels before this one
-            for (int v = 0; v < K; v++) {
-                if (done % CHECKPOINT_EVERY == 0 && done > lowest * CHECKPOINT_EVERY) {
-                    const I now = resumed[v] == done / CHECKPOINT_EVERY;
-                    if (Isa::any(now)) {
-                        resume(st[v], v, now);
-                        active[v] |= now;
-                    }
+            if (done % CHECKPOINT_EVERY == 0 && done > lowest * CHECKPOINT_EVERY) {
+                const I now = resumed == done / CHECKPOINT_EVERY;
+                if (Isa::any(now)) {
+                    resume(st, now);
+                    active |= now;
                 }
-                this->level(t, st[v], level, first, v, active[v]);
             }
+            this->level(t, st, level, first, active);
             if ((done + 1) % CHECKPOINT_EVERY == 0)
                 store(st, plans, count, (done + 1) / CHECKPOINT_EVERY, (done + 1) / CHECKPOINT_EVERY);
         }

@@ -8,7 +8,6 @@ namespace {
 
 struct Sse2 {
     static constexpr int WIDTH = varnel_unit::SSE2_LANES;
-    static constexpr int VECTORS = varnel_unit::LANE_VECTORS;
     using I = int32_t __attribute__((vector_size(16)));
     using U = uint32_t __attribute__((vector_size(16)));
     using F = float __attribute__((vector_size(16)));
