@@ -74,6 +74,10 @@ struct RunSettings {
     // refused), and what the reader would print on the console while
     // reading (characters replaced) becomes a diagnostic of its line.
     bool from_page = false;
+    // The plan of a run that compares plans is the one it was given: an
+    // import key among its settings would replace it, so each is skipped
+    // with a diagnostic.
+    bool comparing = false;
     // The pairs that may not be applied, in order: the first one refuses
     // the run.
     std::vector<Diagnostic> refused;

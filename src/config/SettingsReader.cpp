@@ -193,18 +193,7 @@ bool set_import_key(RunSettings& run, const char* key, const char* value)
     const LogFormat* format = log_format_of_import_key(key);
     if (!format)
         return false;
-    FileIdentity identity;
-    const LogImport found = import_into(
-        run, [&](CGAparam& param) { return import_log(param, run.input, value, *format, &identity); });
-    if (found) {
-        run.imported = true;
-        run.inputs.push_back(identity);
-    }
-    if (found.bands > 0)
-        keep_imported_plan(run, *format, value, found);
-    else
-        run.failed_imports.push_back(failed_import(run, *format, value, found));
-    advise_import(run, *format, value, found);
+    import_log_file(run, *format, value);
     return true;
 }
 
@@ -226,6 +215,11 @@ void refuse_file_key(RunSettings& run, const char* key)
     run.refused.push_back({key, run.current,
                            std::string("ファイルを指定する設定(") + key +
                                ")は画面からは使えません: 育成計画のログは画面に読み込み、結果は画面から保存してください"});
+}
+
+void skip_import_key(RunSettings& run, const char* key)
+{
+    run.advise(key, std::string(key) + " は比較では読み込みません: 比べるのは --compare のあとの2つの育成計画です");
 }
 
 bool set_run_key(RunSettings& run, const char* key, const char* value)
@@ -418,6 +412,10 @@ void set_param(RunSettings& run, const char* key, const char* value)
         refuse_file_key(run, key);
         return;
     }
+    if (run.comparing && log_format_of_import_key(key)) {
+        skip_import_key(run, key);
+        return;
+    }
     advise_pair(run, key, value);
     note_origin(run, key);
     CGAparam& param = run.param;
@@ -479,6 +477,23 @@ void read_config_text(RunSettings& run, std::string text, const char* file)
             tell_replaced(run, words >= 1 ? key : "", run.current);
     }
     run.current = outer;
+}
+
+LogImport import_log_file(RunSettings& run, const LogFormat& format, const char* path)
+{
+    FileIdentity identity;
+    const LogImport found = import_into(
+        run, [&](CGAparam& param) { return import_log(param, run.input, path, format, &identity); });
+    if (found) {
+        run.imported = true;
+        run.inputs.push_back(identity);
+    }
+    if (found.bands > 0)
+        keep_imported_plan(run, format, path, found);
+    else
+        run.failed_imports.push_back(failed_import(run, format, path, found));
+    advise_import(run, format, path, found);
+    return found;
 }
 
 LogImport import_log_text(RunSettings& run, const LogFormat& format, std::string bytes, const char* name)

@@ -11,11 +11,13 @@
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
 #include "engine/GAcore.h"
+#include "front/CompareCommand.h"
 #include "front/ConsoleMonitor.h"
 #include "front/GameList.h"
 #include "front/RunExports.h"
 #include "front/ServeCommand.h"
 #include "imex/GAimex.h"
+#include "platform/FileOpen.h"
 #include "report/PlanNotes.h"
 #include "platform/Precision.h"
 #include "platform/StandardStreams.h"
@@ -47,6 +49,8 @@ const char USAGE_HEAD[] =
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
     "       varnel --help | --version | --list [output_encoding ENC]\n"
     "       varnel --serve [PORT]\n"
+    "       varnel --compare [--format-a F] [--format-b F] A B\n"
+    "                        [-c FILE | KEY VALUE] ...\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
@@ -61,6 +65,10 @@ const char USAGE_HEAD[] =
     "  --serve [PORT]         plan in the browser: serve the planner's page on\n"
     "                         http://127.0.0.1:PORT/ (default 8765, 0 = a free\n"
     "                         port) until Ctrl-C\n"
+    "  --compare A B          print two plans side by side: the build logs A and\n"
+    "                         B (any format, found from the content; --format-a\n"
+    "                         and --format-b name one), each evaluated as\n"
+    "                         opt_evaluate_only does under the settings given\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -163,11 +171,11 @@ OutputEncoding stream_encoding(const RunOutputs& outputs, int fd)
 
 // An output_encoding pair of the command line applies from the first line
 // printed, before any settings file is read.
-RunOutputs outputs_of_arguments(int argc, char** argv)
+RunOutputs outputs_of_arguments(int argc, char** argv, int first = 1)
 {
     RunOutputs outputs;
     OutputEncoding encoding;
-    for (int j = 1; j + 1 < argc; j += 2) {
+    for (int j = first; j + 1 < argc; j += 2) {
         if (std::strcmp(argv[j], "output_encoding") == 0 && parse_encoding_name(argv[j + 1], encoding)) {
             outputs.encoding = encoding;
             outputs.encoding_given = true;
@@ -230,9 +238,10 @@ bool is_config_switch(const char* arg)
     return std::strcmp(arg, "-c") == 0;
 }
 
-bool has_config_switch(int argc, char** argv)
+// The pairs begin at argument `first`: 1, or after --compare's plans.
+bool has_config_switch(int argc, char** argv, int first = 1)
 {
-    for (int j = 1; j < argc; j += 2) {
+    for (int j = first; j < argc; j += 2) {
         if (is_config_switch(argv[j]))
             return true;
     }
@@ -256,9 +265,9 @@ void apply_argument_pair(RunSettings& run, const char* key, const char* value, i
 // Applies the pairs in order.  A last argument without a partner has no
 // value: "-c" without a file name is a settings file that cannot be opened,
 // a key without a value is reported and ignored.
-bool apply_arguments(RunSettings& run, int argc, char** argv)
+bool apply_arguments(RunSettings& run, int argc, char** argv, int first = 1)
 {
-    for (int j = 1; j < argc; j += 2) {
+    for (int j = first; j < argc; j += 2) {
         const bool has_value = j + 1 < argc;
         if (is_config_switch(argv[j])) {
             if (!read_config(run, has_value ? argv[j + 1] : ""))
@@ -389,6 +398,52 @@ int exit_status(const RunEnd& end, bool output_closed)
     return end.signal != 0 ? EXIT_SIGNAL_BASE + end.signal : EXIT_REPORTED;
 }
 
+bool is_compare_command(int argc, char** argv)
+{
+    return argc >= 2 && std::strcmp(argv[1], "--compare") == 0;
+}
+
+// The default settings file is read before each plan's log when no -c is
+// given, if there is one: the logs carry the plans' own settings.
+bool read_default_config(RunSettings& run)
+{
+    std::FILE* file = open_file(DEFAULT_CONFIG, "rb");
+    if (!file)
+        return true;
+    std::fclose(file);
+    return read_config(run, DEFAULT_CONFIG);
+}
+
+int compare(int argc, char** argv, bool output_closed)
+{
+    console_hold();
+    console_printf("Varnel for TalesWeaver\n");
+    console_printf("Version %s\n", VERSION);
+    CompareArguments arguments;
+    std::string problem;
+    if (!parse_compare_arguments(argc, argv, arguments, problem)) {
+        release_console(outputs_of_arguments(argc, argv));
+        console_error("error : %s\nusage: varnel --compare [--format-a F] [--format-b F] A B [-c FILE | KEY VALUE] ...\n",
+                      problem.c_str());
+        console_flush();
+        return EXIT_REFUSED;
+    }
+    const bool default_config = !has_config_switch(argc, argv, arguments.pairs_from);
+    PlanReading reading;
+    reading.before_log = [&](RunSettings& run) { return !default_config || read_default_config(run); };
+    reading.after_log = [&](RunSettings& run) { return apply_arguments(run, argc, argv, arguments.pairs_from); };
+    reading.release_console = [&](const RunOutputs* outputs) {
+        release_console(outputs ? *outputs : outputs_of_arguments(argc, argv, arguments.pairs_from));
+    };
+    const CompareEnd compared = compare_command(arguments, reading);
+    if (compared == CompareEnd::unreadable)
+        return EXIT_UNREADABLE;
+    RunEnd end;
+    end.refused = compared == CompareEnd::refused;
+    end.exports_written = compared != CompareEnd::write_failed;
+    return exit_status(end, output_closed);
+}
+
 } // namespace
 
 int varnel_main(int argc, char** argv)
@@ -399,6 +454,8 @@ int varnel_main(int argc, char** argv)
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
     if (is_serve_command(argc, argv))
         return serve(argc, argv);
+    if (is_compare_command(argc, argv))
+        return compare(argc, argv, streams.output_closed);
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);

@@ -1,11 +1,10 @@
 #include "report/PlanNotes.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "settings/GAscore.h"
+#include "text/Formatted.h"
 #include "unit/GAevaluator_cost.h"
 
 namespace {
@@ -35,17 +34,6 @@ int raise_cost(const ValidParam& p, int level, int s, int v)
 bool scored(const ValidParam& p, int s)
 {
     return p.m_stat_wei[s] != 0 && p.m_stat_min[s] > 0;
-}
-
-std::string text_of(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string text_of(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
 }
 
 // The most a stat reaches when every planned level takes the allowed line
@@ -101,9 +89,9 @@ void note_points(const ValidParam& p, std::vector<PlanNote>& notes)
         return;
     const bool short_of = need > given;
     notes.push_back({"points", "", short_of,
-                     text_of("計画するレベル (Lv %d-%d) で得るポイントは %d、目標に届くには少なくとも %d 必要です%s",
-                             p.m_genom_first, p.m_genom_last, given, need,
-                             short_of ? "。すべての目標には届きません" : "")});
+                     formatted("計画するレベル (Lv %d-%d) で得るポイントは %d、目標に届くには少なくとも %d 必要です%s",
+                               p.m_genom_first, p.m_genom_last, given, need,
+                               short_of ? "。すべての目標には届きません" : "")});
 }
 
 void note_reach(const ValidParam& p, std::vector<PlanNote>& notes)
@@ -114,9 +102,9 @@ void note_reach(const ValidParam& p, std::vector<PlanNote>& notes)
         const int reach = reach_alone(p, s);
         if (reach < p.m_stat_min[s])
             notes.push_back({"reach", std::string("stat_min_") + g_tw_lvup_manual[s].abbr, true,
-                             text_of("%s の目標 %d には届きません: すべてのレベルとポイントを使っても %d までです (ランダム上昇率 %d%%%s)",
-                                     g_tw_lvup_manual[s].name, p.m_stat_min[s], reach, p.m_opt_random_rate,
-                                     (p.m_stat_mask >> s & 1u) ? "" : "、ignored_stat でポイントを振らない")});
+                             formatted("%s の目標 %d には届きません: すべてのレベルとポイントを使っても %d までです (ランダム上昇率 %d%%%s)",
+                                       g_tw_lvup_manual[s].name, p.m_stat_min[s], reach, p.m_opt_random_rate,
+                                       (p.m_stat_mask >> s & 1u) ? "" : "、ignored_stat でポイントを振らない")});
     }
 }
 
@@ -125,10 +113,10 @@ void note_weights(const ValidParam& p, std::vector<PlanNote>& notes)
     for (int s = 0; s < STAT_NUM; s++) {
         if (p.m_stat_wei[s] > SCORE_PER_SHORTFALL && p.m_stat_max[s] > p.m_stat_min[s])
             notes.push_back({"weight", std::string("stat_wei_") + g_tw_lvup_manual[s].abbr, false,
-                             text_of("%s の重要度 %d は目標に届かない分の減点 (%d) より大きいため、%s を目標より上げるほうが"
-                                     "ほかの目標に届くより高く評価されます",
-                                     g_tw_lvup_manual[s].name, p.m_stat_wei[s], SCORE_PER_SHORTFALL,
-                                     g_tw_lvup_manual[s].name)});
+                             formatted("%s の重要度 %d は目標に届かない分の減点 (%d) より大きいため、%s を目標より上げるほうが"
+                                       "ほかの目標に届くより高く評価されます",
+                                       g_tw_lvup_manual[s].name, p.m_stat_wei[s], SCORE_PER_SHORTFALL,
+                                       g_tw_lvup_manual[s].name)});
     }
     const struct {
         const char* key;
@@ -142,10 +130,10 @@ void note_weights(const ValidParam& p, std::vector<PlanNote>& notes)
             const double worth = HUNDREDTHS * w.weight * gain;
             if (worth >= SCORE_PER_SHORTFALL * HUNDREDTHS && (p.m_stat_mask >> s & 1u)) {
                 notes.push_back({"weight", w.key, false,
-                                 text_of("%sの重み %g では %s を1上げると %s が %d 増えて %.0f 点になり、目標に1足りない減点 (%d) "
-                                         "より大きいため、目標は後回しにされます",
-                                         w.name, w.weight, g_tw_lvup_manual[s].name, w.name, gain, worth,
-                                         SCORE_PER_SHORTFALL * HUNDREDTHS)});
+                                 formatted("%s重要度 %g では %s を1上げると %s が %d 増えて %.0f 点になり、目標に1足りない減点 (%d) "
+                                           "より大きいため、目標は後回しにされます",
+                                           w.name, w.weight, g_tw_lvup_manual[s].name, w.name, gain, worth,
+                                           SCORE_PER_SHORTFALL * HUNDREDTHS)});
                 break;
             }
         }
@@ -168,18 +156,18 @@ void note_start(const ValidParam& p, const PlanHistory* history, std::vector<Pla
         std::string rounded;
         for (int s = 0; s < STAT_NUM; s++) {
             if (history->reached[s] % HUNDREDTHS != 0 && p.m_init_stat[s] == history->reached[s] / HUNDREDTHS)
-                rounded += text_of("%s%s %.2f → %d", rounded.empty() ? "" : "、", g_tw_lvup_manual[s].name,
-                                   history->reached[s] / 100.0, p.m_init_stat[s]);
+                rounded += formatted("%s%s %.2f → %d", rounded.empty() ? "" : "、", g_tw_lvup_manual[s].name,
+                                     history->reached[s] / 100.0, p.m_init_stat[s]);
         }
         notes.push_back({"start", "init_from_import", false,
-                         text_of("%s の Lv %d の状態から Lv %d まで計画します", history->source.c_str(),
-                                 history->last_level, p.m_level) +
+                         formatted("%s の Lv %d の状態から Lv %d まで計画します", history->source.c_str(),
+                                   history->last_level, p.m_level) +
                              (rounded.empty() ? "" : " (期待値の小数は切り捨てました: " + rounded + "。init_stat_X で直せます)")});
     }
     const std::string xien = p.m_init_xien >= 0 ? std::string("、系統 ") + g_tw_lvup_auto[p.m_init_xien].name : "";
     if (history)
         notes.push_back({"start", "init_use", false,
-                         text_of("初期状態: Lv %d、残りポイント %d、", p.m_init_level, p.m_init_point) +
+                         formatted("初期状態: Lv %d、残りポイント %d、", p.m_init_level, p.m_init_point) +
                              stats_text(p.m_init_stat) + xien});
     const bool no_stats = std::all_of(p.m_init_stat, p.m_init_stat + STAT_NUM, [](int v) { return v == 0; });
     if (no_stats)
@@ -219,8 +207,8 @@ void note_excluded(const ValidParam& p, const CGAunit& plan, std::vector<PlanNot
     for (const ExcludedUse& use : excluded_uses(p, plan)) {
         const char* name = use.stat ? g_tw_lvup_manual[use.index].name : g_tw_lvup_auto[use.index].name;
         notes.push_back({"excluded", use.stat ? "ignored_stat" : "ignored_xien", false,
-                         text_of("読み込んだ計画は除外した%s %s を %s で使っています。読み込んだ計画のレベルは探索の出発点としてそのまま使われます",
-                                 use.stat ? "ステータス" : "系統", name, use.levels.c_str())});
+                         formatted("読み込んだ計画は除外した%s %s を %s で使っています。読み込んだ計画のレベルは探索の出発点としてそのまま使われます",
+                                   use.stat ? "ステータス" : "系統", name, use.levels.c_str())});
     }
 }
 
@@ -270,20 +258,20 @@ std::vector<MissedTarget> missed_targets(const ValidParam& p, const EvaluatedPla
             continue;
         MissedTarget m{s, (target - plan.unit.m_stat[s]) / 100.0, "", ""};
         const char* name = g_tw_lvup_manual[s].name;
-        const std::string head = text_of("%s は目標 %d に %.2f 足りません: ", name, p.m_stat_min[s], m.shortfall);
+        const std::string head = formatted("%s は目標 %d に %.2f 足りません: ", name, p.m_stat_min[s], m.shortfall);
         if (!(p.m_stat_mask >> s & 1u)) {
             m.reason = "excluded";
             m.text = head + "ignored_stat でポイントを振らないステータスです";
         } else if (reach_alone(p, s) < p.m_stat_min[s]) {
             m.reason = "reach";
-            m.text = head + text_of("すべてのレベルとポイントを使っても %d までしか上がりません", reach_alone(p, s));
+            m.text = head + formatted("すべてのレベルとポイントを使っても %d までしか上がりません", reach_alone(p, s));
         } else if (short_of_points) {
             m.reason = "points";
-            m.text = head + text_of("目標すべてに要るポイント (少なくとも %d) が計画するレベルで得る %d より多いためです",
-                                    points_needed(p), points_given(p));
+            m.text = head + formatted("目標すべてに要るポイント (少なくとも %d) が計画するレベルで得る %d より多いためです",
+                                      points_needed(p), points_given(p));
         } else {
             m.reason = "trade_off";
-            m.text = head + "ポイントは足りるので、切り替えの罰点 (opt_penalty_xien, opt_penalty_stat) かほかの重み"
+            m.text = head + "ポイントは足りるので、切り替えのペナルティ (opt_penalty_xien, opt_penalty_stat) かほかの重要度"
                             "との兼ね合いです。世代数 (ga_generation) を増やすと届くこともあります";
         }
         missed.push_back(m);

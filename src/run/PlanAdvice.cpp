@@ -1,26 +1,14 @@
 #include "run/PlanAdvice.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
+
+#include "text/Formatted.h"
 
 namespace {
 
 constexpr int QUANTITY_HP = 0;
 constexpr int QUANTITY_MP = 1;
 const char* const QUANTITY_NAMES[] = {"HP", "MP"};
-
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string formatted(const char* format, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
-}
 
 // A chance cut to a tenth of a per cent, so that one below 95 % never
 // shows as 95.0 %.

@@ -191,7 +191,7 @@ bool SettingsCheck::weight_minimum(const char* label, int value)
 {
     if (value >= 0 && value <= LARGEST_COUNT)
         return true;
-    accepting("0以上(上限はレベルやほかの重要度などで決まります)");
+    accepting("0以上(どこまで大きくできるかはレベルやほかの重要度などで決まります)");
     return fail(MINIMUM_FORMAT, label, value, 0);
 }
 

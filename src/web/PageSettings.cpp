@@ -79,19 +79,3 @@ json PageSettings::values() const
     }
     return values;
 }
-
-const LogFormat* detect_log_format(const std::string& bytes)
-{
-    const LogFormat* best = nullptr;
-    long best_found = 0;
-    for (const LogFormat& format : log_formats()) {
-        PageSettings trial;
-        const LogImport found = trial.import(UploadedLog{bytes, "", &format});
-        const long score = found.bands == 0 ? 0 : (found.named_style ? 1L << 20 : 0) + found.bands;
-        if (score > best_found) {
-            best = &format;
-            best_found = score;
-        }
-    }
-    return best;
-}

@@ -302,7 +302,7 @@ TEST_F(RunEnd, CountsAtTheIntLimitSayWhatIsAccepted)
         {"ga_try_time", "GA試行回数(2147483647)は1以上でなければなりません", "ga_try_timeで使える値は 1から2147483646まで"},
         // a weight's upper end is set by the score's room, not by the int
         {"stat_wei_X", "DEX重要度(2147483647)は0以上でなければなりません",
-         "stat_wei_Xで使える値は 0以上(上限はレベルやほかの重要度などで決まります)"},
+         "stat_wei_Xで使える値は 0以上(どこまで大きくできるかはレベルやほかの重要度などで決まります)"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = run_settings("", {c.key, "2147483647"});

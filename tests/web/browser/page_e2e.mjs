@@ -17,19 +17,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const [varnel, fixtures, output] = process.argv.slice(2);
 fs.mkdirSync(output, { recursive: true });
-
-function findChromium() {
-  if (process.env.VARNEL_CHROMIUM) return process.env.VARNEL_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium on the PATH');
-}
 
 // `varnel --serve 0` and the address it prints.
 function startServer() {
@@ -314,8 +305,7 @@ async function phoneWidth(page) {
 async function main() {
   const { server, url } = await startServer();
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
-  const root = process.getuid && process.getuid() === 0;
-  const browser = await chromium.launch({ executablePath: findChromium(), args: root ? ['--no-sandbox'] : [] });
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: 'ja-JP' });
     const problems = [];
