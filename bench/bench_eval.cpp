@@ -336,9 +336,9 @@ void BM_ResumeFromParent(benchmark::State& state)
 }
 
 // The same offspring in groups of the evaluator's vector lanes, on each
-// vector set (0 SSE2, 1 AVX2, 2 AVX-512; skipped where the processor lacks
-// it), restarting at random levels or all at the first one (every lane busy
-// on every level); per level of each offspring.
+// vector set (0 one at a time, 1 SSE2, 2 AVX2, 3 AVX-512; skipped where the
+// processor lacks it), restarting at random levels or all at the first one
+// (every lane busy on every level); per level of each offspring.
 void BM_ResumeGroups(benchmark::State& state)
 {
     const VectorSet set = VectorSet(state.range(0));
@@ -374,7 +374,7 @@ void BM_ResumeGroups(benchmark::State& state)
 
 BENCHMARK(BM_EvalFull);
 BENCHMARK(BM_ResumeFromParent);
-BENCHMARK(BM_ResumeGroups)->ArgsProduct({{0, 1, 2}, {0, 1}})->ArgNames({"sse2_avx2_avx512", "from_first"});
+BENCHMARK(BM_ResumeGroups)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"scalar_sse2_avx2_avx512", "from_first"});
 BENCHMARK(BM_EvalFromTrace)->Arg(0)->Arg(1)->Arg(2)->ArgName("restart_first_middle_last");
 BENCHMARK(BM_EvalFullPopulation);
 BENCHMARK_TEMPLATE(BM_CostLookup, TableCost);

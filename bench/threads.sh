@@ -13,7 +13,7 @@
 #  - more threads than processors: on one processor ga_threads 1, 4 and
 #    256, and on all of them ga_threads 256 against the default;
 #  - the default run on one thread on each vector instruction set the
-#    processor runs (VARNEL_VECTOR).
+#    processor runs and one plan at a time (VARNEL_VECTOR).
 # The literal binary is built once into build-bench/literal/ and kept.
 # Runs one program at a time; the timings are only as quiet as the machine.
 set -euo pipefail
@@ -141,7 +141,7 @@ if command -v taskset > /dev/null; then
 fi
 
 # Each vector instruction set of the level loop, on one thread.
-for vectors in avx512 avx2 sse2; do
+for vectors in avx512 avx2 sse2 scalar; do
     for _ in $(seq "$runs"); do
         measure "$work/vector.$vectors" env VARNEL_VECTOR=$vectors "$bin" -c "$work/default.cfg" ga_threads 1
     done

@@ -12,6 +12,7 @@ bool vector_set_runs(VectorSet set)
     case VectorSet::avx2:
         return __builtin_cpu_supports("avx2");
     case VectorSet::sse2:
+    case VectorSet::scalar:
         return true;
     }
     return false;
@@ -26,6 +27,8 @@ const char* vector_set_name(VectorSet set)
         return "avx2";
     case VectorSet::sse2:
         return "sse2";
+    case VectorSet::scalar:
+        return "scalar";
     }
     return "";
 }
@@ -33,7 +36,7 @@ const char* vector_set_name(VectorSet set)
 VectorSet chosen_vector_set()
 {
     const char* named = std::getenv("VARNEL_VECTOR");
-    VectorSet widest = VectorSet::sse2;
+    VectorSet widest = VectorSet::scalar;
     for (int k = 0; k < VECTOR_SET_COUNT; k++) {
         const VectorSet set = VectorSet(k);
         if (!vector_set_runs(set))
@@ -42,5 +45,5 @@ VectorSet chosen_vector_set()
             return set;
         widest = set;
     }
-    return widest;
+    return widest == VectorSet::sse2 ? VectorSet::scalar : widest;
 }

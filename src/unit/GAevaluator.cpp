@@ -528,6 +528,7 @@ struct LaneLoopOf {
     int lanes;
 };
 
+// No lane loop for one plan at a time.
 LaneLoopOf lane_loop(VectorSet vectors)
 {
     switch (vectors) {
@@ -536,9 +537,11 @@ LaneLoopOf lane_loop(VectorSet vectors)
     case VectorSet::avx2:
         return {varnel_unit::simulate_lanes_avx2, varnel_unit::AVX2_LANES};
     case VectorSet::sse2:
+        return {varnel_unit::simulate_lanes_sse2, varnel_unit::SSE2_LANES};
+    case VectorSet::scalar:
         break;
     }
-    return {varnel_unit::simulate_lanes_sse2, varnel_unit::SSE2_LANES};
+    return {nullptr, 1};
 }
 
 } // namespace
@@ -549,7 +552,7 @@ static_assert(varnel_unit::LANE_LEVELS == LEVEL_NUM && varnel_unit::LANE_XIENS >
 
 CGAevaluator::CGAevaluator(const ValidParam& settings, VectorSet vectors)
     : m_param(settings), m_tables(simulation_tables(settings)), m_lane_tables(lane_tables(settings)),
-      m_vectors(vector_set_runs(vectors) ? vectors : VectorSet::sse2), m_group_size(lane_loop(m_vectors).lanes),
+      m_vectors(vector_set_runs(vectors) ? vectors : VectorSet::scalar), m_group_size(lane_loop(m_vectors).lanes),
       m_risks(varnel_unit::ScoreRisks::asked_for(settings) ? new varnel_unit::ScoreRisks(settings) : nullptr)
 {
 }
@@ -653,10 +656,16 @@ int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelS
 }
 
 // Builds resumed past their last level simulate nothing and are finished
-// one by one; the others are simulated a group at a time, in the order of
-// the checkpoints they resume from, so that a group's lanes resume alike.
+// one by one, as every build is without a lane loop; the others are
+// simulated a group at a time, in the order of the checkpoints they resume
+// from, so that a group's lanes resume alike.
 void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
 {
+    if (m_vectors == VectorSet::scalar) {
+        for (int j = 0; j < count; j++)
+            eval_resume(*jobs[j].unit, jobs[j].packed, jobs[j].from, jobs[j].restart, jobs[j].into);
+        return;
+    }
     const ValidParam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();

@@ -97,9 +97,9 @@ struct ScoreTerms {
 class CGAevaluator {
 public:
     // settings: validated, and left unchanged while the evaluator is used;
-    // vectors: the instruction set of the level loop over groups of builds
-    // (every set gives the same results; one the processor lacks is
-    // replaced by SSE2, which every x86-64 processor has).
+    // vectors: the instruction set of the level loop over groups of builds,
+    // or one build at a time (every way gives the same results; a set the
+    // processor lacks is replaced by one build at a time).
     explicit CGAevaluator(const ValidParam& settings, VectorSet vectors = chosen_vector_set());
     ~CGAevaluator();
     CGAevaluator(const CGAevaluator&) = delete;
@@ -131,7 +131,7 @@ public:
     int search_trace_rows() const;
     // eval_resume of each job, the builds simulated together in groups of
     // group_size(), one build per vector lane, those that resume alike
-    // together.  The jobs' `into` rows are apart from each other and from
+    // together (one at a time without a vector set).  The jobs' `into` rows are apart from each other and from
     // every job's `from`.
     void eval_resume_group(const ResumeJob* jobs, int count) const;
     int group_size() const { return m_group_size; }

@@ -16,14 +16,18 @@ TEST(Cpus, CountsTheProcessorsOfTheAffinityMask)
 }
 
 // Every processor runs SSE2; the set chosen runs, and without
-// VARNEL_VECTOR it is the widest that runs.
+// VARNEL_VECTOR it is the widest that runs, one plan at a time where that
+// is SSE2.
 TEST(Cpus, TheVectorSetChosenIsOneTheProcessorRuns)
 {
+    EXPECT_TRUE(vector_set_runs(VectorSet::scalar));
     EXPECT_TRUE(vector_set_runs(VectorSet::sse2));
     const VectorSet chosen = chosen_vector_set();
     EXPECT_TRUE(vector_set_runs(chosen)) << vector_set_name(chosen);
     if (std::getenv("VARNEL_VECTOR") == nullptr) {
-        for (int k = int(chosen) + 1; k < VECTOR_SET_COUNT; k++)
-            EXPECT_FALSE(vector_set_runs(VectorSet(k))) << vector_set_name(VectorSet(k));
+        VectorSet widest = VectorSet::scalar;
+        for (int k = 0; k < VECTOR_SET_COUNT; k++)
+            widest = vector_set_runs(VectorSet(k)) ? VectorSet(k) : widest;
+        EXPECT_EQ(chosen, widest == VectorSet::sse2 ? VectorSet::scalar : widest) << vector_set_name(chosen);
     }
 }
