@@ -1,11 +1,30 @@
 #include "front/ConsoleMonitor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "platform/StopSignals.h"
 #include "text/Console.h"
+#include "text/Formatted.h"
+
+namespace {
+
+// Erases the status line: the cursor back to the start of its row, the
+// row cleared.
+const char CLEAR_STATUS[] = "\r\x1b[K";
+
+std::string update_line(const GenerationReport& r)
+{
+    return formatted("[%2d%%] loop = %6d update score = %d\n", r.percent, r.generation, r.best_score);
+}
+
+std::string minutes_seconds(double seconds)
+{
+    const long whole = long(seconds + 0.5);
+    return formatted("%ld:%02ld", whole / 60, whole % 60);
+}
+
+} // namespace
 
 ConsoleMonitor::ConsoleMonitor(bool terminal, double time_limit)
     : m_terminal(terminal), m_time_limit(time_limit), m_start(Clock::now()), m_shown(m_start)
@@ -13,16 +32,15 @@ ConsoleMonitor::ConsoleMonitor(bool terminal, double time_limit)
 }
 
 // The percentage, overwritten in place, each time it changes; a line for
-// every rise of the trial's best score.
+// every rise of the trial's best score.  On a terminal each update of the
+// screen (a line and the status line drawn anew under it) is one text,
+// written at once.
 void ConsoleMonitor::generation_ranked(const GenerationReport& report)
 {
     if (m_terminal) {
-        if (report.improved) {
-            clear_status();
-            console_printf("[%2d%%] loop = %6d update score = %d\n", report.percent, report.generation,
-                           report.best_score);
-        }
-        show_status(report);
+        std::string text = report.improved ? cleared_status() + update_line(report) : std::string();
+        text += status_line(report);
+        show(text);
         return;
     }
     if (report.percent_changed) {
@@ -30,52 +48,43 @@ void ConsoleMonitor::generation_ranked(const GenerationReport& report)
         console_flush();
     }
     if (report.improved) {
-        console_printf("[%2d%%] loop = %6d update score = %d\n", report.percent, report.generation,
-                       report.best_score);
+        console_printf("%s", update_line(report).c_str());
         console_flush();
     }
 }
 
 void ConsoleMonitor::polished_levels(int i, int j, int score)
 {
-    clear_status();
-    console_printf("[---] sort1 %3d-%3d     update score = %d\n", i, j, score);
-    console_flush();
+    show(cleared_status() + formatted("[---] sort1 %3d-%3d     update score = %d\n", i, j, score));
 }
 
 void ConsoleMonitor::polished_bands(int a, int b, int count, int score)
 {
-    clear_status();
-    console_printf("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, score);
-    console_flush();
+    show(cleared_status() + formatted("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, score));
 }
 
 void ConsoleMonitor::finish()
 {
-    clear_status();
+    show(cleared_status());
     console_flush();
 }
 
-namespace {
-
-std::string minutes_seconds(double seconds)
+void ConsoleMonitor::show(const std::string& text)
 {
-    const long whole = long(seconds + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
+    if (text.empty())
+        return;
+    console_printf("%s", text.c_str());
+    console_flush();
 }
-
-} // namespace
 
 // At most five times a second, and at every improvement: the remaining
 // time is estimated from the generations so far, and is never beyond the
-// time limit.
-void ConsoleMonitor::show_status(const GenerationReport& r)
+// time limit.  Empty when it is not yet time.
+std::string ConsoleMonitor::status_line(const GenerationReport& r)
 {
     const Clock::time_point now = Clock::now();
     if (!r.improved && now - m_shown < std::chrono::milliseconds(200))
-        return;
+        return std::string();
     m_shown = now;
     const double elapsed = std::chrono::duration<double>(now - m_start).count();
     const double done = double(r.trial) * r.generations + r.generation + 1;
@@ -83,19 +92,18 @@ void ConsoleMonitor::show_status(const GenerationReport& r)
     double remaining = elapsed / done * (planned - done);
     if (m_time_limit > 0)
         remaining = std::min(remaining, std::max(0.0, m_time_limit - elapsed));
-    console_printf("\r\x1b[K[%2d%%] 試行 %d/%d  世代 %d/%d  最高 %d  経過 %s  残り %s", r.percent, r.trial + 1,
-                   r.trials, r.generation + 1, r.generations, r.best_score, minutes_seconds(elapsed).c_str(),
-                   minutes_seconds(remaining).c_str());
-    console_flush();
     m_status_shown = true;
+    return CLEAR_STATUS + formatted("[%2d%%] 試行 %d/%d  世代 %d/%d  最高 %d  経過 %s  残り %s", r.percent, r.trial + 1,
+                                    r.trials, r.generation + 1, r.generations, r.best_score,
+                                    minutes_seconds(elapsed).c_str(), minutes_seconds(remaining).c_str());
 }
 
-void ConsoleMonitor::clear_status()
+std::string ConsoleMonitor::cleared_status()
 {
     if (!m_status_shown)
-        return;
-    console_printf("\r\x1b[K");
+        return std::string();
     m_status_shown = false;
+    return CLEAR_STATUS;
 }
 
 StopReason ConsoleMonitor::stop_request()

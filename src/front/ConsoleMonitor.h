@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "engine/GAmonitor.h"
 
@@ -29,6 +30,10 @@ private:
     Clock::time_point m_shown;
     bool m_status_shown = false;
 
-    void show_status(const GenerationReport& report);
-    void clear_status();
+    // Writes a text to standard output at once (nothing when it is empty).
+    void show(const std::string& text);
+    // The status line drawn anew, or nothing when it is not yet time.
+    std::string status_line(const GenerationReport& report);
+    // What erases the status line, when one is shown.
+    std::string cleared_status();
 };
