@@ -59,8 +59,10 @@ test-windows:
 # CALLGRIND=1 also the instruction count, which takes minutes), the literal
 # reading, built from git, against the thread counts (RUNS runs each, 5 by
 # default; about ten minutes), the page's server under load
-# (bench/page_load.cpp), then start-up time and memory against the program
-# that loaded the HTTP library's shared library (bench/startup.sh).
+# (bench/page_load.cpp), start-up time and memory against the program
+# that loaded the HTTP library's shared library (bench/startup.sh), then
+# what a terminal window costs a search (bench/console.sh; the Windows
+# program's console under wine too, once make windows has built it).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
 	cmake --build build-bench --target bench_eval page_load startup_cost varnel -j $(JOBS)
@@ -69,6 +71,7 @@ bench:
 	bash bench/threads.sh ./build-bench/varnel
 	./build-bench/bench/page_load ./build-bench/varnel
 	bash bench/startup.sh ./build-bench/varnel ./build-bench/bench/startup_cost
+	bash bench/console.sh ./build-bench/varnel $(wildcard build-windows/varnel.exe)
 
 # How good the plans are (docs/quality.md): six kinds of settings, SEEDS
 # seeds (10) of the default run and of ga_islands 4 with opt_polish_deep 1

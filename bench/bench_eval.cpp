@@ -281,39 +281,91 @@ void BM_EvalFullPopulation(benchmark::State& state)
     report_levels(state, planned_levels());
 }
 
-// The search's own path: offspring of the builds above, one element changed
-// at a random level, each resumed from its parent's states and writing its
-// own, as the generation loop evaluates them.
-void BM_ResumeFromParent(benchmark::State& state)
-{
-    const ValidParam& p = settings();
-    const CGAevaluator& ev = evaluator();
-    const std::vector<CGAunit>& parents = population();
-    const size_t rows = size_t(ev.search_trace_rows());
-    std::vector<LevelState> traces(rows * parents.size());
+// Offspring of the builds above, one element changed at a random level
+// (or, with `from_first`, at the first), each to be resumed from its
+// parent's states, as the generation loop evaluates them.
+struct Offspring {
+    size_t rows;
+    std::vector<LevelState> traces;  // the parents'
     std::vector<CGAunit> children;
     std::vector<int> restarts;
-    init_gen_rand(GENOME_SEED + 2);
-    rand_bool(true);
-    for (size_t i = 0; i < parents.size(); i++) {
-        CGAunit parent = parents[i];
-        ev.eval_resume(parent, nullptr, p.m_genom_first, &traces[i * rows]);
-        CGAunit child = parent;
-        const int level = rand_between(p.m_genom_first, p.m_genom_last);
-        child.m_genom[level] = CGAunit::element_mutate(p, child.m_genom[level]);
-        children.push_back(child);
-        restarts.push_back(level);
+
+    Offspring(const CGAevaluator& ev, bool from_first) : rows(size_t(ev.search_trace_rows()))
+    {
+        const ValidParam& p = settings();
+        const std::vector<CGAunit>& parents = population();
+        traces.resize(rows * parents.size());
+        init_gen_rand(GENOME_SEED + 2);
+        rand_bool(true);
+        for (size_t i = 0; i < parents.size(); i++) {
+            CGAunit parent = parents[i];
+            ev.eval_resume(parent, nullptr, p.m_genom_first, &traces[i * rows]);
+            CGAunit child = parent;
+            const int level = from_first ? p.m_genom_first : rand_between(p.m_genom_first, p.m_genom_last);
+            child.m_genom[level] = CGAunit::element_mutate(p, child.m_genom[level]);
+            children.push_back(child);
+            restarts.push_back(level);
+        }
     }
-    std::vector<LevelState> own(rows);
+
+    // The levels simulated for child i.
+    int levels(size_t i) const
+    {
+        const ValidParam& p = settings();
+        const int checkpoint = (restarts[i] - p.m_genom_first) / CHECKPOINT_LEVELS;
+        return p.m_genom_last - (p.m_genom_first + checkpoint * CHECKPOINT_LEVELS) + 1;
+    }
+};
+
+void BM_ResumeFromParent(benchmark::State& state)
+{
+    const CGAevaluator& ev = evaluator();
+    Offspring offspring(ev, false);
+    std::vector<LevelState> own(offspring.rows);
     size_t next = 0;
     long long levels = 0;
     for (auto _ : state) {
-        CGAunit& child = children[next];
+        CGAunit& child = offspring.children[next];
         child.m_evaluated = false;
-        benchmark::DoNotOptimize(ev.eval_resume(child, &traces[next * rows], restarts[next], own.data()));
-        const int checkpoint = (restarts[next] - p.m_genom_first) / CHECKPOINT_LEVELS;
-        levels += p.m_genom_last - (p.m_genom_first + checkpoint * CHECKPOINT_LEVELS) + 1;
-        next = next + 1 == children.size() ? 0 : next + 1;
+        benchmark::DoNotOptimize(
+            ev.eval_resume(child, &offspring.traces[next * offspring.rows], offspring.restarts[next], own.data()));
+        levels += offspring.levels(next);
+        next = next + 1 == offspring.children.size() ? 0 : next + 1;
+    }
+    report_levels(state, int(levels / std::max<long long>(1, state.iterations())));
+}
+
+// The same offspring in groups of the evaluator's vector lanes, on each
+// vector set (0 one at a time, 1 SSE2, 2 AVX2, 3 AVX-512; skipped where the
+// processor lacks it), restarting at random levels or all at the first one
+// (every lane busy on every level); per level of each offspring.
+void BM_ResumeGroups(benchmark::State& state)
+{
+    const VectorSet set = VectorSet(state.range(0));
+    if (!vector_set_runs(set)) {
+        state.SkipWithError("the processor lacks this vector set");
+        return;
+    }
+    const CGAevaluator ev(settings(), set);
+    Offspring offspring(ev, state.range(1) != 0);
+    const size_t group = size_t(ev.group_size());
+    std::vector<LevelState> own(offspring.rows * group);
+    std::vector<ResumeJob> jobs(group);
+    std::vector<uint8_t> packed(LEVEL_NUM * offspring.children.size());
+    const ValidParam& p = settings();
+    for (size_t i = 0; i < offspring.children.size(); i++)
+        pack_genome(offspring.children[i].m_genom, p.m_genom_first, p.m_genom_last, &packed[i * LEVEL_NUM]);
+    size_t next = 0;
+    long long levels = 0;
+    for (auto _ : state) {
+        for (size_t k = 0; k < group; k++, next = next + 1 == offspring.children.size() ? 0 : next + 1) {
+            jobs[k] = ResumeJob{&offspring.children[next], &packed[next * LEVEL_NUM],
+                                &offspring.traces[next * offspring.rows], offspring.restarts[next],
+                                &own[k * offspring.rows]};
+            levels += offspring.levels(next);
+        }
+        ev.eval_resume_group(jobs.data(), int(group));
+        benchmark::DoNotOptimize(own.data());
     }
     report_levels(state, int(levels / std::max<long long>(1, state.iterations())));
 }
@@ -322,6 +374,7 @@ void BM_ResumeFromParent(benchmark::State& state)
 
 BENCHMARK(BM_EvalFull);
 BENCHMARK(BM_ResumeFromParent);
+BENCHMARK(BM_ResumeGroups)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->ArgNames({"scalar_sse2_avx2_avx512", "from_first"});
 BENCHMARK(BM_EvalFromTrace)->Arg(0)->Arg(1)->Arg(2)->ArgName("restart_first_middle_last");
 BENCHMARK(BM_EvalFullPopulation);
 BENCHMARK_TEMPLATE(BM_CostLookup, TableCost);

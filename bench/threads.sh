@@ -6,8 +6,14 @@
 #  - the literal program, then $1 at ga_threads 1, 2, 4, 8 and the default
 #    (0: the processors the run may use), alternating, RUNS times each;
 #  - the median wall time of each, its ratio to the literal one's, the
-#    peak memory (/usr/bin/time, when present) and the load average;
-#  - on two processors (taskset), the default against ga_threads 1.
+#    parallel efficiency (the one-thread time over N times the N-thread
+#    time), the peak memory (/usr/bin/time, when present) and the load
+#    average;
+#  - on two processors (taskset), the default against ga_threads 1;
+#  - more threads than processors: on one processor ga_threads 1, 4 and
+#    256, and on all of them ga_threads 256 against the default;
+#  - the default run on one thread on each vector instruction set the
+#    processor runs and one plan at a time (VARNEL_VECTOR).
 # The literal binary is built once into build-bench/literal/ and kept.
 # Runs one program at a time; the timings are only as quiet as the machine.
 set -euo pipefail
@@ -66,15 +72,17 @@ report() {
     local base
     base=$(cut -d' ' -f1 "$work/$name.literal" | median)
     printf '%s\n' "$name"
-    printf '  %-9s %9s %9s %12s %8s\n' program 'median s' 'x literal' 'peak KiB' 'load'
+    one=$(cut -d' ' -f1 "$work/$name.1" | median)
+    printf '  %-9s %9s %9s %11s %12s %8s\n' program 'median s' 'x literal' 'efficiency' 'peak KiB' 'load'
     for v in "${variants[@]}"; do
-        local f=$work/$name.$v label=$v
+        local f=$work/$name.$v label=$v threads=$v
         [ "$v" = literal ] || label="threads $v"
-        [ "$v" = 0 ] && label="default"
-        local wall
+        [ "$v" = 0 ] && label="default" threads=$(nproc)
+        local wall efficiency=-
         wall=$(cut -d' ' -f1 "$f" | median)
-        printf '  %-9s %9.3f %9.2f %12s %8s\n' "$label" "$wall" \
-            "$(awk -v a="$base" -v b="$wall" 'BEGIN { print a / b }')" "$(cut -d' ' -f2 "$f" | median)" \
+        [ "$v" = literal ] || efficiency=$(awk -v a="$one" -v b="$wall" -v n="$threads" 'BEGIN { printf "%.0f%%", 100 * a / (n * b) }')
+        printf '  %-9s %9.3f %9.2f %11s %12s %8s\n' "$label" "$wall" \
+            "$(awk -v a="$base" -v b="$wall" 'BEGIN { print a / b }')" "$efficiency" "$(cut -d' ' -f2 "$f" | median)" \
             "$(cut -d' ' -f3 "$f" | awk '{ s += $1 } END { printf "%.1f", s / NR }')"
     done
 }
@@ -114,4 +122,30 @@ if command -v taskset > /dev/null && [ "$(nproc)" -ge 2 ]; then
     printf 'two processors (taskset -c %s), default run: default %.3f s, ga_threads 1 %.3f s\n' "$cpus" \
         "$(cut -d' ' -f1 "$work/two.default" | median)" "$(cut -d' ' -f1 "$work/two.one" | median)"
 fi
+# More threads than processors: the search runs on the processors (and
+# says so on standard error, which is left out here).
+if command -v taskset > /dev/null; then
+    cpu=$(first_two_cpus | cut -d, -f1)
+    for _ in $(seq "$runs"); do
+        for threads in 1 4 256; do
+            measure "$work/over.$threads" taskset -c "$cpu" "$bin" -c "$work/default.cfg" ga_threads "$threads" 2> /dev/null
+        done
+        measure "$work/over.all" "$bin" -c "$work/default.cfg" ga_threads 256 2> /dev/null
+        measure "$work/over.default" "$bin" -c "$work/default.cfg"
+    done
+    printf 'one processor (taskset -c %s), default run: ga_threads 1 %.3f s, 4 %.3f s, 256 %.3f s\n' "$cpu" \
+        "$(cut -d' ' -f1 "$work/over.1" | median)" "$(cut -d' ' -f1 "$work/over.4" | median)" \
+        "$(cut -d' ' -f1 "$work/over.256" | median)"
+    printf 'all %d processors, default run: ga_threads 256 %.3f s, default %.3f s\n' "$(nproc)" \
+        "$(cut -d' ' -f1 "$work/over.all" | median)" "$(cut -d' ' -f1 "$work/over.default" | median)"
+fi
+
+# Each vector instruction set of the level loop, on one thread.
+for vectors in avx512 avx2 sse2 scalar; do
+    for _ in $(seq "$runs"); do
+        measure "$work/vector.$vectors" env VARNEL_VECTOR=$vectors "$bin" -c "$work/default.cfg" ga_threads 1
+    done
+    printf 'default run, ga_threads 1, VARNEL_VECTOR=%s: %.3f s\n' "$vectors" \
+        "$(cut -d' ' -f1 "$work/vector.$vectors" | median)"
+done
 echo "load average at the end $(cut -d' ' -f1-3 /proc/loadavg)"

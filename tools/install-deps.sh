@@ -14,16 +14,19 @@ set -euo pipefail
 # libcpp-httplib-dev (tools/fetch-httplib.sh, which unpacks it with
 # dpkg-dev's dpkg-source).
 build_packages=(g++ cmake nlohmann-json3-dev libcpp-httplib-dev dpkg-dev)
-test_packages=(libgtest-dev zlib1g-dev)
+# The tests read the screen of a terminal window the program runs in with
+# tmux.
+test_packages=(libgtest-dev zlib1g-dev tmux)
 # The Windows program is cross compiled with mingw-w64 (posix threads) and
-# takes the host's header-only libraries, cpp-httplib's as the Linux one.
-windows_packages=(cmake nlohmann-json3-dev libcpp-httplib-dev g++-mingw-w64-x86-64-posix dpkg-dev)
+# takes the host's header-only libraries, cpp-httplib's as the Linux one;
+# its package for players is zipped with zip.
+windows_packages=(cmake nlohmann-json3-dev libcpp-httplib-dev g++-mingw-w64-x86-64-posix dpkg-dev zip)
 # The report page's test renders it in a browser with a Japanese font, and
 # the planner's page is driven in it from Node (playwright-core, installed
 # by .ci/run with npm); both are skipped without them outside CI.  CI also
 # runs the Windows program and its tests under wine, with GoogleTest built
-# from its sources.
-ci_packages=(chromium fonts-noto-cjk g++-mingw-w64-x86-64-posix googletest wine wine64)
+# from its sources, and packs it (zip).
+ci_packages=(chromium fonts-noto-cjk g++-mingw-w64-x86-64-posix googletest wine wine64 zip)
 # Installed without what they only recommend (for wine, hundreds of
 # megabytes of fonts, codecs and drivers a console program does not use).
 bare_packages=(wine wine64)

@@ -27,7 +27,10 @@ struct Diagnostic {
 // "warning : TEXT : FILE (N行目)" or "warning : TEXT : N番目の引数".
 std::string diagnostic_line(const Diagnostic& diagnostic);
 
+// How many diagnostics are told at most, then how many more there are, so
+// that a file full of mistakes never floods the terminal or the page.
+constexpr size_t DIAGNOSTICS_TOLD = 30;
+
 // Prints the diagnostics on standard error, at most `limit` of them and
-// then how many more there are, so that a file full of mistakes never
-// floods the terminal.
-void print_diagnostics(const std::vector<Diagnostic>& diagnostics, size_t limit = 30);
+// then how many more there are.
+void print_diagnostics(const std::vector<Diagnostic>& diagnostics, size_t limit = DIAGNOSTICS_TOLD);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/KeyTable.h"
+#include "platform/Cpus.h"
 #include "text/Encoding.h"
 
 namespace {
@@ -389,6 +390,20 @@ void advise_targets(RunSettings& run)
     }
 }
 
+// The search never runs on more threads than the processors the run may
+// use (engine/GAcore.h: search_threads).
+void advise_threads(RunSettings& run)
+{
+    const int threads = run.param.m_ga_threads;
+    const int processors = available_cpus();
+    const SettingSource* at = source_of(run, "ga_threads");
+    if (threads > processors && at)
+        advise_at(run, *at, "ga_threads",
+                  "スレッド数 " + std::to_string(threads) + " はこの実行で使えるプロセッサの数 " +
+                      std::to_string(processors) + " より多いため、" + std::to_string(processors) +
+                      " スレッドで探索します");
+}
+
 } // namespace
 
 void advise_pair(RunSettings& run, const char* key_text, const char* value_text)
@@ -447,7 +462,7 @@ void advise_import(RunSettings& run, const LogFormat& format, const char* path, 
 void note_origin(RunSettings& run, const char* key_text)
 {
     const std::string key = key_text;
-    if (key == "chara" || key == "style" || key == "level") {
+    if (key == "chara" || key == "style" || key == "level" || key == "ga_threads") {
         run.set_at[key] = run.current;
         return;
     }
@@ -469,4 +484,5 @@ void advise_settings(RunSettings& run)
 {
     advise_banned_lines(run);
     advise_targets(run);
+    advise_threads(run);
 }

@@ -398,6 +398,73 @@ std::vector<std::string> run_values(const RunSettings& run, const char* key)
     return {};
 }
 
+const char BLANKS[] = " \t\r\n\v\f";
+
+// The text after a line's first word and the blanks that follow it.
+const char* after_first_word(const char* line)
+{
+    const char* word = line + std::strspn(line, BLANKS);
+    const char* end = word + std::strcspn(word, BLANKS);
+    return end + std::strspn(end, BLANKS);
+}
+
+// The file name a line gives its key: a name in double quotes, which may
+// hold blanks, or else the first word after the key.  False for a quote
+// that the line does not close.
+bool file_name_of_line(const char* line, std::string& name)
+{
+    const char* value = after_first_word(line);
+    if (*value != '"') {
+        name.assign(value, std::strcspn(value, BLANKS));
+        return true;
+    }
+    const size_t length = std::strcspn(value + 1, "\"\r\n");
+    if (value[1 + length] != '"')
+        return false;
+    name.assign(value + 1, length);
+    return true;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t feed; (feed = text.find('\n', at)) != std::string::npos; at = feed + 1)
+        lines.push_back(text.substr(at, feed - at));
+    lines.push_back(text.substr(at));
+    return lines;
+}
+
+// The lines (1-based) whose key names a file.
+std::vector<int> file_name_lines(const std::vector<std::string>& lines)
+{
+    std::vector<int> numbers;
+    char key[1024];
+    for (size_t k = 0; k < lines.size(); k++) {
+        if (!is_skipped_line(lines[k].c_str()) && std::sscanf(lines[k].c_str(), "%1023s", key) == 1 &&
+            is_file_key(key))
+            numbers.push_back(int(k) + 1);
+    }
+    return numbers;
+}
+
+// Applies the file name of a line.  A file converted to Shift_JIS gives
+// the name as the line was written (`written`, in UTF-8), so that it keeps
+// every character: also one with no Shift_JIS form, and one whose
+// Shift_JIS form reads back as another.  Only a piece of an overlong line
+// that is not its first has no line as written: its name is read back
+// from Shift_JIS.
+void apply_file_line(RunSettings& run, const char* key, const char* piece, const std::string* written,
+                     bool converted)
+{
+    std::string name;
+    if (!file_name_of_line(written ? written->c_str() : piece, name)) {
+        run.advise(key, "ファイル名を囲む \" が閉じていないため、この行は無視されます");
+        return;
+    }
+    set_param(run, key, (converted && !written ? sjis_to_utf8(name) : name).c_str());
+}
+
 } // namespace
 
 std::vector<std::string> setting_values(const RunSettings& run, const std::string& key)
@@ -453,26 +520,29 @@ bool read_config(RunSettings& run, const char* file)
 
 void read_config_text(RunSettings& run, std::string text, const char* file)
 {
+    const std::vector<std::string> written = lines_of(input_as_utf8(text));
     const InputConversion conversion = utf8_input_to_sjis(text);
     if (!run.from_page)
-        warn_replaced_characters(conversion, file);
+        warn_replaced_characters(conversion, file, conversion.converted ? file_name_lines(written) : std::vector<int>{});
     const SettingSource outer = run.current;
     run.current = SettingSource{display_name(file), 1};
     char line[1024];
     char key[1024];
     char value[1024];
-    for (size_t at = 0; next_piece(text, at, line); run.current.line += text[at - 1] == '\n') {
+    size_t at = 0;
+    for (size_t start = 0; next_piece(text, at, line); start = at, run.current.line += text[at - 1] == '\n') {
         const int words = is_skipped_line(line) ? 0 : std::sscanf(line, "%1023s %1023s", key, value);
         // A key without a value has nothing to apply; the line is skipped.
         if (words == 1)
             advise_lone_word(run, key);
-        if (words == 2) {
-            // A file name keeps the spelling of the file system the file came from.
-            if (conversion.converted && is_file_key(key))
-                set_param(run, key, sjis_to_utf8(value).c_str());
-            else
-                set_param(run, key, value);
-        }
+        const bool begins_line = start == 0 || text[start - 1] == '\n';
+        const size_t index = size_t(run.current.line - 1);
+        if (words == 2 && is_file_key(key) && !run.from_page)
+            apply_file_line(run, key, line,
+                            conversion.converted && begins_line && index < written.size() ? &written[index] : nullptr,
+                            conversion.converted);
+        else if (words == 2)
+            set_param(run, key, value);
         if (run.from_page && is_replaced_line(conversion, run.current.line))
             tell_replaced(run, words >= 1 ? key : "", run.current);
     }

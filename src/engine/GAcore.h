@@ -27,6 +27,12 @@ constexpr int STALL_DRAWS_PER_UNIT = 1000;
 // (one script starting several) still differ.
 uint32_t clock_seed();
 
+// The threads a search runs on: ga_threads, or when it is 0 the processors
+// the run may use, and never more than those processors: the results are
+// the same at every thread count, and threads beyond the processors would
+// only take turns on them.
+int search_threads(const CGAparam& param);
+
 namespace varnel_engine {
 struct DeepMove;
 class IslandsWatch;

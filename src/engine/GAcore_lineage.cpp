@@ -7,6 +7,10 @@
 
 namespace {
 
+// From this many threads on the breeding is what the others wait for, and
+// the workers flush the records they have read (see Lineage::m_flush_records).
+constexpr int FLUSHING_THREADS = 4;
+
 // The first block of CHECKPOINT_LEVELS planned levels (counted from the
 // first) where two packed genomes of `levels` levels differ, from block
 // `from` on: `levels` when none does.  Eight levels are compared at a time.
@@ -26,6 +30,16 @@ int first_differing_block(const uint8_t* a, const uint8_t* b, int from, int leve
             return level / CHECKPOINT_LEVELS * CHECKPOINT_LEVELS;
     }
     return levels;
+}
+
+// A cache line out of every cache (written back first when changed).
+void flush_line(const char* line)
+{
+#if defined(__x86_64__)
+    __builtin_ia32_clflush(line);
+#else
+    (void)line;
+#endif
 }
 
 // Records written this many offers ahead are fetched for writing.
@@ -120,7 +134,14 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
         m_children.add(genome_hash(m_packed, view.levels), i);
     }
     m_parents = nullptr;
+    m_group_size = threads > 1 ? evaluator.group_size() : std::min(total, ONE_THREAD_GROUP_MAX);
+    m_flush_records = threads >= FLUSHING_THREADS;
     m_scratch.assign(size_t(threads), Scratch());
+    for (Scratch& scratch : m_scratch) {
+        scratch.unit.resize(size_t(m_group_size));
+        scratch.job.resize(size_t(m_group_size));
+        scratch.index.resize(size_t(m_group_size));
+    }
 }
 
 void Lineage::begin_breeding(const CGAunit* population)
@@ -174,25 +195,61 @@ void Lineage::prefetch_record(int i) const
 }
 
 // A build equal to one of the generation bred from takes its results, as
-// evaluated there, and shares its trace; any other is simulated on the
-// thread's own build.
-int Lineage::evaluate(int i, int thread) const
+// evaluated there, and shares its trace; the others of the group are
+// simulated together, each on one of the thread's builds.
+void Lineage::evaluate_group(int g, int thread, int* scores) const
 {
     const View& view = m_view;
-    Results& results = view.offered->results(i);
-    const Descent& descent = view.offered->descent(i);
-    if (descent.same >= 0) {
-        results = view.bred->results(descent.same);
-        return results.score;
+    Scratch& scratch = m_scratch[size_t(thread)];
+    const int begin = g * group_size();
+    const int end = std::min(begin + group_size(), view.offered->total());
+    int jobs = 0;
+    for (int i = begin; i < end; i++) {
+        const Descent& descent = view.offered->descent(i);
+        if (descent.same >= 0) {
+            Results& results = view.offered->results(i);
+            results = view.bred->results(descent.same);
+            scores[i] = results.score;
+            continue;
+        }
+        scratch.index[size_t(jobs)] = i;
+        scratch.job[size_t(jobs)] = resume(scratch.unit[size_t(jobs)], view.offered->genom(i), descent);
+        jobs++;
     }
-    CGAunit& unit = m_scratch[size_t(thread)].unit;
-    resume(unit, view.offered->genom(i), descent);
-    std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);
-    results.hp = unit.m_hp;
-    results.mp = unit.m_mp;
-    results.point = unit.m_point;
-    results.score = unit.m_score;
-    return results.score;
+    view.eval->eval_resume_group(scratch.job.data(), jobs);
+    if (m_flush_records)
+        flush_records(begin, end);
+    for (int k = 0; k < jobs; k++) {
+        const CGAunit& unit = scratch.unit[size_t(k)];
+        Results& results = view.offered->results(scratch.index[size_t(k)]);
+        std::copy(std::begin(unit.m_stat), std::end(unit.m_stat), results.stat);
+        results.hp = unit.m_hp;
+        results.mp = unit.m_mp;
+        results.point = unit.m_point;
+        results.score = unit.m_score;
+        scores[scratch.index[size_t(k)]] = results.score;
+    }
+}
+
+// The records of builds begin..end - 1 and of their parents, out of every
+// cache.
+void Lineage::flush_records(int begin, int end) const
+{
+    const View& view = m_view;
+    const size_t size = sizeof(Descent) + size_t(view.levels);
+    auto flush = [size](const Descent& record) {
+        const char* line = reinterpret_cast<const char*>(&record);
+        for (size_t at = 0; at < size; at += sizeof(Line))
+            flush_line(line + at);
+    };
+    for (int i = begin; i < end; i++) {
+        const Descent& descent = view.offered->descent(i);
+        if (descent.first >= 0)
+            flush(view.bred->descent(descent.first));
+        if (descent.second >= 0)
+            flush(view.bred->descent(descent.second));
+        flush(descent);
+    }
 }
 
 void Lineage::results_of(int i, CGAunit& unit) const
@@ -216,7 +273,7 @@ void Lineage::hold_best(int i)
 
 // Resumes from whichever of the parents' traces and the best build's
 // shares the longest genome prefix with the build (`genom`, packed).
-int Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const
+ResumeJob Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const
 {
     const View& view = m_view;
     int restart = 0;  // levels after the first, at a block
@@ -239,5 +296,5 @@ int Lineage::resume(CGAunit& unit, const uint8_t* genom, const Descent& descent)
     if (descent.second >= 0)
         consider(view.bred->genom(descent.second), view.bred->descent(descent.second).trace);
     const LevelState* states = from >= 0 ? view.trace(from) : nullptr;
-    return view.eval->eval_resume(unit, genom, states, view.first + restart, view.trace(descent.trace));
+    return ResumeJob{&unit, genom, states, view.first + restart, view.trace(descent.trace)};
 }

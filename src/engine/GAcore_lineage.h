@@ -62,11 +62,21 @@ public:
     // genome only (the child may be made in next[count] itself); `first`
     // and `second` are its parents in the generation bred from (-1: none).
     bool offer(int& count, CGAunit* next, const CGAunit& child, int first, int second);
-    // Build i of the generation to evaluate (the one offered to, or the
-    // first one), once it is there, on thread `thread` (0 .. threads - 1):
-    // its results are kept here, and its score returned.  Different
-    // threads may evaluate different builds of a generation at once.
-    int evaluate(int i, int thread) const;
+    // The builds of a generation are evaluated in groups of this many
+    // consecutive ones: on one thread the whole generation, up to this
+    // many builds (no more than the search takes between two looks at a
+    // stop), whose builds the evaluator then simulates together by where
+    // they resume (lanes that resume alike keep the vectors busy); on more
+    // the evaluator's group of vector lanes, so that the threads share the
+    // generation.
+    static constexpr int ONE_THREAD_GROUP_MAX = 1024;
+    int group_size() const { return m_group_size; }
+    // Group g of the generation to evaluate (the one offered to, or the
+    // first one): builds g * group_size() on, as many as there are, once
+    // they are there, on thread `thread` (0 .. threads - 1); their results
+    // are kept here, and their scores written to scores[i] for build i.
+    // Different threads may evaluate different groups at once.
+    void evaluate_group(int g, int thread, int* scores) const;
     // The results of build i of the generation just evaluated.
     void results_of(int i, CGAunit& unit) const;
     // Build i of the generation just evaluated is the best so far, which
@@ -112,8 +122,11 @@ private:
         uint8_t* record(int i) { return m_records[std::size_t(i) * m_lines].byte; }
         const uint8_t* record(int i) const { return m_records[std::size_t(i) * m_lines].byte; }
     };
+    // A thread's builds and jobs, one per build of a group.
     struct alignas(64) Scratch {
-        CGAunit unit;
+        std::vector<CGAunit> unit;
+        std::vector<ResumeJob> job;
+        std::vector<int> index;
     };
 
     // What evaluating reads: changed only between generations, and on
@@ -140,7 +153,19 @@ private:
     static constexpr int RING = 8;
     Generation m_generation[RING];
     int m_turn = 0;  // of the generation to evaluate
-    mutable std::vector<Scratch> m_scratch;  // each thread's build
+    int m_group_size = 1;
+    // Once a thread has evaluated a group it flushes the lines of the
+    // records it read (the group's and their parents') from the caches:
+    // the breeding writes those lines again some generations later, and a
+    // line another processor still holds is written only once that
+    // processor has let it go, at a cost that depends on the pair of
+    // processors (measured: the breeding on four threads took 0.61 s of
+    // processor time with the lines left alone, 0.51 s with them flushed,
+    // 0.33 s on one thread).  Only where the breeding is what the other
+    // threads wait for: on two threads the worker is, and the flushes
+    // would slow it down.
+    bool m_flush_records = false;
+    mutable std::vector<Scratch> m_scratch;  // each thread's builds
     alignas(64) TracePool m_pool;
     // The genome offered last, packed; zero after its levels, which
     // genome_hash reads too.
@@ -152,5 +177,6 @@ private:
 
     void pack(const CGAunit& unit, uint8_t* genom) const;
     void prefetch_record(int i) const;
-    int resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
+    ResumeJob resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
+    void flush_records(int begin, int end) const;
 };

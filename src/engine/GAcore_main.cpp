@@ -10,18 +10,13 @@
 
 namespace {
 
-// Offspring are handed to the workers in groups of this many: often
-// enough that they never wait long, rarely enough that the line the count
-// is on does not go back and forth between them and the breeding.
-constexpr int PUBLISH_EVERY = 8;
-
 int percent_of(int generation, int generations)
 {
     return static_cast<int>(int64_t(generation) * 100 / generations);
 }
 
-// The offspring a batch of tasks evaluates: task i is build i.  On a line
-// of its own, which the search's thread does not change.
+// The offspring a batch of tasks evaluates: task g is the lineage's group
+// g.  On a line of its own, which the search's thread does not change.
 struct alignas(64) OffspringBatch {
     const Lineage* lineage;
     int* scores;
@@ -30,7 +25,15 @@ struct alignas(64) OffspringBatch {
 void evaluate_offspring(void* context, int index, int thread)
 {
     const OffspringBatch& batch = *static_cast<const OffspringBatch*>(context);
-    batch.scores[index] = batch.lineage->evaluate(index, thread);
+    batch.lineage->evaluate_group(index, thread, batch.scores);
+}
+
+static_assert(Lineage::ONE_THREAD_GROUP_MAX <= STOP_CHECK_INTERVAL, "a stop is looked at between groups");
+
+// The groups of a generation with `count` offspring bred so far.
+int groups_of(int count, int group)
+{
+    return (count + group - 1) / group;
 }
 
 } // namespace
@@ -114,12 +117,14 @@ int CGAcore::draw_rank()
 // known.  A stop is looked at once per STOP_CHECK_INTERVAL offspring taken.
 bool CGAcore::evaluate_generation(int total)
 {
+    const int group = m_lineage.group_size();
+    const int groups = groups_of(total, group);
     for (int taken = STOP_CHECK_INTERVAL - 1; taken < total; taken += STOP_CHECK_INTERVAL) {
-        m_workers.take_until(total, taken);
+        m_workers.take_until(groups, groups_of(taken, group));
         if (stop_requested())
             return false;
     }
-    m_workers.finish(total);
+    m_workers.finish(groups);
     return true;
 }
 
@@ -177,8 +182,8 @@ bool CGAcore::breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_o
         if (make_and_offer()) {
             added++;
             breeding.failed = 0;
-            if (breeding.count % PUBLISH_EVERY == 0)
-                m_workers.publish(breeding.count);
+            if (breeding.count % m_lineage.group_size() == 0)
+                m_workers.publish(breeding.count / m_lineage.group_size());
         } else if (++breeding.failed >= breeding.stall_limit) {
             request_stop(StopReason::stalled);
             return false;

@@ -4,13 +4,16 @@
 #include "engine/GAcore.h"
 #include "platform/Cpus.h"
 
-// ga_threads, or when it is 0 the processors the run may use; an island
-// runs on one.
+int search_threads(const CGAparam& param)
+{
+    const int processors = available_cpus();
+    return param.m_ga_threads > 0 && param.m_ga_threads < processors ? param.m_ga_threads : processors;
+}
+
+// An island runs on one thread.
 int CGAcore::thread_count() const
 {
-    if (m_island)
-        return 1;
-    return m_param->m_ga_threads > 0 ? m_param->m_ga_threads : available_cpus();
+    return m_island ? 1 : search_threads(*m_param);
 }
 
 SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <climits>
 
+#include "platform/Cpus.h"
+
 namespace {
 
 // How long a thread spins before it blocks: longer than the search's own
@@ -13,8 +15,9 @@ constexpr std::chrono::microseconds SPIN_TIME(50);
 constexpr int SPINS_PER_CLOCK = 64;
 // Published tasks no thread has taken beyond which a blocked worker is
 // woken (all of them at twice as many): more than the workers awake leave
-// for a moment.
-constexpr int PILE_UP = 16;
+// for a moment.  A task of the search is a group of offspring, several
+// microseconds of work, so one left over is enough.
+constexpr int PILE_UP = 1;
 
 inline void cpu_relax()
 {
@@ -35,6 +38,7 @@ Workers::~Workers()
 void Workers::start(int threads)
 {
     stop();
+    m_spin = threads <= available_cpus();
     m_quit.value.store(0);
     for (int t = 1; t < threads; t++)
         m_workers.emplace_back(&Workers::work, this, t);
@@ -70,11 +74,22 @@ void Workers::begin(Task task, void* context)
     m_batch.value.fetch_add(1);
 }
 
+// The count is a release store: the tasks' data is written before it,
+// and the search's thread does not wait for its earlier stores to reach
+// the other processors (a full fence here waited microseconds for the
+// lines of the records just written, which other processors held, at
+// every publication: most of the breeding's time on four threads).  Only
+// when some worker sleeps does a full fence order the count before the
+// look at the tasks left (see wait_for).
 void Workers::publish(int ready)
 {
     if (m_workers.empty() || m_ready.value.load(std::memory_order_relaxed) >= ready)
         return;
-    m_ready.value.store(ready);
+    m_ready.value.store(ready, std::memory_order_release);
+    if (m_waiting_task.count.value.load(std::memory_order_relaxed) == 0 &&
+        m_waiting_batch.count.value.load(std::memory_order_relaxed) == 0)
+        return;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     const int untaken = ready - m_next.value.load();
     if (untaken > PILE_UP) {
         Sleepers& sleepers = m_waiting_task.count.value.load() > 0 ? m_waiting_task : m_waiting_batch;
@@ -188,14 +203,18 @@ void Workers::take_tasks(int thread)
 // sleepers before it looks at the condition once more, and whoever changes
 // a condition looks at the sleepers after the change, all of it in the
 // single order of sequentially consistent operations, so no wake-up that
-// is needed is lost.
+// is needed is lost.  The one exception is publish, which looks at the
+// sleepers without a fence while none sleeps: a worker just falling asleep
+// may then sleep through those tasks, which the search's thread takes
+// itself; the next publication wakes it, and the end of a batch wakes
+// every worker waiting for a task.
 template <class Condition>
 void Workers::wait_for(Sleepers& sleepers, Condition condition)
 {
     const auto until = std::chrono::steady_clock::now() + SPIN_TIME;
     for (int spin = 1; !condition(); spin++) {
         cpu_relax();
-        if (spin % SPINS_PER_CLOCK == 0 && std::chrono::steady_clock::now() > until) {
+        if (!m_spin || (spin % SPINS_PER_CLOCK == 0 && std::chrono::steady_clock::now() > until)) {
             std::unique_lock<std::mutex> lock(m_mutex);
             sleepers.count.value.fetch_add(1);
             while (!condition())

@@ -8,6 +8,8 @@
 // blocks; a blocked worker is woken only when tasks pile up that the
 // workers awake do not take, so that a machine with fewer free processors
 // than threads is kept busy neither by the waiting nor by the waking.
+// Threads that outnumber the processors the process may use never spin:
+// a spinning thread would hold a processor the thread it waits for needs.
 #pragma once
 
 #include <atomic>
@@ -29,6 +31,8 @@ public:
 
     // `threads` threads in all: the search's own and threads - 1 workers.
     void start(int threads);
+    // Whether waiting threads spin before they block.
+    bool spins() const { return m_spin; }
     void stop();
     int threads() const { return int(m_workers.size()) + 1; }
 
@@ -62,6 +66,7 @@ private:
     Task m_task = nullptr;
     void* m_context = nullptr;
     bool m_open = false;  // a batch has begun and is not finished yet
+    bool m_spin = true;   // the threads fit the processors
     Counter m_batch;      // number of the last batch begun
     Counter m_closed;     // number of the last batch closed
     Counter m_inside;     // workers taking part in the batch

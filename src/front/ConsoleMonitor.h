@@ -34,10 +34,19 @@ private:
     Clock::time_point m_shown;
     bool m_status_shown = false;
 
-    void show_status(const GenerationReport& report);
+    // Writes a text to standard output at once (nothing when it is empty).
+    void show(const std::string& text);
+    // The status line drawn anew, or nothing when it is not yet time.
+    std::string status_line(const GenerationReport& report);
+    // Whether to draw the status line now: at most five times a second,
+    // unless asked to anyway.
     bool status_due(bool now_anyway);
-    void print_status(const std::string& text);
+    // `text` as the status line.
+    std::string status(const std::string& text);
     double elapsed_seconds() const;
+    // The time left when `done` of `planned` took `elapsed` seconds, never
+    // beyond the time limit.
     double remaining(double elapsed, double done, double planned) const;
-    void clear_status();
+    // What erases the status line, when one is shown.
+    std::string cleared_status();
 };

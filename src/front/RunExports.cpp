@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileName.h"
 #include "platform/FileWrite.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
@@ -18,10 +19,33 @@ bool is_input(const char* path, const std::vector<FileIdentity>& inputs)
     return identity_of_path(path, identity) && std::find(inputs.begin(), inputs.end(), identity) != inputs.end();
 }
 
+// Prints why the system gives no file the name; false then.
+bool check_name(const char* path, const std::string& name)
+{
+    const NameCheck check = check_file_name(path);
+    const std::string part = display_name(check.part.c_str());
+    switch (check.problem) {
+    case NameProblem::device_name:
+        console_error("error : %s は装置の名前でファイルには使えません : %s\n", part.c_str(), name.c_str());
+        return false;
+    case NameProblem::reserved_character:
+        console_error("error : ファイル名に使えない文字(%s)があります : %s\n", part.c_str(), name.c_str());
+        return false;
+    case NameProblem::no_characters:
+        console_error("error : ファイル名が UTF-8 でも Shift_JIS でもありません : %s\n", name.c_str());
+        return false;
+    case NameProblem::none:
+        break;
+    }
+    return true;
+}
+
 // Prints why the path cannot be written; false then.
 bool check_export_path(const char* path, const std::vector<FileIdentity>& inputs)
 {
     const std::string name = display_name(path);
+    if (!check_name(path, name))
+        return false;
     if (is_input(path, inputs)) {
         console_error("error : 読み込んだファイルには書き出しません : %s\n", name.c_str());
         return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/Browser.h"
 #include "platform/StopSignals.h"
 #include "text/Console.h"
 #include "web/PageServer.h"
@@ -21,7 +22,7 @@ int parse_port(const char* text)
 // The server runs on threads of its own; this one waits for the signal
 // that ends it (the search of a page stops by its own request, never by
 // this flag).
-int serve_pages(int port)
+int serve_pages(int port, bool open_page)
 {
     PageServer server;
     if (!server.open(port)) {
@@ -32,9 +33,12 @@ int serve_pages(int port)
     }
     catch_stop_signals();
     server.start();
-    console_printf("http://127.0.0.1:%d/\n", server.port());
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    console_printf("%s\n", address.c_str());
     console_printf("ブラウザで上のアドレスを開いてください。Ctrl-C で終了します。\n");
     console_flush();
+    if (open_page && !open_in_browser(address.c_str()))
+        console_error("warning : ブラウザを開けませんでした。上のアドレスをブラウザで開いてください\n");
     while (caught_signal() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     server.close();

@@ -17,12 +17,14 @@
 #include "front/RunExports.h"
 #include "front/ServeCommand.h"
 #include "imex/GAimex.h"
+#include "platform/ConsoleWindow.h"
 #include "platform/FileOpen.h"
-#include "report/PlanNotes.h"
 #include "platform/Precision.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
+#include "platform/SystemHelp.h"
 #include "platform/Terminal.h"
+#include "report/PlanNotes.h"
 #include "run/PlanAdvice.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
@@ -50,7 +52,7 @@ const char USAGE_HEAD[] =
     "\n"
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
     "       varnel --help | --version | --list [output_encoding ENC]\n"
-    "       varnel --serve [PORT]\n"
+    "       varnel --serve [PORT] [--open]\n"
     "       varnel --compare [--format-a F] [--format-b F] A B\n"
     "                        [-c FILE | KEY VALUE] ...\n"
     "\n"
@@ -58,7 +60,8 @@ const char USAGE_HEAD[] =
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
     "  KEY VALUE    apply one setting, like a line \"KEY VALUE\" of a settings file\n"
     "Without -c, the settings file VarnelC.cfg of the current directory is read\n"
-    "first. Settings files and logs may be Shift_JIS, UTF-8 or UTF-16.\n"
+    "first. Settings files and logs may be Shift_JIS, UTF-8 or UTF-16; a file\n"
+    "name in a settings file may be written in double quotes, with blanks.\n"
     "\n"
     "  --list                 the characters, styles, skill lines and stats with\n"
     "                         the numbers and names the settings take\n"
@@ -66,7 +69,7 @@ const char USAGE_HEAD[] =
     "                         default: utf8 on a UTF-8 terminal, else sjis\n"
     "  --serve [PORT]         plan in the browser: serve the planner's page on\n"
     "                         http://127.0.0.1:PORT/ (default 8765, 0 = a free\n"
-    "                         port) until Ctrl-C\n"
+    "                         port) until Ctrl-C; with --open the browser opens it\n"
     "  --compare A B          print two plans side by side: the build logs A and\n"
     "                         B (any format, found from the content; --format-a\n"
     "                         and --format-b name one), each evaluated as\n"
@@ -94,21 +97,7 @@ const char USAGE_EVALUATE_ONLY[] =
     "  opt_evaluate_only 1    report the imported plan as it is, without a search\n";
 const char USAGE_TAIL[] =
     "  export_html FILE       also write the report page: charts and tables (UTF-8)\n"
-    "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n"
-    "\n"
-    "Ctrl-C (or SIGTERM, SIGHUP) stops the search and prints the best plan\n"
-    "found so far.\n"
-    "\n"
-    "Exit status:\n"
-    "  0        the plan was reported (also after ga_time_limit)\n"
-    "  1        an export or the standard output could not be written\n"
-    "  2        the settings were refused\n"
-    "  128+N    stopped by signal N (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP)\n"
-    "  255      a settings file could not be read (or is over 1 MiB)\n"
-    "With --serve: 128+N when stopped by signal N, 1 when the port cannot be\n"
-    "had, 2 for a bad port.\n"
-    "\n"
-    "Every key is described in README.md.\n";
+    "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n";
 
 // One entry of the usage: the key in its column, then its meaning in the
 // next, wrapped within 79 columns.
@@ -209,30 +198,47 @@ bool print_information(int argc, char** argv)
     else if (what == "--list")
         print_game_list(CTWparam());
     else
-        console_printf("%s", usage().c_str());
+        console_printf("%s\n%s", usage().c_str(), system_help());
     return true;
 }
 
-// --serve [PORT], and nothing else.
+// --serve, with what may follow it.
 bool is_serve_command(int argc, char** argv)
 {
     return argc >= 2 && std::strcmp(argv[1], "--serve") == 0;
+}
+
+// What follows --serve: a port and --open, each at most once, in any order.
+bool parse_serve_arguments(int argc, char** argv, int& port, bool& open_page)
+{
+    bool port_given = false;
+    for (int j = 2; j < argc; j++) {
+        if (std::strcmp(argv[j], "--open") == 0 && !open_page) {
+            open_page = true;
+        } else if (!port_given && (port = parse_port(argv[j])) >= 0) {
+            port_given = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 int serve(int argc, char** argv)
 {
     console_hold();
     release_console(RunOutputs{});
-    const int port = argc == 2 ? DEFAULT_PORT : argc == 3 ? parse_port(argv[2]) : -1;
-    if (port < 0) {
-        console_error("error : --serve のあとにはポート番号(0から65535、0 は空いているポート)だけを書いてください\n"
-                      "usage: varnel --serve [PORT]\n");
+    int port = DEFAULT_PORT;
+    bool open_page = false;
+    if (!parse_serve_arguments(argc, argv, port, open_page)) {
+        console_error("error : --serve のあとにはポート番号(0から65535、0 は空いているポート)と --open だけを書いてください\n"
+                      "usage: varnel --serve [PORT] [--open]\n");
         console_flush();
         return EXIT_REFUSED;
     }
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
-    return serve_pages(port);
+    return serve_pages(port, open_page);
 }
 
 bool is_config_switch(const char* arg)
@@ -259,7 +265,7 @@ void apply_argument_pair(RunSettings& run, const char* key, const char* value, i
     if (!is_file_key(key)) {
         const InputConversion conversion = utf8_input_to_sjis(text);
         if (!conversion.replaced_lines.empty())
-            console_printf("warning : Shift_JISにない文字を?に置き換えます : %d番目の引数\n", position);
+            console_error("warning : Shift_JISにない文字を?に置き換えます : %d番目の引数\n", position);
     }
     set_param(run, key, text.c_str());
 }
@@ -444,18 +450,9 @@ int compare(int argc, char** argv, bool output_closed)
     return exit_status(end, output_closed);
 }
 
-} // namespace
-
-int varnel_main(int argc, char** argv)
+// One run: the settings read, then searched, reported and exported.
+int plan_from_settings(int argc, char** argv, const StandardStreams& streams)
 {
-    use_extended_precision();
-    const StandardStreams streams = prepare_standard_streams();
-    if (print_information(argc, argv))
-        return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
-    if (is_serve_command(argc, argv))
-        return serve(argc, argv);
-    if (is_compare_command(argc, argv))
-        return compare(argc, argv, streams.output_closed);
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
@@ -474,4 +471,38 @@ int varnel_main(int argc, char** argv)
     advise_settings(settings);
     print_diagnostics(settings.diagnostics);
     return exit_status(run(settings), streams.output_closed);
+}
+
+int run_command(int argc, char** argv, const StandardStreams& streams)
+{
+    if (print_information(argc, argv))
+        return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
+    if (is_serve_command(argc, argv))
+        return serve(argc, argv);
+    if (is_compare_command(argc, argv))
+        return compare(argc, argv, streams.output_closed);
+    return plan_from_settings(argc, argv, streams);
+}
+
+// Started from Explorer, the program has a console window of its own that
+// would close with its last line: the report, a warning or a refusal would
+// be gone unread.
+void keep_window_until_enter()
+{
+    if (!console_window_closes_at_exit())
+        return;
+    console_error("\nEnter キーを押すとこのウィンドウを閉じます\n");
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+    }
+}
+
+} // namespace
+
+int varnel_main(int argc, char** argv)
+{
+    use_extended_precision();
+    const StandardStreams streams = prepare_standard_streams();
+    const int status = run_command(argc, argv, streams);
+    keep_window_until_enter();
+    return status;
 }

@@ -14,20 +14,19 @@ std::unique_ptr<GAimex> make_format()
 // simulators read them.
 const char LOG_CONTENT_TYPE[] = "text/plain; charset=Shift_JIS";
 
-LogFormat row(const std::string& name, const std::string& title, const std::string& download,
+LogFormat row(const std::string& name, const std::string& title, const std::string& download, const std::string& kind,
               std::unique_ptr<GAimex> (*make)())
 {
-    return LogFormat{name,     title, "import_" + name, "export_" + name, download, "varnel-" + download + ".txt",
-                     LOG_CONTENT_TYPE, make};
+    return LogFormat{name, title, "import_" + name, "export_" + name, download, kind + ".txt", LOG_CONTENT_TYPE, make};
 }
 
 std::vector<LogFormat> all_log_formats()
 {
     return {
-        row("varnel", "Varnel", "report", make_format<GAimex_varnel>),
-        row("oresim", "oresim", "oresim", make_format<GAimex_oresim>),
-        row("saibunpai", "saibunpai", "saibunpai", make_format<GAimex_saibunpai>),
-        row("talessimu", "talessimu", "talessimu", make_format<GAimex_talessimu>),
+        row("varnel", "Varnel", "report", "レポート", make_format<GAimex_varnel>),
+        row("oresim", "oresim", "oresim", "oresim", make_format<GAimex_oresim>),
+        row("saibunpai", "saibunpai", "saibunpai", "saibunpai", make_format<GAimex_saibunpai>),
+        row("talessimu", "talessimu", "talessimu", "talessimu", make_format<GAimex_talessimu>),
     };
 }
 

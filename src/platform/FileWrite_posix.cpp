@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/FdWrite.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ std::string resolved(const char* path)
 {
     char real[PATH_MAX];
     return realpath(path, real) ? std::string(real) : std::string(path);
-}
-
-bool write_all(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 bool write_in_place(const char* path, const std::string& bytes)

@@ -31,6 +31,12 @@ std::wstring wide_name(const char* name)
     return wide;
 }
 
+bool spells_characters(const char* name)
+{
+    std::wstring wide;
+    return widen(CP_UTF8, MB_ERR_INVALID_CHARS, name, wide) || widen(932, MB_ERR_INVALID_CHARS, name, wide);
+}
+
 std::string utf8_of_wide(const wchar_t* text, size_t length)
 {
     if (length == 0)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/ConsoleWrite.h"
 #include "platform/Terminal.h"
 #include "text/Formatted.h"
 
@@ -14,6 +15,11 @@ struct ConsoleState {
     bool failed = false;
     OutputEncoding output = OutputEncoding::sjis;
     OutputEncoding error = OutputEncoding::sjis;
+    // Whether standard output and standard error are terminals, which get
+    // every text whole and at once; files and pipes get it through the C
+    // runtime's buffer.
+    bool terminal_output = false;
+    bool terminal_error = false;
     std::string pending;
     std::string pending_error;
 };
@@ -24,19 +30,23 @@ ConsoleState& state()
     return console;
 }
 
-void write(std::FILE* stream, const std::string& bytes)
+bool write_stream(std::FILE* stream, const std::string& bytes, OutputEncoding encoding)
 {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() && stream == stdout)
-        state().failed = true;
+    const bool to_output = stream == stdout;
+    if (to_output ? state().terminal_output : state().terminal_error)
+        return write_console_text(to_output ? 1 : 2, bytes,
+                                  encoding == OutputEncoding::utf8 ? ConsoleBytes::utf8 : ConsoleBytes::sjis);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
 
 void print(std::FILE* stream, const std::string& text)
 {
+    if (text.empty())
+        return;
     const OutputEncoding encoding = stream == stdout ? state().output : state().error;
-    if (encoding == OutputEncoding::utf8)
-        write(stream, sjis_to_utf8(text));
-    else
-        write(stream, text);
+    const bool written = write_stream(stream, encoding == OutputEncoding::utf8 ? sjis_to_utf8(text) : text, encoding);
+    if (!written && stream == stdout)
+        state().failed = true;
 }
 
 void emit(std::FILE* stream, std::string& pending, const std::string& text)
@@ -99,8 +109,15 @@ void console_release(OutputEncoding output, OutputEncoding error)
     ConsoleState& console = state();
     console.output = output;
     console.error = error;
+    console_flush();
+    std::fflush(stderr);
+    console.terminal_output = is_terminal(1);
+    console.terminal_error = is_terminal(2);
     console.held = false;
+    // The banner before what is said on standard error, also where both
+    // streams go into one file.
     print(stdout, console.pending);
+    console_flush();
     print(stderr, console.pending_error);
     console.pending.clear();
     console.pending_error.clear();

@@ -3,6 +3,9 @@
 // player asked for.  Standard output carries the banner, the progress and
 // the report; standard error carries what the program says about a run
 // beyond them (why a file could not be written, how a search was stopped).
+// On a terminal each text printed is written whole, at once (on Windows as
+// the console's own UTF-16, platform/ConsoleWrite.h); into a file or a pipe
+// the bytes go through the C runtime's buffer until console_flush.
 #pragma once
 
 #include <string>

@@ -150,6 +150,13 @@ bool has_utf16_mark(const std::string& text)
     return text.compare(0, 2, "\xFF\xFE") == 0 || text.compare(0, 2, "\xFE\xFF") == 0;
 }
 
+std::string input_as_utf8(const std::string& text)
+{
+    if (has_utf16_mark(text))
+        return utf16_to_utf8(text, text[0] == '\xFF', false);
+    return text.compare(0, 3, UTF8_BOM) == 0 ? text.substr(3) : text;
+}
+
 InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end)
 {
     if (has_utf16_mark(text)) {
@@ -250,13 +257,14 @@ std::string display_name(const char* path)
     return printable(name);
 }
 
-void warn_replaced_characters(const InputConversion& conversion, const char* source)
+void warn_replaced_characters(const InputConversion& conversion, const char* source,
+                              const std::vector<int>& unaffected)
 {
     int warned = 0;
     for (int line : conversion.replaced_lines) {
-        if (line == warned)
+        if (line == warned || std::find(unaffected.begin(), unaffected.end(), line) != unaffected.end())
             continue;
-        console_printf("warning : Shift_JISにない文字を?に置き換えます : %s (%d行目)\n", display_name(source).c_str(),
+        console_error("warning : Shift_JISにない文字を?に置き換えます : %s (%d行目)\n", display_name(source).c_str(),
                        line);
         warned = line;
     }

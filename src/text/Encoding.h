@@ -34,6 +34,11 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end = false);
 // Whether the text begins with a UTF-16 byte-order mark.
 bool has_utf16_mark(const std::string& text);
 
+// The text as it was written, in UTF-8, for what must keep every character
+// (file names): UTF-16 with its byte-order mark converted, a UTF-8
+// byte-order mark dropped, any other text as it is.
+std::string input_as_utf8(const std::string& text);
+
 // The length of the Shift_JIS character starting at text[at]: 2 after a
 // lead byte unless the text ends there, else 1.
 size_t sjis_length(const std::string& text, size_t at);
@@ -51,7 +56,9 @@ std::string printable(const std::string& text);
 // printed back in UTF-8 when the output is UTF-8), and printable.
 std::string display_name(const char* path);
 
-// Prints the warning lines for the characters a conversion replaced, one
-// per line of the text however many it holds; source names the file the
-// text came from.
-void warn_replaced_characters(const InputConversion& conversion, const char* source);
+// Prints the warning lines (on standard error) for the characters a
+// conversion replaced, one per line of the text however many it holds,
+// but for the lines in `unaffected`; source names the file the text came
+// from.
+void warn_replaced_characters(const InputConversion& conversion, const char* source,
+                              const std::vector<int>& unaffected = {});

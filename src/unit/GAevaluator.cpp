@@ -12,6 +12,7 @@
 
 #include "unit/GAevaluator_arith.h"
 #include "unit/GAevaluator_cost.h"
+#include "unit/GAevaluator_lanes.h"
 #include "unit/GAevaluator_risk.h"
 
 using varnel_unit::CAPPED_VALUE;
@@ -420,10 +421,9 @@ const LevelState* slow_level(const SimulationTables& tables, const uint8_t* pack
 // chosen stat while the points last.
 template <class Keep>
 void simulate_levels(const ValidParam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
-                     Keep& keep)
+                     Keep& keep, int last)
 {
     const int first = p.m_genom_first;
-    const int last = p.m_genom_last;
     const LevelState* end = fast_levels(tables, packed, first, last, walk, keep);
     while (!end && walk.level <= last) {
         end = slow_level(tables, packed, first, walk, keep);
@@ -432,6 +432,40 @@ void simulate_levels(const ValidParam& p, const SimulationTables& tables, const 
     }
     if (end)
         walk.state = Running(*end);
+}
+
+template <class Keep>
+void simulate_levels(const ValidParam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
+                     Keep& keep)
+{
+    simulate_levels(p, tables, packed, walk, keep, p.m_genom_last);
+}
+
+// A group's lanes walk together from the earliest checkpoint any of them
+// resumes from; a plan that resumes well before the others would keep the
+// whole vector busy for levels only it needs.  Such plans are taken to a
+// later checkpoint by the scalar loop first, where that costs less: a
+// level of the vector costs about as much as this many scalar levels
+// (measured on every vector set alike: about 40 ns against 5).
+constexpr int VECTOR_LEVEL_COST = 8;
+
+// The checkpoint the group's vector starts from: the one that costs the
+// least, scalar levels before it and vector levels from it on.
+int group_start(const varnel_unit::LanePlan* plans, int count, int checkpoints)
+{
+    int best = checkpoints;
+    long best_cost = -1;
+    for (int i = 0; i < count; i++) {
+        const int start = plans[i].checkpoint;
+        long cost = long(VECTOR_LEVEL_COST) * (checkpoints - start);
+        for (int j = 0; j < count; j++)
+            cost += std::max(0, start - plans[j].checkpoint);
+        if (best_cost < 0 || cost < best_cost || (cost == best_cost && start < best)) {
+            best_cost = cost;
+            best = start;
+        }
+    }
+    return best;
 }
 
 void start_state(const ValidParam& p, LevelState& st)
@@ -491,10 +525,55 @@ SimulationTables* simulation_tables(const ValidParam& p)
     return t;
 }
 
+varnel_unit::LaneTables* lane_tables(const ValidParam& p)
+{
+    auto* t = new varnel_unit::LaneTables{};
+    for (int x = 0; x < XIEN_NUM; x++) {
+        t->main[x] = g_tw_lvup_auto[x].stat_main;
+        t->sub[x] = g_tw_lvup_auto[x].stat_sub;
+        t->auto_hp[x] = p.m_lvup_auto_x2[0][x];
+        t->auto_mp[x] = p.m_lvup_auto_x2[1][x];
+    }
+    for (int s = 0; s < STAT_NUM; s++) {
+        t->raise_hp[s] = p.m_lvup_manual_x2[0][s];
+        t->raise_mp[s] = p.m_lvup_manual_x2[1][s];
+        t->extra[s] = p.m_stat_cost[s];
+    }
+    std::copy(std::begin(p.m_lvup_point), std::end(p.m_lvup_point), t->point);
+    t->rate = p.m_opt_random_rate;
+    return t;
+}
+
+struct LaneLoopOf {
+    varnel_unit::LaneLoop loop;
+    int lanes;
+};
+
+// No lane loop for one plan at a time.
+LaneLoopOf lane_loop(VectorSet vectors)
+{
+    switch (vectors) {
+    case VectorSet::avx512:
+        return {varnel_unit::simulate_lanes_avx512, varnel_unit::AVX512_LANES};
+    case VectorSet::avx2:
+        return {varnel_unit::simulate_lanes_avx2, varnel_unit::AVX2_LANES};
+    case VectorSet::sse2:
+        return {varnel_unit::simulate_lanes_sse2, varnel_unit::SSE2_LANES};
+    case VectorSet::scalar:
+        break;
+    }
+    return {nullptr, 1};
+}
+
 } // namespace
 
-CGAevaluator::CGAevaluator(const ValidParam& settings)
-    : m_param(settings), m_tables(simulation_tables(settings)),
+static_assert(varnel_unit::LANE_LEVELS == LEVEL_NUM && varnel_unit::LANE_XIENS >= XIEN_NUM &&
+                  varnel_unit::LANE_STATS > STAT_NUM && CHECKPOINT_LEVELS == 4,
+              "the lane loop's tables hold every level, line and stat");
+
+CGAevaluator::CGAevaluator(const ValidParam& settings, VectorSet vectors)
+    : m_param(settings), m_tables(simulation_tables(settings)), m_lane_tables(lane_tables(settings)),
+      m_vectors(vector_set_runs(vectors) ? vectors : VectorSet::scalar), m_group_size(lane_loop(m_vectors).lanes),
       m_risks(varnel_unit::ScoreRisks::asked_for(settings) ? new varnel_unit::ScoreRisks(settings) : nullptr)
 {
 }
@@ -616,6 +695,76 @@ int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelS
     walk.state.store(into[rows - 1]);
     finish(*this, unit, packed, walk.state);
     return unit.m_score;
+}
+
+// Builds resumed past their last level simulate nothing and are finished
+// one by one, as every build is without a lane loop; the others are
+// simulated a group at a time, in the order of the checkpoints they resume
+// from, so that a group's lanes resume alike.
+void CGAevaluator::eval_resume_group(const ResumeJob* jobs, int count) const
+{
+    if (m_vectors == VectorSet::scalar) {
+        for (int j = 0; j < count; j++)
+            eval_resume(*jobs[j].unit, jobs[j].packed, jobs[j].from, jobs[j].restart, jobs[j].into);
+        return;
+    }
+    const ValidParam& p = m_param;
+    const int first = p.m_genom_first;
+    const int rows = search_trace_rows();
+    std::vector<int> resuming(size_t(rows) + 1, 0);  // jobs by checkpoint, counted, then their first place
+    for (int j = 0; j < count; j++) {
+        const ResumeJob& job = jobs[j];
+        if (job.restart > p.m_genom_last) {
+            eval_resume(*job.unit, job.packed, job.from, job.restart, job.into);
+            continue;
+        }
+        const int checkpoint = (job.restart - first) / CHECKPOINT_LEVELS;
+        if (checkpoint == 0)
+            start_state(p, job.into[0]);
+        else if (job.into != job.from)
+            std::copy(job.from, job.from + checkpoint + 1, job.into);
+        resuming[size_t(checkpoint) + 1]++;
+    }
+    for (int k = 1; k <= rows; k++)
+        resuming[size_t(k)] += resuming[size_t(k) - 1];
+    std::vector<varnel_unit::LanePlan> plans(static_cast<size_t>(resuming[size_t(rows)]));
+    std::vector<const ResumeJob*> simulated(plans.size());
+    for (int j = 0; j < count; j++) {
+        const ResumeJob& job = jobs[j];
+        if (job.restart > p.m_genom_last)
+            continue;
+        const int checkpoint = (job.restart - first) / CHECKPOINT_LEVELS;
+        const size_t at = size_t(resuming[size_t(checkpoint)]++);
+        plans[at] = varnel_unit::LanePlan{job.packed, job.into, checkpoint};
+        simulated[at] = &job;
+    }
+    const int lanes = lane_loop(m_vectors).lanes;
+    for (size_t at = 0; at < plans.size(); at += size_t(lanes)) {
+        const int group = int(std::min(plans.size() - at, size_t(lanes)));
+        simulate_group(&plans[at], group);
+        for (int k = 0; k < group; k++)
+            finish(*this, *simulated[at + size_t(k)]->unit, simulated[at + size_t(k)]->packed,
+                   Running(simulated[at + size_t(k)]->into[rows - 1]));
+    }
+}
+
+// The plans whose checkpoint is before the group's start are taken there
+// by the scalar loop, then the group walks on in the vector loop.
+void CGAevaluator::simulate_group(varnel_unit::LanePlan* plans, int count) const
+{
+    const ValidParam& p = m_param;
+    const int first = p.m_genom_first;
+    const int rows = search_trace_rows();
+    const int start = group_start(plans, count, rows - 1);
+    for (int k = 0; k < count; k++) {
+        if (plans[k].checkpoint >= start)
+            continue;
+        Walk walk(p, *m_tables, plans[k].rows[plans[k].checkpoint], first + plans[k].checkpoint * CHECKPOINT_LEVELS);
+        KeepCheckpoints keep{plans[k].rows + plans[k].checkpoint, CHECKPOINT_LEVELS};
+        simulate_levels(p, *m_tables, plans[k].packed, walk, keep, first + start * CHECKPOINT_LEVELS - 1);
+        plans[k].checkpoint = start;
+    }
+    lane_loop(m_vectors).loop(*m_lane_tables, plans, count, first, p.m_genom_last, rows);
 }
 
 void CGAevaluator::evaluate_plan(const CGAunit& unit, EvaluatedPlan& plan) const

@@ -10,20 +10,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Cpus.h"
+#include "unit/GAevaluator_state.h"
 #include "unit/GAunit.h"
 
-// Stat lanes of a state: the stats and one lane that stays 0, so that the
-// stats are two 16-byte halves and change as whole rows.
-constexpr int STAT_LANES = 8;
-
-// The simulated state after a level.
-struct alignas(16) LevelState {
-    int stat[STAT_LANES];  // stat-index order, in hundredths, not capped; lane STAT_NUM is always 0
-    int hp;                // twice the expected HP gained so far
-    int mp;
-    int point;             // points left after the level's raises
-    int raises;            // raises of the level's stat bought at this level (traced by eval(unit, trace) only)
-};
 
 // The search's traces keep the state after every this many planned levels:
 // an offspring resumes from the last one before it parts from the build it
@@ -41,8 +31,20 @@ struct EvalTrace {
 namespace varnel_unit {
 struct SwitchMasks;
 struct SimulationTables;
+struct LaneTables;
+struct LanePlan;
 struct ScoreRisks;
 }
+
+// One build of a group that eval_resume_group evaluates, with the
+// arguments eval_resume takes (the packed form).
+struct ResumeJob {
+    CGAunit* unit;
+    const uint8_t* packed;
+    const LevelState* from;
+    int restart;
+    LevelState* into;
+};
 
 // Range of one of HP, MP, SP, Weight in a printed report.
 struct HmswRange {
@@ -94,8 +96,11 @@ struct ScoreTerms {
 
 class CGAevaluator {
 public:
-    // settings: validated, and left unchanged while the evaluator is used.
-    explicit CGAevaluator(const ValidParam& settings);
+    // settings: validated, and left unchanged while the evaluator is used;
+    // vectors: the instruction set of the level loop over groups of builds,
+    // or one build at a time (every way gives the same results; a set the
+    // processor lacks is replaced by one build at a time).
+    explicit CGAevaluator(const ValidParam& settings, VectorSet vectors = chosen_vector_set());
     ~CGAevaluator();
     CGAevaluator(const CGAevaluator&) = delete;
     CGAevaluator& operator=(const CGAevaluator&) = delete;
@@ -124,6 +129,13 @@ public:
     int eval_resume(CGAunit& unit, const uint8_t* packed, const LevelState* from, int restart,
                     LevelState* into) const;
     int search_trace_rows() const;
+    // eval_resume of each job, the builds simulated together in groups of
+    // group_size(), one build per vector lane, those that resume alike
+    // together (one at a time without a vector set).  The jobs' `into` rows are apart from each other and from
+    // every job's `from`.
+    void eval_resume_group(const ResumeJob* jobs, int count) const;
+    int group_size() const { return m_group_size; }
+    VectorSet vector_set() const { return m_vectors; }
     // The build's score when it is evaluated, else the result of
     // simulating it from the first level where its genome differs from the
     // trace's; past the last such level the simulation ends as soon as it
@@ -183,8 +195,12 @@ public:
 private:
     const ValidParam& m_param;
     std::unique_ptr<const varnel_unit::SimulationTables> m_tables;
+    std::unique_ptr<const varnel_unit::LaneTables> m_lane_tables;
+    VectorSet m_vectors;
+    int m_group_size;
     std::unique_ptr<const varnel_unit::ScoreRisks> m_risks;
 
+    void simulate_group(varnel_unit::LanePlan* plans, int count) const;
     int eval_score_point(const CGAunit& unit) const;
     int eval_score_status(const CGAunit& unit) const;
     int stat_term(int s, int value) const;

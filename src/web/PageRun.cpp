@@ -1,7 +1,9 @@
 #include "web/PageRun.h"
 
+#include "report/ComparisonDocument.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
+#include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
 
@@ -21,10 +23,31 @@ std::string& text_of(RunResult& result, const ExportKind& kind)
     return result.logs[kind.log->name];
 }
 
+// The stats whose final value falls short of its target, by how much.
+json missed_targets(const json& document)
+{
+    json missed = json::array();
+    const json& stats = document["final"]["stats"];
+    for (size_t s = 0; s < stats.size(); s++) {
+        if (stats[s]["shortfall"].get<double>() > 0)
+            missed.push_back(json{{"name", document["names"]["stats"][s]["name"]}, {"shortfall", stats[s]["shortfall"]}});
+    }
+    return missed;
+}
+
+json switches_of(const json& document)
+{
+    const PlanSwitches counted = count_switches(document);
+    return json{{"skill_line", counted.skill_line}, {"stat", counted.stat}};
+}
+
 json summary_of(const json& document)
 {
     const json& search = document["search"];
     return json{{"score", document["score"]["total"]},
+                {"bands", document["bands"].size()},
+                {"switches", switches_of(document)},
+                {"missed", missed_targets(document)},
                 {"searched", search["searched"]},
                 {"stopped_by", search["stopped_by"]},
                 {"generations_run", search["generations_run"]},
@@ -35,10 +58,9 @@ json summary_of(const json& document)
 
 } // namespace
 
-PageRun::PageRun(int id, const ValidSettings& settings, std::string settings_file)
-    : m_id(id), m_settings(settings)
+PageRun::PageRun(int id, const ValidSettings& settings, RunRequest request)
+    : m_id(id), m_settings(settings), m_request(std::move(request))
 {
-    m_result.settings = std::move(settings_file);
 }
 
 PageRun::~PageRun()
@@ -73,9 +95,20 @@ void PageRun::search()
     m_events.finish("done", m_result.summary.dump());
 }
 
+std::string PageRun::character() const
+{
+    return sjis_to_utf8(m_settings.param.idx2str_chara(m_settings.param.m_chara, false));
+}
+
 json PageRun::state() const
 {
-    json state{{"id", m_id}, {"running", !finished()}};
+    const PageInput& input = m_request.input;
+    json state{{"id", m_id},
+               {"running", !finished()},
+               {"character", character()},
+               {"level", level()},
+               {"lines", input.settings},
+               {"log", input.has_log ? json{{"name", input.log.name}, {"format", input.log.format->name}} : json(nullptr)}};
     if (finished())
         state["summary"] = m_result.summary;
     return state;
@@ -86,14 +119,14 @@ SearchSession::~SearchSession()
     shutdown();
 }
 
-std::shared_ptr<PageRun> SearchSession::start(const ValidSettings& settings, std::string settings_file)
+std::shared_ptr<PageRun> SearchSession::start(const ValidSettings& settings, RunRequest request)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_closed || (m_last && !m_last->finished()))
         return nullptr;
     if (m_last)
         m_last->join();
-    m_last = std::make_shared<PageRun>(m_next_id++, settings, std::move(settings_file));
+    m_last = std::make_shared<PageRun>(m_next_id++, settings, std::move(request));
     m_last->start();
     return m_last;
 }

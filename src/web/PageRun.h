@@ -16,6 +16,7 @@
 
 #include "imex/GAimex.h"
 #include "run/ValidSettings.h"
+#include "web/PageInput.h"
 #include "web/PageMonitor.h"
 #include "web/SearchEvents.h"
 
@@ -26,14 +27,20 @@ struct RunResult {
     // The plan in each log format, by the format's name, Shift_JIS; the
     // native one is the text report.
     std::map<std::string, std::string> logs;
-    std::string settings;   // the settings the run used, UTF-8, as a settings file
     nlohmann::ordered_json summary;  // score and search, as the page's "done" event tells
+};
+
+// What the page sent for a run, kept with it: the page can put a run's
+// settings (and the log it started from) back into its form, and tell
+// whether the form still holds them.
+struct RunRequest {
+    PageInput input;            // the page's lines and the log, as sent
+    std::string settings_file;  // the settings as a settings file that repeats the run
 };
 
 class PageRun {
 public:
-    // settings_file: the settings as a settings file that repeats the run.
-    PageRun(int id, const ValidSettings& settings, std::string settings_file);
+    PageRun(int id, const ValidSettings& settings, RunRequest request);
     ~PageRun();
     PageRun(const PageRun&) = delete;
     PageRun& operator=(const PageRun&) = delete;
@@ -47,14 +54,20 @@ public:
     int id() const { return m_id; }
     bool finished() const { return m_finished.load(std::memory_order_acquire); }
     SearchEvents& events() { return m_events; }
+    const RunRequest& request() const { return m_request; }
+    // The character's name (UTF-8) and the level the plan reaches.
+    std::string character() const;
+    int level() const { return m_settings.param.m_level; }
     // Only once finished.
     const RunResult& result() const { return m_result; }
-    // {"id", "running", "summary" once finished}.
+    // {"id", "running", "character", "level", "lines", "log" (its name and
+    // format, or null), "summary" once finished}.
     nlohmann::ordered_json state() const;
 
 private:
     const int m_id;
     const ValidSettings m_settings;
+    const RunRequest m_request;
     SearchEvents m_events;
     PageMonitor m_monitor{m_events};
     RunResult m_result;
@@ -70,7 +83,7 @@ public:
 
     // Starts a run with the settings unless one is running; the new run,
     // or null when one is running.
-    std::shared_ptr<PageRun> start(const ValidSettings& settings, std::string settings_file);
+    std::shared_ptr<PageRun> start(const ValidSettings& settings, RunRequest request);
     // The run of this id while it is the running or the last one; else null.
     std::shared_ptr<PageRun> find(int id);
     // The running search, if any (its id; 0 when none).

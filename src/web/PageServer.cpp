@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "web/DownloadName.h"
 #include "web/GameTables.h"
 #include "web/WebApp.h"
 
@@ -61,7 +62,7 @@ void respond(const WebResponse& from, httplib::Response& to)
     for (const auto& header : from.headers)
         to.set_header(header.first, header.second);
     if (!from.filename.empty())
-        to.set_header("Content-Disposition", "attachment; filename=\"" + from.filename + "\"");
+        to.set_header("Content-Disposition", attachment_header(from.filename));
     if (from.stream)
         stream_into(to, from.content_type, from.stream);
     else

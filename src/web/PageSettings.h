@@ -41,13 +41,15 @@ public:
     Validation<ValidSettings> validate() const;
 
     // The diagnostics so far: [{"key", "file", "line", "text"}], at most
-    // DIAGNOSTICS_SHOWN of them.
+    // DIAGNOSTICS_SHOWN of them, as the console prints at most as many.
     nlohmann::ordered_json diagnostics() const;
+    // How many there are in all.
+    size_t diagnostics_total() const { return run.diagnostics.size(); }
     // Every key of the key table (but the file keys) with its values now:
     // {"chara": ["0"], "ignored_xien": ["火炎系", …], …}.
     nlohmann::ordered_json values() const;
 
-    static constexpr size_t DIAGNOSTICS_SHOWN = 200;
+    static constexpr size_t DIAGNOSTICS_SHOWN = DIAGNOSTICS_TOLD;
 
     std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
     std::unique_ptr<CGAunit> input = std::make_unique<CGAunit>();

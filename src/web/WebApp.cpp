@@ -15,9 +15,12 @@
 #include "run/PlanComparison.h"
 #include "run/RunStages.h"
 #include "text/Encoding.h"
+#include "web/DownloadName.h"
 #include "web/GameTables.h"
 #include "web/PageAssets.h"
-#include "web/PageSettings.h"
+#include "web/PageInput.h"
+#include "web/RefusalList.h"
+#include "web/SettingsFileLook.h"
 
 using json = nlohmann::ordered_json;
 
@@ -34,7 +37,8 @@ WebResponse answer(int status, const json& body)
 {
     WebResponse response;
     response.status = status;
-    response.body = body.dump();
+    // A name or a line the page sent that is no UTF-8 must not end the answer.
+    response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return response;
 }
 
@@ -86,16 +90,6 @@ WebResponse asset(const PageAsset& found)
     return response;
 }
 
-// What a page sends to read, check or run settings: the lines of a
-// settings file, as a text/plain body or as the "settings" part of a form,
-// and with the form possibly a build log ("log", with "format").
-struct PageInput {
-    std::string settings;
-    std::string settings_name;
-    bool has_log = false;
-    UploadedLog log;
-};
-
 // A log whose format the page leaves to the reader's findings.
 bool is_auto_format(const std::string& name)
 {
@@ -146,6 +140,8 @@ bool read_log_part(const WebRequest& request, PageInput& input, WebResponse& ref
     return true;
 }
 
+// The settings as a text/plain body or as the "settings" part of a form,
+// with the form possibly a build log ("log", with "format").
 bool read_page_input(const WebRequest& request, PageInput& input, WebResponse& refusal)
 {
     if (!request.multipart) {
@@ -161,21 +157,6 @@ bool read_page_input(const WebRequest& request, PageInput& input, WebResponse& r
         input.settings_name = settings->filename;
     }
     return read_log_part(request, input, refusal);
-}
-
-// The settings of a request read in the command line's order: the log
-// first (an import at the top of a settings file), then the lines, which
-// override what the log set.
-std::unique_ptr<PageSettings> read_settings(const PageInput& input)
-{
-    auto settings = std::make_unique<PageSettings>();
-    if (input.has_log)
-        settings->import(input.log);
-    if (!input.settings_name.empty())
-        settings->read(input.settings, input.settings_name.c_str());
-    else
-        settings->read(input.settings);
-    return settings;
 }
 
 // The keys an import sets: the character and style, the target level, the
@@ -233,18 +214,43 @@ WebResponse read_log(const PageInput& input)
                             {"bands", found.bands},
                             {"values", values},
                             {"continuation", continuation_of(settings)},
-                            {"diagnostics", settings.diagnostics()}});
+                            {"diagnostics", settings.diagnostics()},
+                            {"diagnostics_total", settings.diagnostics_total()}});
+}
+
+// A file that is no settings file is refused as a whole, saying what it
+// looks like, and with the format of a build log for the page to offer to
+// load it as one.
+WebResponse not_settings(const SettingsFileLook& look)
+{
+    return answer(422, json{{"error", utf8("設定ファイルではありません: " + look.what + "のようです")},
+                            {"looks_like", utf8(look.what)},
+                            {"log_format", look.log ? json(look.log->name) : json(nullptr)}});
 }
 
 // The file's advice is told with it: a skill line the character does not
 // have, say, has no box in the form, so only the file's reading can tell it.
 WebResponse read_settings_file(const PageInput& input)
 {
-    const std::unique_ptr<PageSettings> settings = read_settings(input);
+    const SettingsFileLook look = look_of_settings_file(input.settings);
+    if (!look.settings)
+        return not_settings(look);
+    const std::unique_ptr<PageSettings> settings = read_page_settings(input);
     settings->advise();
     return answer(200, json{{"values", settings->values()},
                             {"diagnostics", settings->diagnostics()},
+                            {"diagnostics_total", settings->diagnostics_total()},
                             {"refused", diagnostics_json(settings->run.refused, PageSettings::DIAGNOSTICS_SHOWN)}});
+}
+
+// Every refused setting, for the page to show each at its field; the
+// first is the one the command line would print.
+json refusals_json(const PageInput& input)
+{
+    json list = json::array();
+    for (const Refusal& refusal : every_refusal(input))
+        list.push_back(refusal_json(refusal));
+    return list;
 }
 
 // What the settings will give, as the console tells it before a search.
@@ -259,13 +265,15 @@ json notes_json(const ValidSettings& valid)
 
 WebResponse check_settings(const PageInput& input)
 {
-    const std::unique_ptr<PageSettings> settings = read_settings(input);
+    const std::unique_ptr<PageSettings> settings = read_page_settings(input);
     settings->advise();
     const Validation<ValidSettings> valid = settings->validate();
     return answer(200, json{{"ok", bool(valid)},
                             {"refusal", valid ? json(nullptr) : refusal_json(valid.refusal())},
+                            {"refusals", valid ? json::array() : refusals_json(input)},
                             {"notes", valid ? notes_json(*valid) : json::array()},
-                            {"diagnostics", settings->diagnostics()}});
+                            {"diagnostics", settings->diagnostics()},
+                            {"diagnostics_total", settings->diagnostics_total()}});
 }
 
 // The settings a run used as a settings file that repeats it: the page's
@@ -375,8 +383,11 @@ WebResponse compare_route(const WebRequest& request)
     const json comparison = compare_plans(*valid[0], origins[0], *valid[1], origins[1]);
     if (query(request, "view") != "page")
         return answer(200, json{{"comparison", comparison}, {"diagnostics", diagnostics}});
+    const json& a = comparison["plans"][0]["plan"];
     WebResponse page = file(comparison_page(comparison), "text/html; charset=utf-8",
-                            query(request, "download") == "1" ? "varnel-comparison.html" : "");
+                            query(request, "download") == "1"
+                                ? download_name(a["character"]["name"], a["level"], "比較.html")
+                                : "");
     page_policy(page);
     return page;
 }
@@ -403,33 +414,47 @@ WebResponse event_stream(const std::shared_ptr<PageRun>& run, const std::string&
     return response;
 }
 
-// A log as it is, or with ?encoding=utf8 in UTF-8, saved as NAME-utf8.txt.
-WebResponse log_file(const LogFormat& format, const std::string& log, const WebRequest& request)
+// A log as it is, or with ?encoding=utf8 in UTF-8, saved as KIND-utf8.txt.
+WebResponse log_file(const PageRun& run, const LogFormat& format, const WebRequest& request)
 {
+    const std::string& log = run.result().logs.at(format.name);
     if (query(request, "encoding") != "utf8")
-        return file(log, format.content_type.c_str(), format.file_name);
-    std::string name = format.file_name;
-    name.insert(std::min(name.rfind('.'), name.size()), "-utf8");
-    return file(sjis_to_utf8(log), "text/plain; charset=utf-8", name);
+        return file(log, format.content_type.c_str(), download_name(run.character(), run.level(), format.saved_as));
+    std::string kind = format.saved_as;
+    kind.insert(std::min(kind.rfind('.'), kind.size()), "-utf8");
+    return file(sjis_to_utf8(log), "text/plain; charset=utf-8", download_name(run.character(), run.level(), kind));
 }
 
-WebResponse result_file(const RunResult& result, const std::string& what, const WebRequest& request)
+WebResponse result_file(const PageRun& run, const std::string& what, const WebRequest& request)
 {
     for (const LogFormat& format : log_formats()) {
         if (what == format.download)
-            return log_file(format, result.logs.at(format.name), request);
+            return log_file(run, format, request);
     }
+    const RunResult& result = run.result();
     if (what == "plan.json")
-        return file(result.document, "application/json", "varnel-plan.json");
+        return file(result.document, "application/json", download_name(run.character(), run.level(), "計画.json"));
     if (what == "page") {
+        const bool download = query(request, "download") == "1";
         WebResponse page = file(result.page, "text/html; charset=utf-8",
-                                query(request, "download") == "1" ? "varnel-plan.html" : "");
+                                download ? download_name(run.character(), run.level(), "計画.html") : "");
         page_policy(page);
         return page;
     }
-    if (what == "settings")
-        return file(result.settings, "text/plain; charset=utf-8", "varnel-settings.cfg");
     return error(404, "そのファイルはありません");
+}
+
+// What a run was started with, there from its start: its settings as a
+// file, and the log it started from.
+WebResponse request_file(const PageRun& run, const std::string& what)
+{
+    const RunRequest& request = run.request();
+    if (what == "settings")
+        return file(request.settings_file, "text/plain; charset=utf-8",
+                    download_name(run.character(), run.level(), "設定.cfg"));
+    if (!request.input.has_log)
+        return error(404, "この探索はログから始めていません");
+    return file(request.input.log.bytes, "application/octet-stream", request.input.log.name);
 }
 
 json run_id(int id)
@@ -544,16 +569,18 @@ WebResponse WebApp::start_run(const WebRequest& request)
     WebResponse refusal;
     if (!read_page_input(request, input, refusal))
         return refusal;
-    std::unique_ptr<PageSettings> settings = read_settings(input);
+    std::unique_ptr<PageSettings> settings = read_page_settings(input);
     const bool clock_seeded = !settings->run.evaluate_only && draw_clock_seed(*settings->param);
     settings->advise();
     const Validation<ValidSettings> valid = settings->validate();
     if (!valid)
-        return answer(422, json{{"refusal", refusal_json(valid.refusal())}, {"diagnostics", settings->diagnostics()}});
+        return answer(422, json{{"refusal", refusal_json(valid.refusal())},
+                                {"refusals", refusals_json(input)},
+                                {"diagnostics", settings->diagnostics()}});
     json started{{"diagnostics", settings->diagnostics()},
                  {"seed", clock_seeded ? json(settings->param->m_opt_random_seed) : json(nullptr)}};
-    std::string file_text = settings_file(input, *settings, clock_seeded);
-    const std::shared_ptr<PageRun> run = m_session.start(*valid, std::move(file_text));
+    RunRequest kept{input, settings_file(input, *settings, clock_seeded)};
+    const std::shared_ptr<PageRun> run = m_session.start(*valid, std::move(kept));
     if (!run)
         return busy();
     started["id"] = run->id();
@@ -577,7 +604,9 @@ WebResponse WebApp::run_route(const WebRequest& request, int id, const std::stri
         return answer(200, run->state());
     if (rest == "events")
         return event_stream(run, request.last_event_id);
+    if (rest == "settings" || rest == "log")
+        return request_file(*run, rest);
     if (!run->finished())
         return error(409, "探索の実行中です: 結果は探索が終わってからです");
-    return result_file(run->result(), rest, request);
+    return result_file(*run, rest, request);
 }

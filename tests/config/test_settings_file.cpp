@@ -1,11 +1,14 @@
 // The settings file reader and the key table, applied to one settings record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "config/KeyTable.h"
 #include "config/SettingsReader.h"
@@ -188,6 +191,46 @@ TEST_F(SettingsFile, ExportKeysRecordTheirFiles)
     EXPECT_EQ(run.outputs.export_path, expected);
 }
 
+// A file name may be written in double quotes, and may then hold blanks;
+// a name without them is the first word, as ever.  A UTF-8 or UTF-16 file
+// gives its names as they were written, every character kept (only the
+// rest of the settings is read in Shift_JIS).
+TEST_F(SettingsFile, FileNamesMayBeQuotedAndKeepEveryCharacter)
+{
+    // export_json 😀.json in UTF-16 (little endian), with its mark
+    const char utf16[] = "\xFF\xFE" "e\0x\0p\0o\0r\0t\0_\0j\0s\0o\0n\0 \0=\xD8\0\xDE.\0j\0s\0o\0n\0\n\0";
+    const std::string utf16_emoji(utf16, sizeof utf16 - 1);
+    const struct {
+        std::string text;
+        std::string name;
+        bool advised;
+    } cases[] = {
+        {"export_json plan.json\n", "plan.json", false},
+        {"export_json \"my plan.json\"\n", "my plan.json", false},
+        {"export_json\t\"my plan.json\" # the page\r\n", "my plan.json", false},
+        {"export_json \"a b\"c.json\n", "a b", false},
+        {"export_json a\"b.json\"\n", "a\"b.json\"", false},
+        {"export_json \"\"\n", "", false},
+        {"export_json \"no end.json\n", "", true},
+        {"export_json \"結果 ①.json\"\n", "結果 ①.json", false},
+        {u8"export_json \"😀 出力.json\"\nlevel 120\n", u8"😀 出力.json", false},
+        {u8"export_json 〜.json\n", u8"〜.json", false},
+        {utf16_emoji, u8"😀.json", false},
+    };
+    for (const auto& c : cases) {
+        *param = CGAparam();
+        RunSettings fresh{*param, unit};
+        ::testing::internal::CaptureStderr();
+        read_config_text(fresh, c.text, "file.cfg");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.text;
+        EXPECT_EQ(fresh.outputs.export_path["export_json"], c.name) << c.text;
+        EXPECT_EQ(!fresh.diagnostics.empty(), c.advised) << c.text;
+    }
+    ::testing::internal::CaptureStderr();
+    read_config_text(run, u8"export_json 😀.json\nignored_xien 😀\n", "file.cfg");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
+}
+
 TEST_F(SettingsFile, MissingFileIsReported)
 {
     ::testing::internal::CaptureStdout();
@@ -201,17 +244,19 @@ TEST_F(SettingsFile, MissingFileIsReported)
 TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
 {
     const std::string text = u8"level 120\nignored_xien 白魔法😀\nimport_oresim /etc/passwd\nexport_json out.json\n";
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     read_config_text(run, text, "file.cfg");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
     EXPECT_EQ(run.outputs.export_path["export_json"], "out.json");
 
     *param = CGAparam();
     RunSettings page{*param, unit};
     page.from_page = true;
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     read_config_text(page, text, "page");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(param->m_level, 120);
     EXPECT_FALSE(page.imported);
     EXPECT_EQ(page.outputs.export_path.count("export_json"), 0u);
@@ -247,4 +292,27 @@ TEST_F(SettingsFile, ValuesReadBackTheSame)
     read_config_text(reread, written, "again");
     for (const SettingKey& entry : setting_keys())
         EXPECT_EQ(setting_values(reread, entry.key), setting_values(run, entry.key)) << entry.key;
+}
+
+// The players' README.txt of the Windows package lists every key twice,
+// in its Japanese table and in its English one: a line that begins with
+// the key and the blanks before its description (stat keys as
+// stat_min_X and so on).
+TEST(PlayersReadme, ListsEveryKeyInBothLanguages)
+{
+    std::ifstream in(fs::path(VARNEL_SOURCE_DIR) / "packaging/windows/README.txt", std::ios::binary);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(in, line)) {
+        if (line.find("  ") != std::string::npos)
+            rows.push_back(line.substr(0, line.find("  ")));
+    }
+    ASSERT_FALSE(rows.empty());
+    for (const SettingKey& entry : setting_keys()) {
+        std::string key = entry.key;
+        for (const char* prefix : {"stat_min_", "stat_max_", "stat_wei_", "init_stat_"})
+            if (key.rfind(prefix, 0) == 0 && key.size() == std::strlen(prefix) + 1)
+                key.back() = 'X';
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), key), 2) << key;
+    }
 }

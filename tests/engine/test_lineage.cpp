@@ -20,9 +20,12 @@ bool same_results(const CGAunit& a, const CGAunit& b)
 
 class LineageTest : public EngineTest {
 protected:
-    static constexpr int THREADS = 3;  // each with a build of its own
+    static constexpr int THREADS = 3;  // each with builds of its own
     std::vector<CGAunit> generation[2];
+    std::vector<int> scores;
     Lineage lineage;
+
+    int groups() const { return (param.m_ga_unit_total + lineage.group_size() - 1) / lineage.group_size(); }
 
     // A search of `levels` planned levels and its first generation,
     // evaluated as the generation loop evaluates it.
@@ -37,20 +40,27 @@ protected:
         int count = 0;
         core->genetic_init_list(count, generation[0].data(), CGAunit(), false);
         lineage.start(generation[0].data(), total, *evaluator, THREADS);
-        for (int i = 0; i < total; i++)
-            lineage.evaluate(i, i % THREADS);
+        scores.assign(size_t(total), 0);
+        for (int g = 0; g < groups(); g++)
+            lineage.evaluate_group(g, g % THREADS, scores.data());
     }
 
     // Offspring of random parents of generation `from` into the other one:
     // an elite copy of build 0, then crossovers and relocations.
     void breed(int from)
     {
+        lineage.begin_breeding(generation[from].data());
+        int count = 0;
+        lineage.offer(count, generation[1 - from].data(), generation[from][0], 0, -1);
+        fill(from, count);
+    }
+
+    // Random offspring of generation `from` until the other one is full.
+    void fill(int from, int& count)
+    {
         const int total = param.m_ga_unit_total;
         std::vector<CGAunit>& parents = generation[from];
         std::vector<CGAunit>& children = generation[1 - from];
-        lineage.begin_breeding(parents.data());
-        int count = 0;
-        lineage.offer(count, children.data(), parents[0], 0, -1);
         CGAunit scratch;
         while (count < total) {
             const int a = rand_index(total);
@@ -69,9 +79,9 @@ protected:
 
 } // namespace
 
-// The offspring are evaluated backwards or forwards by turns, and now and
-// then the first one becomes the best build the next generations may also
-// resume from.
+// The groups of offspring are evaluated backwards or forwards by turns, and
+// now and then the first one becomes the best build the next generations
+// may also resume from.
 TEST_F(LineageTest, OffspringScoresEqualFullEvaluationsOverManyGenerations)
 {
     first_generation(60);
@@ -81,15 +91,15 @@ TEST_F(LineageTest, OffspringScoresEqualFullEvaluationsOverManyGenerations)
     for (int g = 1; g <= 40; g++) {
         breed(current);
         current = 1 - current;
-        for (int k = 0; k < total; k++) {
-            const int i = g % 2 ? k : total - 1 - k;
+        for (int k = 0; k < groups(); k++)
+            lineage.evaluate_group(g % 2 ? k : groups() - 1 - k, (k + g) % THREADS, scores.data());
+        for (int i = 0; i < total; i++) {
             CGAunit reference = generation[current][i];
             reference.m_evaluated = false;
             const int expected = evaluator->eval(reference);
-            const int score = lineage.evaluate(i, (k + g) % THREADS);
             CGAunit unit = generation[current][i];
             lineage.results_of(i, unit);
-            mismatches += score != expected || !same_results(unit, reference);
+            mismatches += scores[size_t(i)] != expected || !same_results(unit, reference);
         }
         if (g % 3 == 0)
             lineage.hold_best(0);
@@ -113,8 +123,10 @@ TEST_F(LineageTest, OffspringEqualToABuildBredFromTakeItsResults)
     CGAunit moved;
     moved.genom_swap(param, generation[0][3]);
     ASSERT_TRUE(lineage.offer(count, generation[1].data(), moved, 3, -1));
-    EXPECT_EQ(lineage.evaluate(1, 2), evaluator->eval(moved));
-    EXPECT_EQ(lineage.evaluate(0, 1), parent.m_score);
+    fill(0, count);
+    lineage.evaluate_group(0, 2, scores.data());
+    EXPECT_EQ(scores[1], evaluator->eval(moved));
+    EXPECT_EQ(scores[0], parent.m_score);
     CGAunit carried = copy;
     lineage.results_of(0, carried);
     EXPECT_TRUE(same_results(carried, parent));

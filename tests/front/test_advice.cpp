@@ -167,3 +167,16 @@ TEST_F(Advice, GoodSettingsAreWarnedOfNothing)
         EXPECT_EQ(varnel_test::warnings_in(r.err), "") << name;
     }
 }
+
+// More threads than the processors the run may use are told, and the
+// search runs on the processors, with the bytes of any thread count.
+TEST_F(Advice, ThreadsBeyondTheProcessorsAreTold)
+{
+    const varnel_test::ProcessResult many = run("level 30\n" + SEARCH + "ga_threads 256\n");
+    const varnel_test::ProcessResult one = run("level 30\n" + SEARCH + "ga_threads 1\n");
+    EXPECT_EQ(many.status, 0);
+    EXPECT_NE(many.err.find("warning : スレッド数 256 はこの実行で使えるプロセッサの数 "), std::string::npos) << many.err;
+    EXPECT_NE(many.err.find(" スレッドで探索します : run.cfg (6行目)\n"), std::string::npos) << many.err;
+    EXPECT_EQ(one.err, "");
+    EXPECT_EQ(masked(many.out), masked(one.out));
+}

@@ -139,8 +139,15 @@ TEST_F(CommandLine, HelpAndVersionNeedNoSettings)
         r = run({help});
         EXPECT_EQ(r.out.rfind("Varnel for TalesWeaver plans", 0), 0u) << help;
         EXPECT_NE(r.out.find("usage: varnel [-c FILE | KEY VALUE] ..."), std::string::npos);
-        EXPECT_NE(r.out.find("README.md"), std::string::npos);
         EXPECT_EQ(r.status, 0);
+    }
+    // It names the stop requests of the system and where the keys are
+    // described: the Windows package holds README.txt.
+    const bool windows = varnel_test::windows_program_under_test();
+    for (const char* text : {"README.md", "SIGTERM, SIGHUP", "128+N "})
+        EXPECT_EQ(r.out.find(text) != std::string::npos, !windows) << text;
+    for (const char* text : {"README.txt", "Ctrl-C, Ctrl-Break or closing the console window", "\n  -1  "}) {
+        EXPECT_EQ(r.out.find(text) != std::string::npos, windows) << text;
     }
     // with a partner it is an ordinary (unknown) key
     write("VarnelC.cfg", "level 300\n");

@@ -102,7 +102,8 @@ TEST_F(Continue, EachFaultGivesItsDiagnosticAndStatus)
          "warning : ログファイルが開けません : missing.log\n" + DASHES + "育成計画のログ(import_varnel)を開けません : missing.log\n",
          {"warning : ログファイルが開けません : missing.log\n",
           "error : 育成計画のログ(import_varnel)を開けません : missing.log\n",
-          "info : 探したフォルダ: " + dir.string() + " (今のフォルダ)\n", "info : そのファイルはありません\n"},
+          // The folder as the system spells it: its last part is the same.
+          "info : 探したフォルダ: ", dir.filename().string() + " (今のフォルダ)\n", "info : そのファイルはありません\n"},
          2},
         {{"-c", "sub/run.cfg"},
          "warning : ログファイルが開けません : beside.log\n" + DASHES + "育成計画のログ(import_varnel)を開けません : beside.log\n",
@@ -124,9 +125,9 @@ TEST_F(Continue, EachFaultGivesItsDiagnosticAndStatus)
         {{"import_varnel", "lucian60.log", "init_from_import", "1"},
          DASHES + "初期状態キャラクターレベル(60)は1から59の範囲でなければなりません\n",
          {"info : init_from_import の初期状態は import_varnel lucian60.log の Lv 60 の状態です"}, 2},
-        {{"import_varnel", "lucian60.log", "init_use", "1", "init_level", "60", "level", "120", "init_xien", "白魔法"},
+        {{"import_varnel", "lucian60.log", "init_use", "1", "init_level", "60", "level", "120", "init_xien", u8"白魔法"},
          DASHES + "初期状態の系統(白魔法)はルシアンの系統ではありません\n", {"info : init_xienで使える値は 火炎系, "}, 2},
-        {{"import_varnel", "lucian60.log", "ignored_stat", "A", "ignored_xien", "剣系"},
+        {{"import_varnel", "lucian60.log", "ignored_stat", "A", "ignored_xien", u8"剣系"},
          "",
          {"info : 読み込んだ計画は除外した系統 剣系 を Lv 2-40 で使っています。",
           "info : 読み込んだ計画は除外したステータス AGI を Lv 55, Lv 58-60 で使っています。"},
@@ -247,7 +248,7 @@ TEST_F(Continue, TheStartStatesHpAndSkillLineCount)
     args = start;
     args.insert(args.end(), {"import_varnel", "lucian60.log", "opt_evaluate_only", "1", "init_level", "29"});
     const ProcessResult plain = run(args);
-    args.insert(args.end(), {"init_xien", "火炎系"});
+    args.insert(args.end(), {"init_xien", u8"火炎系"});
     const ProcessResult switched = run(args);
     ASSERT_EQ(switched.status, 0) << switched.err;
     // Level 30 of the log is in 剣系: one switch from 火炎系, 50 points.

@@ -172,10 +172,15 @@ TEST(EncodingRun, WarningsNameTheFileAndLine)
     const fs::path cfg = scratch.path() / "warning.cfg";
     write_file(cfg, as_utf8(u8"level 300\n# ok\nstyle 😀\n"));
     const std::string program = "'" + varnel_test::program_under_test() + "'";
-    const std::string out = output_of(program + " -c '" + cfg.string() + "' output_encoding utf8");
-    EXPECT_EQ(out, as_utf8(u8"Varnel for TalesWeaver\nVersion 1.17\nwarning : Shift_JISにない文字を?に置き換えます : ") +
-                       cfg.string() + as_utf8(u8" (3行目)\n") + std::string(70, '-') +
-                       as_utf8(u8"\nキャラクターレベル(300)は2から255の範囲でなければなりません\n"));
+    // The warning goes with the other words about the settings, to standard
+    // error, so that `varnel > result.txt` shows it.
+    const std::string run = program + " -c '" + cfg.string() + "' output_encoding utf8";
+    EXPECT_EQ(output_of(run + " 2> /dev/null"),
+              as_utf8(u8"Varnel for TalesWeaver\nVersion 1.17\n") + std::string(70, '-') +
+                  as_utf8(u8"\nキャラクターレベル(300)は2から255の範囲でなければなりません\n"));
+    EXPECT_EQ(output_of(run + " 2>&1 > /dev/null")
+                  .rfind(as_utf8(u8"warning : Shift_JISにない文字を?に置き換えます : ") + cfg.string() + as_utf8(u8" (3行目)\n"), 0),
+              0u);
     const std::string bad = output_of(program + " -c '" + cfg.string() + "' level 50 output_encoding utf-16");
     EXPECT_NE(bad.find(std::string(70, '-') + "\n出力文字コード(utf-16)はsjisかutf8でなければなりません\n"),
               std::string::npos);
@@ -188,6 +193,6 @@ TEST(EncodingRun, CommandLineValuesInUtf8)
     write_file(dir / "VarnelC.cfg", "level 300\n");
     const std::string out =
         output_of("cd '" + dir.string() + "' && '" + varnel_test::program_under_test() + "' ignored_xien '" +
-                  as_utf8(u8"白魔法") + "' ignored_stat '" + as_utf8(u8"😀") + "'");
+                  as_utf8(u8"白魔法") + "' ignored_stat '" + as_utf8(u8"😀") + "' 2>&1 > /dev/null");
     EXPECT_NE(out.find("warning : Shift_JISにない文字を?に置き換えます : 4番目の引数\n"), std::string::npos) << out;
 }

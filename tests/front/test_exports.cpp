@@ -104,3 +104,35 @@ TEST_F(Exports, EachIsWrittenWhateverTheOthersAndTheKeyOrder)
     EXPECT_EQ(read("b/plan.html"), read("a/plan.html"));
     EXPECT_EQ(read("b/plan.json"), read("a/plan.json"));
 }
+
+// Names as a player writes them in a UTF-8 settings file: in double quotes
+// with blanks, with characters Shift_JIS does not have.  Names Windows
+// gives no file are refused there before the run, each with its reason;
+// elsewhere they are names like any other.
+TEST_F(Exports, NamesAsAPlayerWritesThemAndNamesTheSystemCannotGive)
+{
+    fs::create_directories(dir / "my logs");
+    fs::copy_file(dir / "ispin_report.log", dir / "my logs" / "ispin report.log");
+    varnel_test::write_file(dir / "names.cfg", u8"import_varnel \"my logs/ispin report.log\"\nopt_evaluate_only 1\n"
+                                               u8"export_json \"結果 😀.json\"\nexport_html NUL\n"
+                                               u8"export_oresim \"what?.txt\"\n");
+    ProcessOptions options;
+    options.directory = dir.string();
+    options.args = {"-c", "names.cfg"};
+    const ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
+    EXPECT_NE(r.out.find("イスピン"), std::string::npos) << r.out;
+    // (a variable: a failed check spells its expression in Shift_JIS, which has no 😀)
+    const fs::path document = dir / fs::u8path(u8"結果 😀.json");
+    EXPECT_TRUE(fs::exists(document));
+    const bool windows = varnel_test::windows_program_under_test();
+    EXPECT_EQ(r.status, windows ? 1 : 0) << r.err;
+    EXPECT_EQ(fs::exists(dir / "NUL"), !windows);
+    EXPECT_EQ(fs::exists(dir / "what?.txt"), !windows);
+    if (windows) {
+        EXPECT_NE(r.err.find("error : NUL は装置の名前でファイルには使えません : NUL\n"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("error : ファイル名に使えない文字(?)があります : what?.txt\n"), std::string::npos)
+            << r.err;
+    } else {
+        EXPECT_EQ(r.err.find("error :"), std::string::npos) << r.err;
+    }
+}

@@ -14,7 +14,7 @@ allowed() {
         platform | random | rules) echo "$1" ;;
         text) echo "text platform" ;;
         settings) echo "settings rules platform" ;;
-        unit) echo "unit settings rules random" ;;
+        unit) echo "unit settings rules random platform" ;;
         engine) echo "engine unit settings rules random platform" ;;
         imex) echo "imex engine unit settings rules text platform" ;;
         report) echo "report engine unit settings rules text platform" ;;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/FileIdentity.h"
+#include "platform/FileName.h"
 #include "platform/FileOpen.h"
 #include "support/scratch_name.h"
 
@@ -76,5 +77,47 @@ TEST_F(FileNames, ANameInShiftJisIsTheSameNameOnlyOnWindows)
     if (file) {
         EXPECT_EQ(read_all(file), "level 50\n");
         std::fclose(file);
+    }
+}
+
+// Names Windows gives no file, refused before anything is written; every
+// one of them is a name elsewhere.  (The literals are Shift_JIS: the
+// second bytes of 表 and ポ are those of \\ and |, which the characters
+// do not hold.)
+TEST(FileNameCheck, WindowsRefusesDeviceNamesReservedCharactersAndBytesOfNoCharacter)
+{
+    const struct {
+        const char* name;
+        NameProblem problem;
+        const char* part;
+    } cases[] = {
+        {"plan.json", NameProblem::none, ""},
+        {u8"結果 ①/my plan.json", NameProblem::none, ""},
+        {"表ポ.json", NameProblem::none, ""},
+        {"C:\\plans\\out.json", NameProblem::none, ""},
+        {"\\\\server\\share\\out.json", NameProblem::none, ""},
+        {"console.json", NameProblem::none, ""},
+        {"COM10.json", NameProblem::none, ""},
+        {"NUL", NameProblem::device_name, "NUL"},
+        {"con", NameProblem::device_name, "con"},
+        {"out/Aux.json", NameProblem::device_name, "Aux.json"},
+        {"LPT1 .txt", NameProblem::device_name, "LPT1 .txt"},
+        {"COM3", NameProblem::device_name, "COM3"},
+        {"\"my plan.json\"", NameProblem::reserved_character, "\""},
+        {"what?.json", NameProblem::reserved_character, "?"},
+        {"a|b.json", NameProblem::reserved_character, "|"},
+        {"dir\\c:d.json", NameProblem::reserved_character, ":"},
+        {"tab\there.json", NameProblem::reserved_character, "\t"},
+        {"caf\xe9 .json", NameProblem::no_characters, ""},
+    };
+#ifdef _WIN32
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    for (const auto& c : cases) {
+        const NameCheck check = check_file_name(c.name);
+        EXPECT_EQ(check.problem, windows ? c.problem : NameProblem::none) << c.name;
+        EXPECT_EQ(check.part, windows ? c.part : "") << c.name;
     }
 }

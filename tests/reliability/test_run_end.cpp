@@ -328,5 +328,5 @@ TEST_F(RunEnd, EchoedValuesAreHarmlessAndWarningsComeOncePerLine)
         emoji += "\xF0\x9F\x98\x80";
     r = run_settings("# " + emoji + "\nga_generation 2\n" + SMALL_POPULATION);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(count_of(r.out, "warning : Shift_JISにない文字を?に置き換えます : run.cfg (1行目)\n"), 1u);
+    EXPECT_EQ(count_of(r.err, "warning : Shift_JISにない文字を?に置き換えます : run.cfg (1行目)\n"), 1u);
 }

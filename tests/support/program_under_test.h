@@ -17,4 +17,11 @@ inline const std::string& program_under_test()
     return path;
 }
 
+// Whether that is the Windows program, under wine: tests/windows/run.sh
+// names wine and the program in VARNEL_WINE and VARNEL_EXE.
+inline bool windows_program_under_test()
+{
+    return std::getenv("VARNEL_WINE") != nullptr && std::getenv("VARNEL_EXE") != nullptr;
+}
+
 } // namespace varnel_test

@@ -27,7 +27,8 @@ struct Settings {
 const Settings CASES[] = {
     {0, 0, 100, 0, 0, 50, 0.01, 0.5},     {8, 24, 255, 0, 0, 100, 0.3, 0.5},   {3, 10, 200, 60, 37, 0, 0.01, 1.5},
     {5, 17, 255, 1, 5000, 73, 0.05, 0.0}, {11, 34, 30, 10, 900, 50, 2.0, 0.29}, {6, 19, 3, 0, 0, 50, 0.01, 0.5},
-    {9, 28, 254, 200, 120000, 31, 0.01, 3.0},
+    {9, 28, 254, 200, 120000, 31, 0.01, 3.0}, {2, 7, 120, 100, 3000000, 50, 0.0, 0.5},
+    {3, 10, 104, 99, 60000, 50, 0.0, 0.5},    {7, 22, 229, 224, 90000, 0, 0.0, 0.5},
 };
 
 std::unique_ptr<AdjustableRecord> validated(const Settings& c)
@@ -197,6 +198,58 @@ TEST_P(AgainstTheRules, ResumeFromATraceAsThePolishDoes)
         const std::string at = where(GetParam(), round);
         EXPECT_EQ(evaluator.eval_from(trial, *trace), expected.score) << at;
         expect_results(trial, expected, at);
+    }
+}
+
+// Offspring are simulated in groups, one per vector lane, on every vector
+// instruction set the processor runs: groups of any size (the last one
+// partly filled), each member resumed from its own parent's checkpoints at
+// its own restart, some past the last level.
+TEST_P(AgainstTheRules, GroupsOnEveryVectorSetFollowEveryLevel)
+{
+    const ValidParam& p = *param;
+    const int first = p.m_genom_first;
+    const int last = p.m_genom_last;
+    constexpr int GROUP = 37;
+    for (int k = 0; k < VECTOR_SET_COUNT; k++) {
+        const VectorSet set = VectorSet(k);
+        if (!vector_set_runs(set))
+            continue;
+        const CGAevaluator evaluator(p, set);
+        ASSERT_EQ(evaluator.vector_set(), set);
+        const size_t rows = size_t(evaluator.search_trace_rows());
+        std::vector<LevelState> parents(GROUP * rows);
+        std::vector<LevelState> children(GROUP * rows);
+        std::vector<CGAunit> units(GROUP);
+        std::vector<uint8_t> packed(GROUP * size_t(LEVEL_NUM));
+        std::vector<ref::Result> expected(GROUP);
+        std::vector<std::unique_ptr<ref::Trace>> traces(GROUP);
+        for (int round = 0; round < 12; round++) {
+            std::vector<ResumeJob> jobs;
+            for (int j = 0; j < GROUP; j++) {
+                CGAunit parent;
+                parent.genom_init(p);
+                evaluator.eval_resume(parent, nullptr, first, &parents[j * rows]);
+                const int restart = first + int(gen_rand32() % uint32_t(last - first + 2));
+                units[size_t(j)] = changed_from(p, parent, restart, 1 + int(gen_rand32() % 4));
+                traces[size_t(j)] = std::make_unique<ref::Trace>();
+                expected[size_t(j)] = ref::evaluate(p, units[size_t(j)].m_genom, *traces[size_t(j)]);
+                uint8_t* genome = &packed[size_t(j) * LEVEL_NUM];
+                pack_genome(units[size_t(j)].m_genom, first, last, genome);
+                jobs.push_back(ResumeJob{&units[size_t(j)], genome, &parents[j * rows], restart, &children[j * rows]});
+            }
+            const int count = 1 + round * 3;
+            evaluator.eval_resume_group(jobs.data(), count);
+            for (int j = 0; j < count; j++) {
+                const std::string at = where(GetParam(), round) + " " + vector_set_name(set) + " plan " +
+                                       std::to_string(j) + " restart " + std::to_string(jobs[size_t(j)].restart);
+                expect_results(units[size_t(j)], expected[size_t(j)], at);
+                const LevelState* into = &children[j * rows];
+                for (size_t r = 0; r + 1 < rows; r++)
+                    expect_state(into[r], *traces[size_t(j)], first - 1 + int(r) * CHECKPOINT_LEVELS, at, false);
+                expect_state(into[rows - 1], *traces[size_t(j)], last, at, false);
+            }
+        }
     }
 }
 

@@ -113,10 +113,39 @@ TEST(ServeCommand, PortInUseEndsAtOnce)
     close(taken);
 }
 
-TEST(ServeCommand, TakesOnlyAPort)
+TEST(ServeCommand, TakesOnlyAPortAndOpen)
 {
-    for (const char* arguments : {"--serve 65536", "--serve x", "--serve -1", "--serve 80 81", "--serve ''"})
+    for (const char* arguments : {"--serve 65536", "--serve x", "--serve -1", "--serve 80 81", "--serve ''",
+                                  "--serve --open --open", "--serve --open 80 81", "--serve -o"})
         EXPECT_EQ(varnel_test::run_command("'" VARNEL_BINARY "' " + std::string(arguments) + " 2>/dev/null").status,
                   2)
             << arguments;
+}
+
+// With --open the player's browser is asked for the page's address (here
+// an xdg-open of the test's own notes what it was given), once the server
+// listens; without a browser to ask, the page is served all the same.
+TEST(ServeCommand, OpenHasTheBrowserOpenThePage)
+{
+    varnel_test::ScratchDirectory scratch("varnel-open");
+    const std::string dir = scratch.path().string();
+    varnel_test::write_file(scratch.path() / "xdg-open", "#!/bin/sh\necho \"$1\" > '" + dir + "/opened'\n");
+    std::filesystem::permissions(scratch.path() / "xdg-open", std::filesystem::perms::owner_all);
+    const auto serve_with_path = [&](const std::string& path) {
+        return varnel_test::run_command("PATH='" + path + "' '" VARNEL_BINARY "' --serve 0 --open > '" + dir +
+                                        "/out' 2> '" + dir + "/err' & server=$!\n"
+                                        "for i in $(seq 300); do grep -q '^http' '" + dir + "/out' && [ -s '" + dir +
+                                        "/opened' -o -s '" + dir + "/err' ] && break; sleep 0.1; done\n"
+                                        "kill -INT $server; wait $server")
+            .status;
+    };
+    EXPECT_EQ(serve_with_path(dir + ":/usr/bin:/bin"), 130);
+    const std::string out = varnel_test::read_file(scratch.path() / "out");
+    const std::string opened = varnel_test::read_file(scratch.path() / "opened");
+    ASSERT_EQ(opened.rfind("http://127.0.0.1:", 0), 0u) << opened;
+    EXPECT_NE(out.find(opened), std::string::npos) << out;
+    EXPECT_EQ(varnel_test::read_file(scratch.path() / "err").find("warning"), std::string::npos);
+
+    EXPECT_EQ(serve_with_path(dir + "/nothing"), 130);
+    EXPECT_NE(varnel_test::read_file(scratch.path() / "err").find("warning : ブラウザを開けませんでした"), std::string::npos);
 }

@@ -399,3 +399,89 @@ TEST_F(WebServerTest, OversizedAndMalformedRequestsAreRefused)
     EXPECT_EQ(get("/nothing")->status, 404);
     EXPECT_EQ(get("/api/tables")->status, 200);
 }
+
+// Every refused setting of the form at once, in the order the command line
+// would meet them: each next one is what is refused once the settings
+// before it are back to their defaults.
+TEST_F(WebServerTest, EveryRefusedSettingIsListed)
+{
+    const std::string wrong = "level 300\nopt_random_rate 150\nstat_min_S 300\nga_try_time 0\nga_mutate_rate -3\n";
+    const json checked = body_of(post("/api/check", "chara 8\nstyle 24\n" + wrong + "ga_generation 50\n"));
+    EXPECT_FALSE(checked["ok"]);
+    std::vector<std::string> keys;
+    for (const json& refusal : checked["refusals"])
+        keys.push_back(refusal["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"level", "stat_min_S", "opt_random_rate", "ga_try_time", "ga_mutate_rate"}));
+    EXPECT_EQ(checked["refusals"][0], checked["refusal"]);
+    const auto started = post("/api/runs", wrong);
+    EXPECT_EQ(started->status, 422);
+    EXPECT_EQ(body_of(started)["refusals"], checked["refusals"]);
+    EXPECT_EQ(body_of(post("/api/check", "level 50\n"))["refusals"], json::array());
+    // A file key is refused first, whatever line it is on.
+    const json file_key = body_of(post("/api/check", "import_oresim a.log\nimport_oresim b.log\nlevel 300\n"));
+    EXPECT_EQ(file_key["refusals"].size(), 2u);
+    // A refusal that no line makes (the default style of another
+    // character) cannot be taken out: the list ends there.
+    const json no_line = body_of(post("/api/check", "chara 8\nlevel 300\n"));
+    ASSERT_EQ(no_line["refusals"].size(), 1u);
+    EXPECT_EQ(no_line["refusals"][0]["key"], "style");
+}
+
+// A file that is no settings file is refused whole, saying what it looks
+// like; one full of mistakes tells the console's first 30 and how many.
+TEST_F(WebServerTest, SettingsFileIsRefusedOrItsWarningsCapped)
+{
+    const auto picture = post_form("/api/settings/read", {{"settings", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "a.png", ""}});
+    EXPECT_EQ(picture->status, 422);
+    EXPECT_EQ(body_of(picture)["looks_like"], u8"PNG の画像");
+    EXPECT_FALSE(body_of(picture).contains("values"));
+    const auto log = post_form("/api/settings/read", {{"settings", varnel_test::read_file(RUNS / "boris.saibunpai.log"),
+                                                      "boris.saibunpai.log", ""}});
+    EXPECT_EQ(log->status, 422);
+    EXPECT_EQ(body_of(log)["log_format"], "saibunpai");
+    std::string flood = "level 40\n";
+    for (int k = 0; k < 200; k++)
+        flood += "zz" + std::to_string(k) + " 1\n";
+    const json read = body_of(post_form("/api/settings/read", {{"settings", flood, "flood.cfg", ""}}));
+    EXPECT_EQ(read["diagnostics"].size(), 30u);
+    EXPECT_EQ(read["diagnostics_total"], 200);
+    EXPECT_EQ(read["values"]["level"], json::array({"40"}));
+}
+
+// A run keeps what the page sent, there from its start (to put back into
+// a form, and to tell a form that did not make it), and names its
+// downloads after the character, the level and what they hold.
+TEST_F(WebServerTest, RunKeepsWhatThePageSentAndNamesItsDownloads)
+{
+    const std::string log = varnel_test::read_file(RUNS / "boris.saibunpai.log");
+    const auto r = post_form("/api/runs", {{"settings", LONG_SEARCH, "", ""},
+                                           {"log", log, "boris.saibunpai.log", ""},
+                                           {"format", "saibunpai", "", ""}});
+    ASSERT_EQ(r->status, 202) << r->body;
+    const std::string run = "/api/runs/" + std::to_string(body_of(r)["id"].get<int>());
+    const json state = body_of(get(run));
+    EXPECT_TRUE(state["running"]);
+    EXPECT_EQ(state["character"], u8"ボリス");
+    EXPECT_EQ(state["level"], 200);
+    EXPECT_EQ(state["lines"], LONG_SEARCH);
+    EXPECT_EQ(state["log"], (json{{"name", "boris.saibunpai.log"}, {"format", "saibunpai"}}));
+    EXPECT_EQ(get(run + "/log")->body, log);
+    // The header as it goes out (the client library decodes what it reads).
+    const auto disposition = [&](const std::string& path) {
+        const std::string head = varnel_test::raw_exchange(
+            port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nConnection: close\r\n\r\n");
+        const size_t at = head.find("Content-Disposition: ");
+        return at == std::string::npos ? "" : head.substr(at + 21, head.find("\r\n", at) - at - 21);
+    };
+    EXPECT_EQ(get(run + "/settings")->status, 200);
+    EXPECT_EQ(disposition(run + "/settings"), "attachment; filename=\"_-Lv200-_.cfg\"; "
+                                              "filename*=UTF-8''%E3%83%9C%E3%83%AA%E3%82%B9-Lv200-%E8%A8%AD%E5%AE%9A.cfg");
+    client().Post((run + "/stop").c_str(), page_headers(), "", "text/plain");
+    finished(body_of(r)["id"]);
+    EXPECT_EQ(disposition(run + "/page?download=1"), "attachment; filename=\"_-Lv200-_.html\"; "
+                                                     "filename*=UTF-8''%E3%83%9C%E3%83%AA%E3%82%B9-Lv200-%E8%A8%88%E7%94%BB.html");
+    EXPECT_EQ(disposition(run + "/page"), "") << "shown in the page, not saved";
+    const json summary = body_of(get(run))["summary"];
+    EXPECT_GT(summary["bands"], 0);
+    EXPECT_TRUE(summary["missed"].is_array());
+}

@@ -9,16 +9,24 @@
 #      of processors under a mask of two set with taskset;
 #   3. runs the Linux build's black-box tests on the Windows program: the
 #      recorded runs byte for byte, the command line, Ctrl-C, encodings,
-#      exports and how runs end.  Left out is what only POSIX has: terminals
-#      on a pseudo-terminal, SIGTERM and SIGHUP, an address-space limit;
+#      exports, how runs end and what a terminal window shows.  Left out is
+#      what only POSIX has: terminals on a raw pseudo-terminal, SIGTERM and
+#      SIGHUP, an address-space limit;
 #   4. serves the page with both builds (varnel --serve 0): the Windows
 #      one answers the page and the game tables, the tables have the Linux
 #      build's bytes, and Ctrl-C ends both alike;
 #   5. compares both builds on a third of the varied settings of
 #      tools/compare;
-#   6. packs the program (make dist), unzips it and runs its examples as a
-#      player would: the Shift_JIS and the UTF-8 examples print the Linux
-#      build's bytes.
+#   6. packs the program (make dist), checks what the zip holds (the
+#      launchers, the notices of every bundled component), unzips it and
+#      runs its examples as a player would: the Shift_JIS and the UTF-8
+#      examples print the Linux build's bytes; then its two launchers, as a
+#      double-click starts them: one plans and opens the report page, the
+#      other serves the planner's page and opens it.
+# Before those, varnel.exe's resources are checked (icon, manifest, version
+# information, no debug data).  The black-box tests of step 3 include the
+# screen of a terminal window the program runs in (tmux: wine's console on
+# it), Japanese text, the status line and the window kept until Enter.
 # Wine runs in a prefix of its own, build-windows/wine, whose server is
 # ended at the end.
 set -euo pipefail
@@ -48,6 +56,28 @@ if grep -qviE '^(kernel32|msvcrt|shell32|ws2_32)\.dll$' <<<"$dlls"; then
     echo "run.sh: varnel.exe needs a DLL Windows does not ship" >&2
     exit 1
 fi
+
+step "what Explorer sees of varnel.exe: icon, manifest, version information; no debug data"
+headers=$(x86_64-w64-mingw32-objdump -p "$VARNEL_EXE")
+# the types of the resource directory's first level: 3 icon, 14 icon group,
+# 16 version, 24 manifest
+types=$(sed -n '/Resource Directory section/,/^$/s/^0[0-9a-f]*   Entry: ID: 0x0*\([0-9a-f]*\),.*/\1/p' <<<"$headers" | tr '\n' ' ')
+[ "$types" = "3 e 10 18 " ] || { echo "run.sh: varnel.exe's resources are of the types $types" >&2; exit 1; }
+version=$(sed -n 's/^const char\* const VERSION = "\(.*\)";$/\1/p' src/front/VarnelC.cpp)
+utf16() {
+    printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx1 | tr -d ' \n'
+}
+exe_hex=$(od -An -v -tx1 "$VARNEL_EXE" | tr -d ' \n')
+for text in "ProductName" "Varnel for TalesWeaver" "ProductVersion" "$version" "キャラクターの育成計画" \
+            "plans how a character grows"; do
+    grep -q "$(utf16 "$text")" <<<"$exe_hex" || { echo "run.sh: varnel.exe's version information lacks $text" >&2; exit 1; }
+done
+grep -q 'longPathAware[^<]*>true<' "$VARNEL_EXE" || { echo "run.sh: varnel.exe's manifest asks for no long paths" >&2; exit 1; }
+if x86_64-w64-mingw32-objdump -h "$VARNEL_EXE" | grep -q '\.debug'; then
+    echo "run.sh: varnel.exe holds debug data" >&2
+    exit 1
+fi
+echo "resources of the types $types, version $version; $(stat -c %s "$VARNEL_EXE") bytes"
 
 step "wine prefix $WINEPREFIX"
 # A server left by an earlier run of ours is ended first.
@@ -199,8 +229,32 @@ logged compare.log "identical" tools/compare/compare.sh --base-binary build/varn
 step "the package, run as a player runs it"
 zip=$(packaging/windows/dist.sh build-windows)
 rm -rf build-windows/unzipped
-python3 -m zipfile -e "$zip" build-windows/unzipped
+mkdir -p build-windows/unzipped
+(cd build-windows/unzipped && cmake -E tar xf "$root/$zip")
 package=$(echo build-windows/unzipped/varnel-*-windows)
+entries=$(cd "$package" && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+# the program, its launchers and texts, and every example (Shift_JIS, UTF-8)
+# with the logs they read
+expected_entries=$({
+    printf './%s\n' README.txt THIRD-PARTY-NOTICES.txt VarnelC.cfg docs/json.md open-page.bat run-plan.bat varnel.exe
+    for cfg in examples/*.cfg; do
+        [ "$(basename "$cfg")" = VarnelC.cfg ] || echo "./$cfg"
+        echo "./examples/utf8/$(basename "$cfg")"
+    done
+    printf './%s\n' examples/*.log
+} | LC_ALL=C sort | tr '\n' ' ')
+if [ "$entries" != "$expected_entries" ]; then
+    echo "run.sh: the package holds $entries" >&2
+    exit 1
+fi
+# each bundled component's licence, as its Debian copyright file gives it
+for licence in "Yuji Hirose" "Niels Lohmann" "mingw-w64-libraries/winpthreads" "mingw-w64-crt/gdtoa" \
+               "GCC RUNTIME LIBRARY EXCEPTION"; do
+    grep -qF "$licence" "$package/THIRD-PARTY-NOTICES.txt" || {
+        echo "run.sh: THIRD-PARTY-NOTICES.txt lacks $licence" >&2
+        exit 1
+    }
+done
 
 mask() {
     LC_ALL=C sed -E 's/total time [0-9.]+\[s\] avg time [0-9.]+\[ns\]/total time #[s] avg time #[ns]/'
@@ -233,4 +287,48 @@ for example in VarnelC from_level_50 continue_report; do
         "$(in_package -c "examples/utf8/$example.cfg" "${short[@]}")"
 done
 echo "$zip: the examples in Shift_JIS and UTF-8 print the Linux build's bytes"
+
+step "the launchers of the package, as a double-click starts them"
+# The browser wine asks for a page is xdg-open (winebrowser): one of the
+# script's own notes what it was given.
+browser=$root/build-windows/browser
+rm -rf "$browser"
+mkdir -p "$browser"
+printf '#!/bin/sh\necho "$1" >> "%s/opened"\n' "$browser" > "$browser/xdg-open"
+chmod +x "$browser/xdg-open"
+launch() {
+    (cd "$package" && PATH=$browser:$PATH "$wine" cmd /c "$@" < /dev/null)
+}
+echo "ga_generation 20" >> "$package/VarnelC.cfg"
+launch run-plan.bat > build-windows/run-plan.out 2>&1
+# (start hands the page to the browser in a process of its own)
+for ((tries = 0; tries < 100; tries++)); do
+    [ -s "$browser/opened" ] && break
+    sleep 0.1
+done
+if ! grep -q "score = " build-windows/run-plan.out || [ ! -s "$package/plan.html" ] ||
+        ! grep -qx "file://.*/plan.html" "$browser/opened"; then
+    cat build-windows/run-plan.out "$browser/opened" >&2
+    echo "run.sh: run-plan.bat did not plan and open plan.html" >&2
+    exit 1
+fi
+rm "$browser/opened"
+launch open-page.bat > build-windows/open-page.out 2>&1 &
+launcher=$!
+for ((tries = 0; tries < 300; tries++)); do
+    [ -s "$browser/opened" ] && break
+    sleep 0.1
+done
+address=$(cat "$browser/opened" 2> /dev/null || true)
+page_ok=false
+grep -qx 'http://127\.0\.0\.1:[0-9]*/' <<<"$address" && curl -fsS --max-time 20 -o build-windows/open-page.page "$address" &&
+    grep -qF '<title>Varnel' build-windows/open-page.page && page_ok=true
+"$wine" taskkill /F /IM varnel.exe > /dev/null 2>&1 || true
+wait $launcher || true
+if [ $page_ok != true ]; then
+    cat build-windows/open-page.out >&2
+    echo "run.sh: open-page.bat did not open the planner's page (browser asked for: $address)" >&2
+    exit 1
+fi
+echo "run-plan.bat planned and opened plan.html; open-page.bat served $address and opened it"
 step "done"

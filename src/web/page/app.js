@@ -1,11 +1,28 @@
 // The planner's page: a form for every setting of the program's key table,
 // sent to the server as the lines of a settings file, the search followed
-// through its event stream, and the result shown as the report page.
+// through its event stream, and the result shown as the report page.  The
+// form and the plans found are kept in the browser (kept.js); the plans
+// kept are listed and compared in plans.js.
 'use strict';
 
-// What each setting is called on the page; a key the page does not know
-// (a setting newer than the page) still gets a field, named by its key.
+// What each setting is called on the page and in its messages; a key the
+// page does not know (a setting newer than the page) still gets a field,
+// named by its key.
 const LABELS = {
+  chara: 'キャラクター',
+  style: 'スタイル',
+  level: 'キャラクターレベル',
+  opt_random_rate: 'ランダム上昇率',
+  opt_evaluate_only: '探索せずに評価する',
+  stat_wei_hp: 'HP重要度',
+  stat_wei_mp: 'MP重要度',
+  ignored_xien: '使わない系統',
+  ignored_stat: '振らないステータス',
+  init_use: 'いまの状態から始める',
+  init_level: '初期状態キャラクターレベル',
+  init_point: '残りポイント',
+  init_xien: 'いまの系統',
+  init_from_import: '読み込んだ育成計画の続きから',
   ga_try_time: '試行回数',
   ga_generation: '世代数 (1 試行あたり)',
   ga_unit_elite: 'エリート (そのまま残す数)',
@@ -18,26 +35,32 @@ const LABELS = {
   ga_threads: 'スレッド数 (0 で使えるすべてのプロセッサ)',
   ga_islands: '同時に行う探索の数 (最後にまとめる)',
   opt_polish_deep: '仕上げで系統の入れ替えも試す',
-  opt_target_confidence: '目標に届く確率 (%、0 で期待値のまま)',
+  opt_target_confidence: '目標値に届く確率 (%、0 で期待値のまま)',
   opt_cap_hpmp: 'HP・MP はゲームの上限までを数える',
-  opt_penalty_xien: '系統を変える罰点 (× 100 点)',
-  opt_penalty_stat: 'ステータスを変える罰点 (× 100 点)',
+  opt_penalty_xien: '系統変更ペナルティ (× 100)',
+  opt_penalty_stat: 'ステータス変更ペナルティ (× 100)',
   opt_output_fix: '毎回同じ結果にする',
   opt_random_seed: '乱数の種 (空欄: 指定しない)',
 };
+// The columns of the stats' table, as their keys begin and the player
+// names them.
+const STAT_COLUMNS = { stat_min_: '目標値', stat_max_: '最大値', stat_wei_: '重要度', init_stat_: '初期値' };
 const STAT_COLOURS = ['#d62728', '#ff7f0e', '#1f77b4', '#8c564b', '#9467bd', '#2ca02c', '#17becf'];
 const page = {
   tables: null,
   keys: [],
   defaults: {},
-  log: null,        // {file, name, format read, format chosen}
+  log: null,        // {name, format read, format chosen, chara, style, bytes: one character a byte}
   run: 0,           // the id of the search shown
+  shown: null,      // that search's state as the server tells it, and its log's bytes
+  showing: null,    // the reading of that state, while it is read
   events: null,
   points: [],       // [generation over all trials, best score]
   lastProgress: null,
   islands: null,    // {share of the bar, generations planned} once the islands of ga_islands report
   checkTimer: 0,
   checkSerial: 0,
+  keepTimer: 0,
 };
 
 const $ = (selector, root = document) => root.querySelector(selector);
@@ -74,24 +97,66 @@ async function post(path, body) {
   return answerOf(response);
 }
 
+async function get(path) {
+  try {
+    return await answerOf(await fetch(path));
+  } catch {
+    return { status: 0, body: { error: NO_SERVER } };
+  }
+}
+
 function status(text, isError = false) {
   const line = $('#status');
   line.textContent = text;
   line.classList.toggle('error', isError);
 }
 
-// ---- the form ---------------------------------------------------------
-
-function keyEntry(key) {
-  return page.keys.find((k) => k.key === key);
+// A question in the action bar, with a button for each answer: [text,
+// action] pairs; the last answer only closes it.  One at a time: a new
+// one replaces the one shown.
+function decide(text, choices) {
+  const box = $('#decision');
+  $('#decision-text').textContent = text;
+  const buttons = choices.map(([label, action], k) => {
+    const button = element('button', { type: 'button', class: k === 0 ? 'primary' : '', text: label });
+    button.addEventListener('click', () => { closeDecision(); if (action) action(); });
+    return button;
+  });
+  $('.choices', box).replaceChildren(...buttons);
+  box.hidden = false;
+  buttons[0].focus();
 }
+
+function closeDecision() {
+  $('#decision').hidden = true;
+  $('.choices', $('#decision')).replaceChildren();
+}
+
+// ---- the form ---------------------------------------------------------
 
 function characterOf(index) {
   return page.tables.characters[index] || page.tables.characters[0];
 }
 
+function styleName(index) {
+  for (const c of page.tables.characters) {
+    const found = c.styles.find((s) => s.index === Number(index));
+    if (found) return found.name;
+  }
+  return String(index);
+}
+
 function lineName(index) {
   return page.tables.skill_lines[index].name;
+}
+
+// A setting as the player names it: "INT目標値", "キャラクターレベル".
+function labelOf(key) {
+  for (const [start, column] of Object.entries(STAT_COLUMNS)) {
+    const stat = page.tables.stats.find((s) => key === start + s.key);
+    if (stat) return stat.name + column;
+  }
+  return (LABELS[key] || key).replace(/ \(.*\)$/, '');
 }
 
 // Why a finished search stopped before its end, as the tables word it.
@@ -107,6 +172,11 @@ function fillLogFormats() {
   for (const f of formats) {
     $('#log-format').append(element('option', { value: f.name, text: f.native ? `${f.title} の結果` : f.title }));
   }
+}
+
+function formatTitle(name) {
+  const format = page.tables.log_formats.find((f) => f.name === name);
+  return format ? format.title : name;
 }
 
 function fillCharacters() {
@@ -146,21 +216,27 @@ function numberInput(key, attributes = {}) {
   return element('input', Object.assign({ type: 'number', 'data-key': key, step: 'any' }, attributes));
 }
 
+// Each field of a stat's row is named by the stat and its column, since a
+// screen reader reads the field alone.
 function fillStatRows() {
   const rows = $('#stat-rows');
   page.tables.stats.forEach((stat, s) => {
-    const swatch = element('span');
+    const swatch = element('span', { 'aria-hidden': 'true' });
     swatch.style.background = STAT_COLOURS[s];
+    const cell = (start, attributes) =>
+      element('td', {}, [numberInput(start + stat.key, Object.assign({ 'aria-label': labelOf(start + stat.key) }, attributes))]);
     rows.append(element('tr', { 'data-notes': '', 'data-stat': stat.key }, [
-      element('td', { class: 'stat-name' }, [swatch, stat.name]),
-      element('td', {}, [numberInput(`stat_min_${stat.key}`, { min: 0, max: 255, step: 1 })]),
-      element('td', {}, [numberInput(`stat_max_${stat.key}`, { min: 0, max: 255, step: 1 })]),
-      element('td', {}, [numberInput(`stat_wei_${stat.key}`, { min: 0, step: 1 })]),
-      element('td', {}, [element('input', { type: 'checkbox', 'data-multi': 'ignored_stat', value: stat.key,
-                                            title: `${stat.name} にはポイントを振らない` })]),
+      element('th', { class: 'stat-name', scope: 'row' }, [swatch, stat.name]),
+      cell('stat_min_', { min: 0, max: 255, step: 1 }),
+      cell('stat_max_', { min: 0, max: 255, step: 1 }),
+      cell('stat_wei_', { min: 0, step: 1 }),
+      element('td', {}, [element('label', { class: 'tap' }, [
+        element('input', { type: 'checkbox', 'data-multi': 'ignored_stat', value: stat.key,
+                           'aria-label': `${stat.name} にはポイントを振らない` })])]),
       element('td', { class: 'row-notes' }),
     ]));
-    const initial = element('label', {}, [stat.name, numberInput(`init_stat_${stat.key}`, { min: 0, max: 255, step: 1 })]);
+    const initial = element('label', { 'data-notes': '' }, [stat.name, numberInput(`init_stat_${stat.key}`,
+      { min: 0, max: 255, step: 1, 'aria-label': labelOf(`init_stat_${stat.key}`) })]);
     $('#init-stats').append(initial);
   });
 }
@@ -200,7 +276,7 @@ function setField(key, values) {
     const wanted = new Set(values);
     for (const box of $$(`input[data-multi="${key}"]`)) {
       box.checked = wanted.has(box.value);
-      box.closest('label')?.classList.toggle('checked', box.checked);
+      box.closest('.boxes label')?.classList.toggle('checked', box.checked);
     }
     return;
   }
@@ -249,8 +325,13 @@ function showDefaults() {
   }
 }
 
+// The start state's fields count only with "いまの状態から始める": without
+// it they are disabled, which also takes them out of the tab order.  Their
+// values are still sent, as a settings file keeps them.
 function showInitialState() {
-  $('#initial-fields').classList.toggle('off', !$('#init-use').checked);
+  const off = !$('#init-use').checked;
+  $('#initial-fields').classList.toggle('off', off);
+  for (const input of $$('#initial-fields input, #initial-fields select')) input.disabled = off;
 }
 
 // Number fields whose text the browser cannot read as a number (such as
@@ -287,15 +368,49 @@ function settingsLines() {
   return lines.join('\n') + '\n';
 }
 
+// The form's lines read back: {key: [value, …]} for every key of the form,
+// empty for a field left empty or a box left unchecked.
+function valuesOfLines(lines) {
+  const values = {};
+  for (const entry of page.keys) values[entry.key] = [];
+  for (const line of lines.split('\n')) {
+    const [key, ...rest] = line.trim().split(/\s+/);
+    if (key && values[key] && rest.length) values[key].push(rest.join(' '));
+  }
+  return values;
+}
+
+function logBlob() {
+  return blobOf(page.log.bytes);
+}
+
 // What the server reads: the lines alone, or with the log to start from.
-function settingsBody() {
-  const text = settingsLines();
-  if (!page.log) return text;
+function settingsBody(lines = settingsLines()) {
+  if (!page.log) return lines;
   const form = new FormData();
-  form.append('settings', text);
-  form.append('log', page.log.file, page.log.name);
+  form.append('settings', lines);
+  form.append('log', logBlob(), page.log.name);
   form.append('format', page.log.format);
   return form;
+}
+
+// The form as it can be put back: its lines and the log it starts from.
+function formState() {
+  return { lines: settingsLines(), log: page.log ? Object.assign({}, page.log) : null };
+}
+
+function restoreForm(state) {
+  applyValues(valuesOfLines(state.lines));
+  page.log = state.log ? Object.assign({}, state.log) : null;
+  showLog();
+  keepFormSoon();
+  scheduleCheck();
+}
+
+// The form is kept as the player leaves it, a little after each change.
+function keepFormSoon() {
+  clearTimeout(page.keepTimer);
+  page.keepTimer = setTimeout(() => keepForm(formState()), 200);
 }
 
 // ---- messages next to their fields --------------------------------------
@@ -303,6 +418,10 @@ function settingsBody() {
 function clearNotes() {
   $$('.msg').forEach((m) => m.remove());
   $$('.is-error, .is-warned').forEach((i) => i.classList.remove('is-error', 'is-warned'));
+  for (const field of $$('[aria-invalid], [aria-describedby]')) {
+    field.removeAttribute('aria-invalid');
+    field.removeAttribute('aria-describedby');
+  }
   $('#general-notes').hidden = true;
 }
 
@@ -313,8 +432,13 @@ function fieldOf(key) {
          (key.startsWith('import_') ? $('#log-notes') : null);
 }
 
+let noteSerial = 0;
+
+// A message next to the field it concerns, tied to it for assistive
+// technology: an error marks the field invalid, and the field is described
+// by its messages.
 function note(key, text, kind, where) {
-  const message = element('p', { class: `msg ${kind}`, 'data-text': text, text });
+  const message = element('p', { class: `msg ${kind}`, id: `note-${++noteSerial}`, 'data-text': text, text });
   if (where) message.append(element('span', { class: 'where', text: where }));
   const field = key ? fieldOf(key) : null;
   if (!field) {
@@ -322,7 +446,12 @@ function note(key, text, kind, where) {
     $('#general-notes').append(message);
     return message;
   }
-  if (field.matches('input, select')) field.classList.add(kind === 'error' ? 'is-error' : 'is-warned');
+  if (field.matches('input, select')) {
+    field.classList.add(kind === 'error' ? 'is-error' : 'is-warned');
+    if (kind === 'error') field.setAttribute('aria-invalid', 'true');
+    const described = field.getAttribute('aria-describedby');
+    field.setAttribute('aria-describedby', described ? `${described} ${message.id}` : message.id);
+  }
   const holder = field.closest('[data-notes]') || field;
   const slot = $('.row-notes', holder) || holder;
   slot.append(message);
@@ -338,17 +467,45 @@ function whereOf(d) {
 }
 
 // A loaded file's advice that the form's own check already told (a
-// target above its maximum, say) is shown once.
-function showDiagnostics(list) {
+// target above its maximum, say) is shown once.  The server sends at most
+// as many as the command line prints (30) with their total; past the
+// first few, those without a field of their own are folded away.
+const WARNINGS_OPEN = 5;
+
+function showDiagnostics(list, total = (list || []).length) {
   const shown = new Set($$('.msg').map((m) => m.dataset.text));
-  for (const d of list || []) if (!shown.has(d.text)) note(d.key, d.text, 'warn', whereOf(d));
+  let general = 0;
+  for (const d of list || []) {
+    if (shown.has(d.text)) continue;
+    const message = note(d.key, d.text, 'warn', whereOf(d));
+    if (message.parentElement.id === 'general-notes' && ++general > WARNINGS_OPEN) foldWarning(message);
+  }
+  if (total > (list || []).length) {
+    const more = note('', `ほかに ${total - list.length} 件の指摘があります (表示は ${list.length} 件まで)`, 'warn');
+    if (general > WARNINGS_OPEN) foldWarning(more);
+  }
 }
 
-function showRefusal(refusal) {
-  let text = refusal.message;
-  if (refusal.accepted) text += ` (使える値: ${refusal.accepted})`;
-  const shown = note(refusal.key, text, 'error');
-  shown.scrollIntoView({ block: 'center', behavior: 'smooth' });
+function foldWarning(message) {
+  const notes = $('#general-notes');
+  let fold = $('details.fold', notes);
+  if (!fold) {
+    fold = element('details', { class: 'fold' }, [element('summary')]);
+    notes.append(fold);
+  }
+  fold.append(message);
+  $('summary', fold).textContent = `ほかの指摘 (${$$('.msg', fold).length} 件) を表示`;
+}
+
+function refusalText(refusal) {
+  return refusal.message + (refusal.accepted ? ` (使える値: ${refusal.accepted})` : '');
+}
+
+// Every refused setting at its field; the first is the one the command
+// line would print.
+function showRefusals(body) {
+  const refusals = body.refusals && body.refusals.length ? body.refusals : [body.refusal];
+  return refusals.map((r) => note(r.key, refusalText(r), 'error'));
 }
 
 // The settings are checked as they are edited, by the same reader and
@@ -358,17 +515,21 @@ function scheduleCheck() {
   page.checkTimer = setTimeout(check, 350);
 }
 
+// A check asked for now replaces one scheduled: that one would clear what
+// was told with this one (a file's warnings).
 async function check() {
+  clearTimeout(page.checkTimer);
   const serial = ++page.checkSerial;
   const { status: code, body } = await post('/api/check', settingsBody());
   if (code === 0) status(body.error, true);
   if (serial !== page.checkSerial || code !== 200) return;
   clearNotes();
   noteUnreadable(unreadableFields());
-  showDiagnostics(body.diagnostics);
+  showDiagnostics(body.diagnostics, body.diagnostics_total);
   showPlanNotes(body.notes);
-  if (body.refusal) note(body.refusal.key, body.refusal.message +
-                         (body.refusal.accepted ? ` (使える値: ${body.refusal.accepted})` : ''), 'error');
+  if (body.refusal) showRefusals(body);
+  showLogMismatch();
+  showOrigin();
 }
 
 // ---- logs and settings files ----------------------------------------------
@@ -386,13 +547,24 @@ async function loadLog(file, name) {
     refuseLog(name, body.error || `ログを読めませんでした (${code})`);
     return;
   }
-  page.log = { file: log, name, format: body.format, chosen: $('#log-format').value, continuation: body.continuation };
-  applyValues(body.values);
-  offerContinuation();
-  $('#log-name').textContent = `${name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
-  $('#log-info').hidden = false;
-  status('ログの計画から探索を始めます。キャラクター、レベル、目標はログの値にしました。');
+  const values = body.values;
+  page.log = { name, format: body.format, chosen: $('#log-format').value, chara: values.chara[0],
+               style: values.style[0], bands: body.bands, continuation: body.continuation, bytes: await bytesOf(log) };
+  applyValues(values);
+  showLog();
+  keepFormSoon();
+  status('ログの育成計画から探索を始めます。キャラクター、レベル、目標値はログの値にしました。');
   await check();
+}
+
+function showLog() {
+  $('#log-info').hidden = !page.log;
+  $('#log-notes').replaceChildren();
+  offerContinuation();
+  if (!page.log) return;
+  $('#log-format').value = page.log.chosen;
+  $('#log-name').textContent =
+    `${page.log.name} — ${formatTitle(page.log.format)} 形式、${page.log.bands} 行の育成計画を読み込みました`;
 }
 
 // Told next to the drop area, where the player looks, with the log kept
@@ -401,37 +573,101 @@ function refuseLog(name, why) {
   const kept = page.log ? ` (${page.log.name} から始めるままです)` : '';
   if (page.log) $('#log-format').value = page.log.chosen;
   $('#log-notes').replaceChildren(element('p', { class: 'msg error', text: `${name}: ${why}${kept}` }));
-  status(`${name} を育成計画として読めませんでした。`, true);
+  status(`${name} を育成ログとして読めませんでした。`, true);
 }
 
 // Another format chosen for the log loaded reads it again in that format.
 function rereadLog() {
-  if (page.log) loadLog(page.log.file, page.log.name);
+  if (page.log) loadLog(logBlob(), page.log.name);
 }
 
 function removeLog() {
   page.log = null;
-  $('#log-info').hidden = true;
   $('#init-from-import').checked = false;
   $('#history').hidden = true;
+  showLog();
+  keepFormSoon();
   scheduleCheck();
 }
 
+// A log planned from belongs to a character and style: another one chosen
+// in the form would plan the log's levels for someone else.
+function logMismatch() {
+  if (!page.log) return '';
+  if ($('#chara').value === page.log.chara && $('#style').value === page.log.style) return '';
+  return `読み込んだログ ${page.log.name} は ${characterOf(Number(page.log.chara)).name} (${styleName(page.log.style)}) ` +
+         `のものですが、いまの選択は ${characterOf(Number($('#chara').value)).name} (${styleName($('#style').value)}) です。`;
+}
+
+function showLogMismatch() {
+  const mismatch = logMismatch();
+  $$('#log-notes .msg.mismatch').forEach((m) => m.remove());
+  if (mismatch) $('#log-notes').append(element('p', { class: 'msg warn mismatch', text: mismatch }));
+}
+
+function chooseLogCharacter() {
+  setField('chara', [page.log.chara]);
+  fillStyles();
+  fillSkillLines();
+  setField('style', [page.log.style]);
+  keepFormSoon();
+  scheduleCheck();
+}
+
+// A settings file replaces the form's fields (the log loaded stays), which
+// can be put back as they were; a file that is no settings file (a
+// picture, a log) leaves the form as it is and says what it seems to be.
 async function loadSettingsFile(file) {
   const form = new FormData();
   form.append('settings', file, file.name);
   const { status: code, body } = await post('/api/settings/read', form);
+  if (code === 422 && body.looks_like) {
+    refuseSettingsFile(file, body);
+    return;
+  }
   if (code !== 200) {
     status(body.error || `設定ファイルを読めませんでした (${code})`, true);
     return;
   }
+  const before = formState();
   applyValues(Object.assign({}, page.defaults, body.values));
+  keepFormSoon();
   await check();
-  showDiagnostics(body.diagnostics);
+  showDiagnostics(body.diagnostics, body.diagnostics_total);
   for (const r of body.refused) note(r.key, r.text, 'warn', whereOf(r));
   status(`${file.name} を読み込みました。`);
+  decide(`${file.name} の設定をフォームに入れました。`, [
+    ['読み込む前に戻す', () => { restoreForm(before); status(`${file.name} を読み込む前のフォームに戻しました。`); }],
+    ['このままにする'],
+  ]);
 }
 
+function refuseSettingsFile(file, body) {
+  status(`${file.name} は設定ファイルではないため、読み込みませんでした (フォームはそのままです): ${body.looks_like}のようです。`, true);
+  const choices = [['閉じる']];
+  if (body.log_format) {
+    choices.unshift(['育成ログとして読み込む', () => {
+      $('#log-format').value = body.log_format;
+      loadLog(file, file.name);
+    }]);
+  }
+  decide(`${file.name} は${body.looks_like}のようです。`, choices);
+}
+
+// "ルシアン-Lv120-設定.cfg": the character and level of the form.
+function formFileName(kind) {
+  const level = $('[data-key="level"]').value.trim() || (page.defaults.level || [''])[0];
+  return `${characterOf(Number($('#chara').value)).name}-Lv${level}-${kind}`;
+}
+
+function download(blob, name) {
+  const link = element('a', { href: URL.createObjectURL(blob), download: name });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+}
+
+// A form planned from a log names the log: the command line reads it
+// with its import key once the file is beside the log.
 function saveSettings() {
   const unreadable = unreadableFields();
   if (unreadable.length) {
@@ -441,12 +677,12 @@ function saveSettings() {
     return;
   }
   let text = '# Varnel for TalesWeaver の設定 (ページから保存)\n';
-  if (page.log) text += `# import_${page.log.format} ${page.log.name}\n`;
+  if (page.log) {
+    text += `# import_${page.log.format} ${page.log.name}\n`;
+    text += `# (育成ログ ${page.log.name} から始める設定です。コマンドラインでは、ログをこのファイルと同じフォルダーに置き、上の行の # を消してください)\n`;
+  }
   text += settingsLines();
-  const link = element('a', { href: URL.createObjectURL(new Blob([text], { type: 'text/plain' })),
-                              download: 'VarnelC.cfg' });
-  link.click();
-  URL.revokeObjectURL(link.href);
+  download(new Blob([text], { type: 'text/plain' }), formFileName('設定.cfg'));
 }
 
 // ---- continuing a log -------------------------------------------------------
@@ -481,7 +717,7 @@ function fillStartState(level) {
   $('[data-key="init_point"]').value = row.point;
   for (const [key, value] of Object.entries(row.stats)) $(`[data-key="init_stat_${key}"]`).value = value;
   $('#init-xien').value = row.xien || '';
-  $('#history').textContent = `Lv 1〜${row.level} は ${page.log.name} の計画のとおりに育てた状態です (ステータスの小数は切り捨て)。`;
+  $('#history').textContent = `Lv 1〜${row.level} は ${page.log.name} の育成計画のとおりに育てた状態です (ステータスの小数は切り捨て)。`;
   $('#history').hidden = false;
 }
 
@@ -494,8 +730,8 @@ function continueLog() {
   const level = $('[data-key="level"]');
   if (Number(level.value) <= last) level.value = Math.min(255, last + 1);
   $('#card-initial').scrollIntoView({ block: 'start' });
-  status(`Lv ${last} の状態を初期状態に入れました。目標レベルを決めて「探索開始」を押すと Lv ${last + 1} から計画します。`);
-  scheduleCheck();
+  status(`Lv ${last} の状態を初期状態に入れました。キャラクターレベルを決めて「探索開始」を押すと Lv ${last + 1} から計画します。`);
+  formChanged();
 }
 
 // Another level typed while continuing takes the log's state there.
@@ -512,8 +748,11 @@ function showPlanNotes(notes) {
 
 // ---- the search -------------------------------------------------------------
 
-async function start(event) {
-  event.preventDefault();
+// Start is pressed once: it stays disabled until the server has answered,
+// and for as long as the search it started runs.
+async function start() {
+  if ($('#start').disabled) return;
+  closeDecision();
   clearNotes();
   const unreadable = unreadableFields();
   if (unreadable.length) {
@@ -522,45 +761,87 @@ async function start(event) {
     status('数として読めない欄があります。赤い欄を直してください。', true);
     return;
   }
-  const { status: code, body } = await post('/api/runs', settingsBody());
+  const mismatch = logMismatch();
+  if (mismatch) {
+    decide(`${mismatch} このまま始めますか?`, [
+      ['ログを外して探索開始', () => { removeLog(); startSearch(); }],
+      ['ログのキャラクターに戻す', chooseLogCharacter],
+      ['ログのまま探索開始', startSearch],
+      ['やめる'],
+    ]);
+    return;
+  }
+  await startSearch();
+}
+
+async function startSearch() {
+  $('#start').disabled = true;
+  status('探索を始めています…');
+  keepForm(formState());
+  const lines = settingsLines();
+  const { status: code, body } = await post('/api/runs', settingsBody(lines));
+  if (code !== 202) $('#start').disabled = false;
   if (code === 409 && body.running) {
-    followRunning(body.running);
+    otherSearchRuns(body.running);
     return;
   }
   if (code === 422) {
-    showDiagnostics(body.diagnostics);
-    showRefusal(body.refusal);
-    status('設定に受け付けられないものがあります。赤い欄を直してください。', true);
+    showDiagnostics(body.diagnostics, body.diagnostics_total);
+    const shown = showRefusals(body);
+    shown[0].scrollIntoView({ block: 'center', behavior: 'smooth' });
+    const count = shown.length > 1 ? ` ${shown.length} つ` : '';
+    status(`設定に受け付けられないものが${count}あります。赤い欄を直してください。`, true);
     return;
   }
   if (code !== 202) {
     status(body.error || `探索を始められませんでした (${code})`, true);
     return;
   }
-  showDiagnostics(body.diagnostics);
-  follow(body.id);
+  showDiagnostics(body.diagnostics, body.diagnostics_total);
+  await follow(body.id);
   status(body.seed !== null ? `探索中です (乱数の種 ${body.seed})。` : '探索中です。');
+}
+
+// One search runs at a time.  A Start while another runs (from another
+// tab, or before a reload) says which one it is and lets the player
+// follow or stop it, rather than following it silently.
+async function otherSearchRuns(id) {
+  const { body } = await get(`/api/runs/${id}`);
+  const what = body.character ? `${body.character} Lv${body.level} の探索` : '別の探索';
+  status(`${what}が実行中のため、始めませんでした。探索は同時に 1 つだけです。`, true);
+  decide(`${what}が実行中です (別のタブか、このページを読み込み直す前に始めたもの)。`, [
+    ['その探索の様子を見る', () => followRunning(id)],
+    ['その探索を止める', () => stopOther(id)],
+    ['閉じる'],
+  ]);
+}
+
+async function stopOther(id) {
+  const { status: code, body } = await post(`/api/runs/${id}/stop`, '');
+  if (code === 0) status(body.error, true);
+  else status('実行中の探索を止めました。止まったら「探索開始」で始められます。');
 }
 
 // A search started elsewhere (another tab, or this one before a reload):
 // its progress is shown and "停止" stops it.
-function followRunning(id) {
-  follow(id);
+async function followRunning(id) {
+  await follow(id);
   status('実行中の探索があります (別のタブか、再読み込みの前に始めたもの)。その様子を表示しています。「停止」で止められます。');
   $('#progress').scrollIntoView({ block: 'start' });
 }
 
-function follow(id) {
+async function follow(id) {
   if (page.events) page.events.close();
   page.run = id;
   page.points = [];
   page.lastProgress = null;
   page.islands = null;
   $('#progress').hidden = false;
-  $('#result').hidden = true;
   $('#start').disabled = true;
   $('#stop').disabled = false;
-  $('#bar').style.width = '0';
+  // The plan shown before stays, named for what it is, until this one ends.
+  if ($('#result').dataset.run !== String(id)) $('#result h2').textContent = '前回の結果';
+  showProgress(0);
   for (const figure of $$('.figures dd')) figure.textContent = '-';
   drawChart();
   page.events = new EventSource(`/api/runs/${id}/events`);
@@ -569,6 +850,8 @@ function follow(id) {
   page.events.addEventListener('islands', (e) => islands(JSON.parse(e.data)));
   page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
   page.events.onerror = () => connectionLost(page.events);
+  page.showing = showSearch(id);
+  await page.showing;
 }
 
 // The browser tries again by itself while the stream is only interrupted;
@@ -597,7 +880,7 @@ function seconds(ms) {
 function islands(p) {
   const last = p.planned / (p.islands * p.trials);
   page.islands = { share: p.planned / (p.planned + last), planned: p.planned };
-  $('#bar').style.width = `${(100 * page.islands.share * p.done).toFixed(1)}%`;
+  showProgress(100 * page.islands.share * p.done);
   $('#fig-trial').textContent = `島 ${p.finished} / ${p.islands} 完了`;
   $('#fig-generation').textContent = `${p.generations.toLocaleString()} / ${p.planned.toLocaleString()}`;
   if (p.best_score !== null) $('#fig-best').textContent = p.best_score.toLocaleString();
@@ -606,12 +889,17 @@ function islands(p) {
   scheduleChart();
 }
 
+function showProgress(percent) {
+  $('#bar').style.width = `${percent.toFixed(1)}%`;
+  $('#meter').setAttribute('aria-valuenow', Math.round(percent));
+}
+
 function progress(p) {
   const done = p.trial * p.generations + p.generation + 1;
   const planned = p.trials * p.generations;
   const share = page.islands ? page.islands.share : 0;
   const part = page.islands ? (p.generation + 1) / p.generations : done / planned;
-  $('#bar').style.width = `${(100 * (share + (1 - share) * part)).toFixed(1)}%`;
+  showProgress(100 * (share + (1 - share) * part));
   $('#fig-trial').textContent = `${p.trial + 1} / ${p.trials}`;
   $('#fig-generation').textContent = `${(p.generation + 1).toLocaleString()} / ${p.generations.toLocaleString()}`;
   $('#fig-best').textContent = p.best_score.toLocaleString();
@@ -690,12 +978,12 @@ async function stop() {
   if (code === 0) status(body.error, true);
 }
 
-function done(summary) {
+async function done(summary) {
   page.events.close();
   page.events = null;
   $('#stop').disabled = true;
   $('#start').disabled = false;
-  if (!summary.stopped_by) $('#bar').style.width = '100%';
+  if (!summary.stopped_by) showProgress(100);
   const last = page.lastProgress;
   if (summary.searched && last && last.trials === 1) page.points.push([summary.generations_run, summary.score]);
   drawChart();
@@ -707,30 +995,135 @@ function done(summary) {
   // A plan evaluated without a search has no progress to show.
   $('#progress').hidden = !summary.searched;
   showResult(page.run, summary);
-  if (!summary.searched) status('読み込んだ計画を評価しました。');
-  else status(summary.stopped_by ? stoppedBy(summary) + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
+  if (!summary.searched) status('読み込んだ育成計画を評価しました。');
+  else status(summary.stopped_by ? stoppedBy(summary) + '。それまでに見つかった最良の育成計画です。' : '探索が終わりました。');
+  const id = page.run;
+  await page.showing;
+  await showSearch(id);
+  await keepResult(id, page.shown, summary);
 }
 
 // The result of the search before this page was opened (or reloaded),
 // which the server keeps until the next start.
 async function showLast(id) {
-  const { status: code, body } = await answerOf(await fetch(`/api/runs/${id}`));
+  const { status: code, body } = await get(`/api/runs/${id}`);
   if (code !== 200 || !body.summary) return;
   page.run = id;
+  await showSearch(id, body);
   showResult(id, body.summary, false);
+  keepResult(id, page.shown, body.summary);
   status('準備ができました。前回の探索の結果を下に表示しています。');
+}
+
+// ---- the search shown and the form ------------------------------------------
+
+// The search the page shows, running or finished, with what made it: its
+// lines, and the bytes of the log it started from.
+async function showSearch(id, state) {
+  if (!state) state = (await get(`/api/runs/${id}`)).body;
+  if (!state || state.id !== id) return;
+  const shown = { id, state, logBytes: null };
+  if (state.log) {
+    const response = await fetch(`/api/runs/${id}/log`).catch(() => null);
+    if (response && response.ok) shown.logBytes = await bytesOf(await response.blob());
+  }
+  if (page.run !== id) return;
+  page.shown = shown;
+  showOrigin();
+}
+
+// The lines of a settings text as a sorted list, comments and blanks left
+// out: the same settings in any order are the same.
+function sortedLines(text) {
+  return text.split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#')).sort();
+}
+
+// The settings the form and the search shown differ in, as the player
+// names them; "育成ログ" when they start from different logs.
+function differences(shown) {
+  const form = valuesOfLines(settingsLines());
+  const made = valuesOfLines(shown.state.lines);
+  const keys = page.keys.map((k) => k.key).filter((k) => form[k].join('\n') !== made[k].join('\n'));
+  const names = keys.map(labelOf);
+  const logOf = (log, bytes) => (log ? `${log.name}\n${bytes}` : '');
+  if (logOf(page.log, page.log && page.log.bytes) !== logOf(shown.state.log, shown.logBytes)) names.unshift('育成ログ');
+  return names;
+}
+
+// Says plainly whether the search shown was made by the form's settings;
+// when not, which settings differ and a button that puts the search's
+// settings into the form.
+function showOrigin() {
+  const shown = page.shown;
+  const box = $('#shown-origin');
+  if (!shown || shown.id !== page.run) { box.hidden = true; return; }
+  const what = `${shown.state.running ? '実行中' : '表示中'}の探索 (${shown.state.character} Lv${shown.state.level})`;
+  const differ = differences(shown);
+  box.hidden = false;
+  box.classList.toggle('differs', differ.length > 0);
+  $('#take-settings').hidden = differ.length === 0;
+  const listed = differ.slice(0, 6).join('、') + (differ.length > 6 ? ` ほか ${differ.length - 6} 項目` : '');
+  $('#shown-origin-text').textContent = differ.length === 0
+    ? `${what}は、いまのフォームの設定で行ったものです。`
+    : `${what}は、いまのフォームの設定で行ったものではありません。違う設定: ${listed}。`;
+}
+
+async function takeSettings() {
+  const shown = page.shown;
+  if (!shown) return;
+  const before = formState();
+  const log = shown.state.log && shown.logBytes !== null
+    ? Object.assign({}, shown.state.log, { chosen: shown.state.log.format, bytes: shown.logBytes }) : null;
+  if (log) Object.assign(log, await logIdentity(log));
+  restoreForm({ lines: shown.state.lines, log });
+  status('表示中の探索の設定をフォームに入れました。');
+  decide('表示中の探索の設定をフォームに入れました。', [
+    ['入れる前に戻す', () => { restoreForm(before); status('フォームを元に戻しました。'); }],
+    ['このままにする'],
+  ]);
+}
+
+// What the server reads of a log: its character, style, bands and the
+// states it can be continued from.
+async function logIdentity(log) {
+  const form = new FormData();
+  form.append('log', blobOf(log.bytes), log.name);
+  form.append('format', log.format);
+  const { status: code, body } = await post('/api/log/read', form);
+  return code === 200
+    ? { chara: body.values.chara[0], style: body.values.style[0], bands: body.bands, continuation: body.continuation } : {};
+}
+
+// The plan at a glance: its bands, its switches and the targets it
+// misses.
+function glanceText(summary) {
+  const parts = [];
+  if (summary.bands !== undefined) parts.push(`帯 ${summary.bands}`);
+  if (summary.switches) {
+    parts.push(`系統の切り替え ${summary.switches.skill_line} 回`, `ステータスの切り替え ${summary.switches.stat} 回`);
+  }
+  if (summary.missed) {
+    parts.push(summary.missed.length
+      ? `届かない目標値: ${summary.missed.map((m) => `${m.name} (あと ${m.shortfall})`).join('、')}`
+      : '目標をすべて達成');
+  }
+  return parts.join('・');
+}
+
+function planGlance(summary) {
+  return element('span', { class: 'glance', text: glanceText(summary) });
 }
 
 function showResult(id, summary, scroll = true) {
   const base = `/api/runs/${id}`;
-  const parts = [element('strong', { text: summary.score.toLocaleString() }), ' 点'];
+  const parts = ['スコア ', element('strong', { text: summary.score.toLocaleString() })];
   if (summary.searched) {
     parts.push(` — ${summary.generations_run.toLocaleString()} 世代、${seconds(summary.elapsed_ms)}`);
     if (summary.stopped_by) parts.push(`、${stoppedBy(summary)}`);
   } else {
-    parts.push(' — 読み込んだ計画をそのまま評価しました');
+    parts.push(' — 読み込んだ育成計画をそのまま評価しました');
   }
-  $('#result-summary').replaceChildren(...parts);
+  $('#result-summary').replaceChildren(...parts, element('br'), planGlance(summary));
   const formats = page.tables.log_formats;
   const report = formats.find((f) => f.native);
   const downloads = [
@@ -750,19 +1143,33 @@ function showResult(id, summary, scroll = true) {
   };
   frame.src = `${base}/page`;
   $('#result').dataset.run = id;
+  $('#result h2').textContent = '結果';
   $('#result').hidden = false;
   if (scroll) $('#result').scrollIntoView({ behavior: 'smooth', block: 'start' });
 }
 
 // ---- start-up -------------------------------------------------------------
 
+// Enter in a field does not start a search: only the Start button does.
+function keepEnterFromStarting(form) {
+  form.addEventListener('submit', (e) => e.preventDefault());
+  form.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && e.target.matches('input:not([type="checkbox"]):not([type="file"]), select')) e.preventDefault();
+  });
+}
+
+function formChanged() {
+  keepFormSoon();
+  scheduleCheck();
+}
+
 function bind() {
   const form = $('#settings');
-  form.addEventListener('submit', start);
+  keepEnterFromStarting(form);
   // A file chosen is read by its own handler, which checks the form once
   // the file is in it: a check started here would clear what the file's
   // reading told.
-  form.addEventListener('input', (e) => { if (e.target.type !== 'file' && e.target.id !== 'log-format') scheduleCheck(); });
+  form.addEventListener('input', (e) => { if (e.target.type !== 'file' && e.target.id !== 'log-format') formChanged(); });
   form.addEventListener('change', (e) => {
     if (e.target.type === 'file') return;
     if (e.target.id === 'log-format') { rereadLog(); return; }
@@ -771,9 +1178,11 @@ function bind() {
     if (e.target.id === 'quality') chooseQuality();
     if (['ga_islands', 'opt_polish_deep'].includes(e.target.dataset.key)) showQuality();
     if (e.target.matches('.boxes input')) e.target.closest('label').classList.toggle('checked', e.target.checked);
-    scheduleCheck();
+    formChanged();
   });
+  $('#start').addEventListener('click', start);
   $('#stop').addEventListener('click', stop);
+  $('#take-settings').addEventListener('click', takeSettings);
   $('#save-settings').addEventListener('click', saveSettings);
   $('#settings-file').addEventListener('change', (e) => {
     if (e.target.files[0]) loadSettingsFile(e.target.files[0]);
@@ -786,13 +1195,15 @@ function bind() {
   $('#log-remove').addEventListener('click', removeLog);
   $('#log-continue').addEventListener('click', continueLog);
   $('[data-key="init_level"]').addEventListener('change', startLevelChanged);
+  // A reload right after a change keeps it too.
+  window.addEventListener('pagehide', () => keepForm(formState()));
   // A file dropped beside the drop area would make the browser open it in
   // place of the page (and the form with it).
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     if (!e.dataTransfer.files.length) return;
-    const where = 'ログは「育成計画から始める」の枠にドロップしてください。設定ファイルは「設定ファイルを読み込む」からです。';
+    const where = '育成ログは「育成ログから始める」の枠にドロップしてください。設定ファイルは「設定ファイルを読み込む」からです。';
     $('#log-notes').replaceChildren(element('p', { class: 'msg error', text: where }));
     $('#drop').scrollIntoView({ block: 'center' });
     status(where, true);
@@ -806,6 +1217,7 @@ function bind() {
     drop.classList.remove('over');
     if (e.dataTransfer.files[0]) loadLog(e.dataTransfer.files[0], e.dataTransfer.files[0].name);
   });
+  bindPlans();
 }
 
 async function main() {
@@ -818,10 +1230,17 @@ async function main() {
   fillSearchFields();
   applyValues(page.defaults);
   showDefaults();
+  const kept = keptForm();
+  if (kept) {
+    applyValues(valuesOfLines(kept.lines));
+    page.log = kept.log;
+    showLog();
+  }
   bind();
+  showPlans();
   await check();
-  status('準備ができました。');
-  const { body } = await answerOf(await fetch('/api/runs'));
+  status(kept ? '準備ができました。前回のフォームの内容を戻しました。' : '準備ができました。');
+  const { body } = await get('/api/runs');
   if (body.running) followRunning(body.running);
   else if (body.last) showLast(body.last);
 }

@@ -1,0 +1,6 @@
+#include "platform/FileName.h"
+
+NameCheck check_file_name(const char*)
+{
+    return NameCheck{};
+}
