@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <cstdlib>
 
 #include "engine/Annealing.h"
 #include "engine/GAcore.h"
@@ -24,6 +23,8 @@ bool keeps_loss(int64_t loss, int64_t temperature)
     const uint32_t chance = anneal_keep_chance(loss, temperature);
     return chance > 0 && rand_fraction24() < chance;
 }
+
+constexpr int64_t ANNEAL_STEPS_PER_OFFSPRING = 2;
 
 // The anneal's progress is reported once per this many steps.
 constexpr int64_t ANNEAL_REPORT_STEPS = 4 * STOP_CHECK_INTERVAL;
@@ -129,12 +130,16 @@ void draw_change(const ValidParam& p, uint32_t* genom, int& lo, int& hi)
 
 } // namespace
 
-// The anneal's steps: as many as the plans a trial breeds.
+// The anneal's steps: ANNEAL_STEPS_PER_OFFSPRING for each offspring the
+// trial's generations breed, so that ga_generation sets the length of
+// both.  The anneal then takes about twice the time of the generations on
+// one thread; at the same wall time, plans gained no more from a longer
+// anneal and fewer generations, nor from a shorter one.
 int64_t CGAcore::anneal_steps() const
 {
     const ValidParam& p = *m_param;
-    static const double share = getenv("ANNEAL_SHARE") ? atof(getenv("ANNEAL_SHARE")) : 1.0;
-    return int64_t(double(p.m_ga_generation) * (p.m_ga_unit_twice + p.m_ga_unit_unif + p.m_ga_unit_swap) * share);
+    return int64_t(p.m_ga_generation) * (p.m_ga_unit_twice + p.m_ga_unit_unif + p.m_ga_unit_swap) *
+           ANNEAL_STEPS_PER_OFFSPRING;
 }
 
 // `current`, whose trace is `trace`, ends as the best plan met; true when
