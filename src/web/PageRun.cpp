@@ -1,5 +1,6 @@
 #include "web/PageRun.h"
 
+#include "platform/Memory.h"
 #include "run/RunStages.h"
 
 using json = nlohmann::ordered_json;
@@ -48,9 +49,8 @@ void PageRun::join()
 
 // The search, then every text of its plan, made once: the page and the
 // downloads only read them.
-void PageRun::search()
+void PageRun::search_and_render(PageSettings& s)
 {
-    PageSettings& s = *m_settings;
     const CGAevaluator evaluator(*s.param);
     auto result = std::make_unique<CGAunit>();
     const SearchSummary search = find_plan(s.core, s.run, evaluator, m_monitor, *result);
@@ -64,6 +64,16 @@ void PageRun::search()
         m_result.logs[format] = export_text(LOG_EXPORT_KINDS[format], evaluator, source, document);
     m_result.report = report_text(source);
     m_result.summary = summary_of(document);
+}
+
+// Once the texts are made, the settings and the engine, with the search's
+// population, are released and their memory given back: the server may
+// run on for days after one large search.
+void PageRun::search()
+{
+    search_and_render(*m_settings);
+    m_settings.reset();
+    release_free_memory();
     m_finished.store(true, std::memory_order_release);
     m_events.finish("done", m_result.summary.dump());
 }

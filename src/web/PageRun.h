@@ -60,6 +60,7 @@ private:
     std::thread m_thread;
 
     void search();
+    void search_and_render(PageSettings& settings);
 };
 
 class SearchSession {

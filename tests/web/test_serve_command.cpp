@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "raw_http.h"
@@ -52,6 +53,27 @@ Served serve()
     return s;
 }
 
+// A line of /proc/PID/status, in KiB.
+long status_kib(pid_t pid, const std::string& field)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    }
+    return 0;
+}
+
+std::string request(int port, const std::string& method, const std::string& path, const std::string& body = "")
+{
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    return varnel_test::raw_exchange(port, method + " " + path + " HTTP/1.1\r\nHost: " + host +
+                                               "\r\nOrigin: http://" + host + "\r\nContent-Type: text/plain\r\n"
+                                               "Content-Length: " + std::to_string(body.size()) +
+                                               "\r\nConnection: close\r\n\r\n" + body,
+                                     true);
+}
+
 int exit_status(pid_t pid)
 {
     int status = 0;
@@ -76,6 +98,31 @@ TEST(ServeCommand, ServesUntilAStopSignal)
     }
 }
 
+// A large search's population is given back once its result is made: the
+// server may run on for days.
+TEST(ServeCommand, FinishedSearchGivesItsMemoryBack)
+{
+    const Served s = serve();
+    ASSERT_GT(s.port, 0);
+    const std::string started = request(s.port, "POST", "/api/runs",
+                                        "level 255\nga_unit_twice 16000\nga_unit_unif 0\nga_unit_swap 0\n");
+    ASSERT_EQ(started.rfind("HTTP/1.1 202", 0), 0u) << started;
+    const std::string run = "/api/runs/" + std::to_string(std::atoi(started.c_str() + started.find("\"id\":") + 5));
+    varnel_test::RawConnection events(s.port);
+    events.send_text("GET " + run + "/events HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.port) + "\r\n\r\n");
+    events.receive("event: progress");
+    request(s.port, "POST", run + "/stop");
+    events.receive("event: done");
+    const long peak = status_kib(s.pid, "VmHWM");
+    const long now = status_kib(s.pid, "VmRSS");
+    EXPECT_GT(peak, 100 * 1024) << "the search was not large";
+    EXPECT_LT(now, peak / 4) << "KiB resident after the search, of " << peak;
+    EXPECT_NE(request(s.port, "GET", run + "/report").find("Lv  2 - Lv"), std::string::npos);
+    kill(s.pid, SIGTERM);
+    EXPECT_EQ(exit_status(s.pid), 143);
+    close(s.out);
+}
+
 TEST(ServeCommand, PortInUseEndsAtOnce)
 {
     const int taken = socket(AF_INET, SOCK_STREAM, 0);
@@ -89,6 +136,17 @@ TEST(ServeCommand, PortInUseEndsAtOnce)
     const std::string port = std::to_string(ntohs(address.sin_port));
     EXPECT_EQ(varnel_test::run_command("'" VARNEL_BINARY "' --serve " + port + " 2>/dev/null").status, 1);
     close(taken);
+    // A second server on the port a first one serves (that would serve
+    // until the hang guard's timeout ends it, 124).
+    const Served first = serve();
+    ASSERT_GT(first.port, 0);
+    EXPECT_EQ(varnel_test::run_command("timeout 20 '" VARNEL_BINARY "' --serve " + std::to_string(first.port) +
+                                       " 2>/dev/null")
+                  .status,
+              1);
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(exit_status(first.pid), 143);
+    close(first.out);
 }
 
 TEST(ServeCommand, TakesOnlyAPort)

@@ -1,0 +1,8 @@
+#include "platform/Memory.h"
+
+#include <malloc.h>
+
+void release_free_memory()
+{
+    _heapmin();
+}
