@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build program run serve test bench clean test-sanitize test-tsan fuzz windows dist test-windows
+.PHONY: all configure build program run serve test bench clean test-sanitize test-tsan test-differential fuzz windows dist test-windows
 
 all: build
 
@@ -37,6 +37,15 @@ test:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The evaluator held to the plain rules over random settings and plans for
+# DIFFERENTIAL_SECONDS seconds (make test runs a few thousand plans); the
+# seed is printed, and VARNEL_DIFFERENTIAL_SEED=N repeats a run.
+DIFFERENTIAL_SECONDS ?= 30
+test-differential:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_unit
+	VARNEL_DIFFERENTIAL_SECONDS=$(DIFFERENTIAL_SECONDS) ./$(BUILD_DIR)/tests/test_unit --gtest_filter='Differential.*'
 
 # The Windows program, cross compiled with mingw-w64 into build-windows/
 # (the cross compiler is installed first when it is missing); make dist

@@ -50,6 +50,9 @@ constexpr size_t RECEIVE_CHUNK = 16 * 1024;
 // the program.
 class ConnectionThreads : public httplib::TaskQueue {
 public:
+    // Room for every thread, so that none is made that cannot be kept.
+    ConnectionThreads() { m_threads.reserve(SERVER_THREADS); }
+
     void enqueue(std::function<void()> job) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);
