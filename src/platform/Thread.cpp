@@ -17,11 +17,14 @@ Thread::~Thread()
 Thread Thread::start(std::function<void()> body)
 {
     Thread thread;
-    thread.m_thread = std::thread([body = std::move(body)] {
-        use_extended_precision();
-        body();
-    });
+    thread.m_thread = std::thread([body = std::move(body)] { enter(body); });
     return thread;
+}
+
+void Thread::enter(const std::function<void()>& body)
+{
+    use_extended_precision();
+    body();
 }
 
 void Thread::join()

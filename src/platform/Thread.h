@@ -22,6 +22,9 @@ public:
     // Runs `body` on a new thread at the full precision.  Throws
     // std::system_error when the system cannot make one.
     static Thread start(std::function<void()> body);
+    // What each of them runs, on the thread the system started at whatever
+    // precision: the precision set, then the body.
+    static void enter(const std::function<void()>& body);
 
     bool joinable() const { return m_thread.joinable(); }
     void join();

@@ -38,13 +38,12 @@ PageRun::~PageRun()
 
 void PageRun::start()
 {
-    m_thread = std::thread([this] { search(); });
+    m_thread = Thread::start([this] { search(); });
 }
 
 void PageRun::join()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.join();
 }
 
 // The search, then every text of its plan, made once: the page and the

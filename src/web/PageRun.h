@@ -11,7 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "platform/Thread.h"
 
 #include "web/PageMonitor.h"
 #include "web/PageSettings.h"
@@ -57,7 +58,7 @@ private:
     PageMonitor m_monitor{m_events};
     RunResult m_result;
     std::atomic<bool> m_finished{false};
-    std::thread m_thread;
+    Thread m_thread;
 
     void search();
     void search_and_render(PageSettings& settings);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every folder of src/ includes only itself and the folders below it, as
-# docs/architecture.md lays them out, and only src/platform tests which
-# system it is built for or includes the Windows API; prints each include
-# or test out of place and fails when there is one.
+# docs/architecture.md lays them out, only src/platform tests which system
+# it is built for or includes the Windows API, and every thread starts
+# through Thread::start (platform/Thread.h), which sets the precision the
+# score needs first; prints each include, test or thread out of place and
+# fails when there is one.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 
@@ -45,4 +47,10 @@ while IFS= read -r found; do
     status=1
 done < <(grep -rHnE '^\s*#\s*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__MINGW|__linux__|__APPLE__|_MSC_VER)|#\s*include\s*<(windows|io|shellapi)\.h>' \
              --include='*.cpp' --include='*.h' "$src" | grep -v "^$src/platform/" || true)
+while IFS= read -r found; do
+    echo "${found#"$src"/}: a thread started other than by Thread::start (platform/Thread.h)"
+    status=1
+done < <(grep -rHnE 'std::(thread|jthread)\b|std::async\b|pthread_create|CreateThread|_beginthread|httplib::ThreadPool' \
+             --include='*.cpp' --include='*.h' "$src" |
+             grep -vE "^$src/platform/Thread\.(h|cpp):" | grep -v 'std::thread::hardware_concurrency' || true)
 exit $status
