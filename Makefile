@@ -67,15 +67,17 @@ test-windows:
 # searches (the empty settings file and the scaling in the population; with
 # CALLGRIND=1 also the instruction count, which takes minutes), the literal
 # reading, built from git, against the thread counts (RUNS runs each, 5 by
-# default; about ten minutes), then the page's server under load
-# (bench/page_load.cpp).
+# default; about ten minutes), the page's server under load
+# (bench/page_load.cpp), then start-up time and memory against the program
+# that loaded the HTTP library's shared library (bench/startup.sh).
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
-	cmake --build build-bench --target bench_eval page_load varnel -j $(JOBS)
+	cmake --build build-bench --target bench_eval page_load startup_cost varnel -j $(JOBS)
 	./build-bench/bench/bench_eval --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	bash bench/search.sh ./build-bench/varnel
 	bash bench/threads.sh ./build-bench/varnel
 	./build-bench/bench/page_load ./build-bench/varnel
+	bash bench/startup.sh ./build-bench/varnel ./build-bench/bench/startup_cost
 
 # Reliability (docs/reliability.md): the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the

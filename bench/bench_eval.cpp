@@ -29,18 +29,13 @@ namespace {
 constexpr uint32_t GENOME_SEED = 20240601u;
 constexpr int POPULATION = 301;
 
-const CGAparam& settings()
+const ValidParam& settings()
 {
-    static const CGAparam* param = [] {
-        CGAparam* p = new CGAparam;
-        p->initialize();
-        char message[MESSAGE_SIZE] = {};
-        if (!p->validate(message)) {
-            std::fprintf(stderr, "settings refused: %s\n", message);
-            std::exit(1);
-        }
-        return p;
-    }();
+    static const Validation<ValidParam> param = validate_param(CGAparam());
+    if (!param) {
+        std::fprintf(stderr, "settings refused: %s\n", param.refusal().message.c_str());
+        std::exit(1);
+    }
     return *param;
 }
 
@@ -93,7 +88,7 @@ void BM_EvalFull(benchmark::State& state)
 // Restart position 0: first planned level, 1: middle, 2: last.
 int restart_level(int position)
 {
-    const CGAparam& p = settings();
+    const ValidParam& p = settings();
     const int levels[] = {p.m_genom_first, (p.m_genom_first + p.m_genom_last) / 2, p.m_genom_last};
     return levels[position];
 }
@@ -140,44 +135,66 @@ int whole_column(int value)
     return value / 100;
 }
 
+// The game's base cost of a raise at a level of a stat of whole points.
+int whole_cost(int level, int points)
+{
+    return (level + 5 * points) / 125;
+}
+
+// Entry L x 256 + p: the base cost of a raise at level L of a stat of p
+// whole points.
+const std::vector<int>& whole_table()
+{
+    static const std::vector<int> table = [] {
+        std::vector<int> t(size_t(LEVEL_NUM) * 256);
+        for (int level = 0; level < LEVEL_NUM; level++)
+            for (int points = 0; points < 256; points++)
+                t[size_t(level) * 256 + size_t(points)] = whole_cost(level, points);
+        return t;
+    }();
+    return table;
+}
+
 // Entry L x 65536 + v: the base cost of a raise at level L of a stat at v
 // hundredths.
 const std::vector<int>& full_table()
 {
     static const std::vector<int> table = [] {
-        const CGAparam& p = settings();
         std::vector<int> t(size_t(LEVEL_NUM) * TABLE_COLUMNS);
         for (int level = 0; level < LEVEL_NUM; level++)
             for (int v = 0; v < TABLE_COLUMNS; v++)
-                t[size_t(level) * TABLE_COLUMNS + size_t(v)] = p.m_need_point_base[level][whole_column(v)];
+                t[size_t(level) * TABLE_COLUMNS + size_t(v)] = whole_cost(level, whole_column(v));
         return t;
     }();
     return table;
 }
 
 struct TableCost {
-    static int base(const CGAparam& p, int level, int value)
+    static int base(const ValidParam&, int level, int value)
     {
         return uint32_t(value) < uint32_t(TABLE_COLUMNS) ? full_table()[size_t(level) * TABLE_COLUMNS + size_t(value)]
-                                                         : p.m_need_point_base[level][255];
+                                                         : whole_cost(level, 255);
     }
 };
 
 struct BaseTableCost {
-    static int base(const CGAparam& p, int level, int value) { return p.m_need_point_base[level][whole_column(value)]; }
+    static int base(const ValidParam&, int level, int value)
+    {
+        return whole_table()[size_t(level) * 256 + size_t(whole_column(value))];
+    }
 };
 
 struct ArithmeticCost {
-    static int base(const CGAparam&, int level, int value) { return (level + 5 * whole_column(value)) / 125; }
+    static int base(const ValidParam&, int level, int value) { return whole_cost(level, whole_column(value)); }
 };
 
 // The form the evaluator uses: one division, (min(v, 25500) + 100 (L / 5)) / 2500.
 struct OneDivisionCost {
-    static int base(const CGAparam&, int level, int value) { return varnel_unit::base_cost(level, value); }
+    static int base(const ValidParam&, int level, int value) { return varnel_unit::base_cost(level, value); }
 };
 
 template <class Cost>
-SimState simulate(const CGAparam& p, const uint32_t* genom)
+SimState simulate(const ValidParam& p, const uint32_t* genom)
 {
     SimState st;
     for (int s = 0; s < STAT_NUM; s++)
@@ -269,7 +286,7 @@ void BM_EvalFullPopulation(benchmark::State& state)
 // own, as the generation loop evaluates them.
 void BM_ResumeFromParent(benchmark::State& state)
 {
-    const CGAparam& p = settings();
+    const ValidParam& p = settings();
     const CGAevaluator& ev = evaluator();
     const std::vector<CGAunit>& parents = population();
     const size_t rows = size_t(ev.search_trace_rows());

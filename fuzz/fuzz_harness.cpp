@@ -98,8 +98,8 @@ void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const Se
     evaluator.evaluate_plan(unit, *plan);
     const LogSource source{evaluator.param(), *plan, search};
     std::vector<char> text(LOG_SIZE);
-    for (int format = 0; format < 4; format++) {
-        make_imex(format)->export_log(source, text.data());
+    for (const LogFormat& format : log_formats()) {
+        format.make()->export_log(source, text.data());
         std::fputs(text.data(), stdout);
     }
     const nlohmann::ordered_json document = plan_document(evaluator, source);
@@ -109,12 +109,12 @@ void write_all_logs(const CGAevaluator& evaluator, const CGAunit& unit, const Se
 
 void validate_then_write_logs(FuzzRun& run)
 {
-    char message[MESSAGE_SIZE] = "";
-    if (!run.core.validate(message)) {
-        std::puts(message);
+    const Validation<ValidParam> valid = validate_param(run.param);
+    if (!valid) {
+        std::puts(valid.refusal().message.c_str());
         return;
     }
-    const CGAevaluator evaluator(run.param);
+    const CGAevaluator evaluator(*valid);
     write_all_logs(evaluator, run.input, SearchSummary());
 }
 

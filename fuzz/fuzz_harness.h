@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/GAcore.h"
 #include "config/RunSettings.h"
 #include "imex/GAimex.h"
 
@@ -18,17 +17,15 @@
 void fuzz_setup();
 void fuzz_one(const uint8_t* data, size_t size);
 
-// One input's run: every setting at its default, the record bound to the
-// engine, an empty input build, nothing imported, no export asked for.
-// Nothing outlives it, so no input sees what an earlier one set.
+// One input's run: every setting at its default, an empty input build,
+// nothing imported, no export asked for.  Nothing outlives it, so no input
+// sees what an earlier one set.
 struct FuzzRun {
-    std::unique_ptr<CGAparam> record = std::make_unique<CGAparam>();  // the rule tables are large
-    CGAparam& param = *record;
+    CGAparam param;
     CGAunit input;
-    CGAcore core;
     RunSettings settings{param, input};
 
-    FuzzRun() { core.initialize(param); }
+    FuzzRun() = default;
     FuzzRun(const FuzzRun&) = delete;
     FuzzRun& operator=(const FuzzRun&) = delete;
 };

@@ -1,7 +1,8 @@
 // Build logs of any content through the file import: the first byte picks
-// the format (its value modulo 4: native, oresim, saibunpai, talessimu), the
-// rest is the log file.  Settings the log leaves valid are then validated
-// and the imported build is written in all four formats.
+// the format (its value modulo the number of formats, in the order of their
+// table: native, oresim, saibunpai, talessimu), the rest is the log file.
+// Settings the log leaves valid are then validated and the imported build
+// is written in every format.
 #include <cstdio>
 
 #include "fuzz_harness.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr unsigned WATCHDOG_SECONDS = 20;
 const char LOG_FILE[] = "input.log";
-constexpr int FORMATS = 4;
 
 } // namespace
 
@@ -21,7 +21,7 @@ void fuzz_one(const uint8_t* data, size_t size)
     FuzzRun run;
     arm_watchdog(WATCHDOG_SECONDS);
     write_file(LOG_FILE, data + 1, size - 1);
-    import_log(run.param, run.input, LOG_FILE, data[0] % FORMATS);
+    import_log(run.param, run.input, LOG_FILE, log_formats()[data[0] % log_formats().size()]);
     validate_then_write_logs(run);
     disarm_watchdog();
 }

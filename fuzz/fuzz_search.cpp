@@ -7,6 +7,7 @@
 
 #include "front/ConsoleMonitor.h"
 #include "fuzz_harness.h"
+#include "run/RunPlan.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int MAX_OFFSPRING = 6;
 constexpr int MAX_TRIALS = 3;
 // The polish of a trial's best build tries every exchange of levels until
 // none improves the score; from a build of only a few generations at a high
-// level that alone takes seconds.  The time limit stops it (the engine's own
+// level that alone takes seconds.  The time limit stops it (the run's own
 // way to bound a search), so that only a loop that never checks it remains
 // for the watchdog to catch.
 constexpr double MAX_SECONDS = 0.25;
@@ -37,16 +38,11 @@ void shrink_search(CGAparam& param)
 
 // The search as the program runs it, its progress on the console; then the
 // result in all four formats.
-void search_then_write_logs(FuzzRun& run)
+void search_then_write_logs(const ValidSettings& settings)
 {
-    const CGAevaluator evaluator(run.param);
-    ConsoleMonitor monitor(false, run.param.m_ga_time_limit);
-    run.core.attach(evaluator, monitor);
-    CGAunit result;
-    run.core.genetic_entrypoint(run.input, result, run.settings.imported);
-    SearchSummary search;
-    search.elapsed_ms = run.core.m_elapsed_ms;
-    write_all_logs(evaluator, result, search);
+    ConsoleMonitor monitor(false, settings.param.m_ga_time_limit);
+    const RunOutcome outcome = run_plan(settings, monitor);
+    write_all_logs(*outcome.evaluator, outcome.plan->unit, outcome.search);
 }
 
 } // namespace
@@ -57,11 +53,11 @@ void fuzz_one(const uint8_t* data, size_t size)
     arm_watchdog(WATCHDOG_SECONDS);
     if (apply_settings(run.settings, split_settings_input(data, size))) {
         shrink_search(run.param);
-        char message[MESSAGE_SIZE] = "";
-        if (run.core.validate(message))
-            search_then_write_logs(run);
+        const Validation<ValidSettings> valid = validate_settings(run.settings);
+        if (valid)
+            search_then_write_logs(*valid);
         else
-            std::puts(message);
+            std::puts(valid.refusal().message.c_str());
     }
     disarm_watchdog();
 }

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# The whole cpp-httplib header for the Windows program:
+# The whole cpp-httplib header, which both programs compile (CMake runs
+# this when it configures a build tree):
 #   tools/fetch-httplib.sh DIR      writes DIR/include/httplib.h
 # Debian's libcpp-httplib-dev holds only the declarations (the code is in
-# its Linux library), so the header comes from Debian's source package of
-# the installed version, with Debian's patches applied (its security fixes
-# among them): the Windows program serves with the same code as the Linux
-# one.  apt fetches the package, checked against the archive's signed
-# index, through the system's deb-src entries or, when the system has none,
-# through a configuration of its own in DIR/apt (no root needed).
+# its shared library, built with TLS and compression, which every run would
+# load), so the header comes from Debian's source package of the installed
+# version, with Debian's patches applied (its security fixes among them).
+# apt fetches the package, checked against the archive's signed index,
+# through the system's deb-src entries or, when the system has none,
+# through a configuration of its own in DIR/apt (no root needed).  A header
+# of another version than the installed one (an update came) is fetched
+# anew; DIR/version names the one there.
 set -euo pipefail
 
 dir=${1:?usage: $0 DIR}
 header=$dir/include/httplib.h
-[ -f "$header" ] && exit 0
 
 binary=libcpp-httplib-dev
 read -r source version < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' $binary 2>/dev/null) || {
-    echo "fetch-httplib.sh: $binary is not installed (tools/install-deps.sh windows installs it)" >&2
+    echo "fetch-httplib.sh: $binary is not installed (tools/install-deps.sh installs it)" >&2
+    exit 1
+}
+[ -f "$header" ] && [ "$(cat "$dir/version" 2>/dev/null)" = "$source $version" ] && exit 0
+command -v dpkg-source > /dev/null || {
+    echo "fetch-httplib.sh: dpkg-source is missing (Debian's dpkg-dev; tools/install-deps.sh installs it)" >&2
     exit 1
 }
 mkdir -p "$dir"
@@ -68,5 +75,6 @@ fi
 mkdir -p "$dir/include"
 cp "$work/tree/httplib.h" "$header.tmp"
 mv "$header.tmp" "$header"
+echo "$source $version" > "$dir/version"
 rm -rf "$work"
 echo "fetch-httplib.sh: $header from Debian's $source $version" >&2

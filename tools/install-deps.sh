@@ -3,28 +3,27 @@
 # README's two commands are all the set-up a fresh machine needs:
 #   tools/install-deps.sh build     the program (compiler, CMake, libraries)
 #   tools/install-deps.sh test      the program and its tests
-#   tools/install-deps.sh windows   the Windows program (mingw-w64 cross compiler,
-#                                   and the whole cpp-httplib header in build-windows/)
+#   tools/install-deps.sh windows   the Windows program (mingw-w64 cross compiler)
 #   tools/install-deps.sh ci        everything .ci/run runs
 # Missing packages are installed with apt-get when run as root or when sudo
 # works without a password; otherwise the script names them and fails.
 set -euo pipefail
 
-# The page's server (varnel --serve) is built with cpp-httplib, found with
-# pkg-config.
-build_packages=(g++ cmake pkgconf nlohmann-json3-dev libcpp-httplib-dev)
+# The page's server (varnel --serve) compiles cpp-httplib's whole header,
+# which CMake takes from Debian's source package of the installed
+# libcpp-httplib-dev (tools/fetch-httplib.sh, which unpacks it with
+# dpkg-dev's dpkg-source).
+build_packages=(g++ cmake nlohmann-json3-dev libcpp-httplib-dev dpkg-dev)
 test_packages=(libgtest-dev zlib1g-dev)
 # The Windows program is cross compiled with mingw-w64 (posix threads) and
-# takes the host's header-only libraries; cpp-httplib's whole header comes
-# from Debian's source package of the installed libcpp-httplib-dev
-# (tools/fetch-httplib.sh, which unpacks it with dpkg-source).
+# takes the host's header-only libraries, cpp-httplib's as the Linux one.
 windows_packages=(cmake nlohmann-json3-dev libcpp-httplib-dev g++-mingw-w64-x86-64-posix dpkg-dev)
 # The report page's test renders it in a browser with a Japanese font, and
 # the planner's page is driven in it from Node (playwright-core, installed
 # by .ci/run with npm); both are skipped without them outside CI.  CI also
 # runs the Windows program and its tests under wine, with GoogleTest built
 # from its sources.
-ci_packages=(chromium fonts-noto-cjk g++-mingw-w64-x86-64-posix dpkg-dev googletest wine wine64)
+ci_packages=(chromium fonts-noto-cjk g++-mingw-w64-x86-64-posix googletest wine wine64)
 # Installed without what they only recommend (for wine, hundreds of
 # megabytes of fonts, codecs and drivers a console program does not use).
 bare_packages=(wine wine64)
@@ -50,15 +49,7 @@ done
 if [ "${1:-build}" = ci ] && ! command -v npm > /dev/null; then
     missing+=(nodejs npm)
 fi
-# What the Windows build takes from Debian's sources, once the packages
-# are there.
-fetch_sources() {
-    case ${1:-build} in
-        windows|ci) "$(dirname "$0")/fetch-httplib.sh" "$(dirname "$0")/../build-windows/httplib" ;;
-    esac
-}
 if [ ${#missing[@]} -eq 0 ]; then
-    fetch_sources "$@"
     exit 0
 fi
 
@@ -89,4 +80,3 @@ echo "installing ${missing[*]}" >&2
 install=(env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq)
 [ ${#plain[@]} -eq 0 ] || "${install[@]}" "${plain[@]}" > /dev/null
 [ ${#bare[@]} -eq 0 ] || "${install[@]}" --no-install-recommends "${bare[@]}" > /dev/null
-fetch_sources "$@"

@@ -12,15 +12,10 @@
 #include "text/Encoding.h"
 #include "unit/GAunit.h"
 
-// The files a run can write besides its report: the three other
-// simulators' logs, the native report, the report page and the
-// machine-readable document.
-enum ExportKind { EXPORT_ORESIM, EXPORT_SAIBUNPAI, EXPORT_TALESSIMU, EXPORT_VARNEL, EXPORT_HTML, EXPORT_JSON,
-                  EXPORT_KINDS };
-
 struct RunOutputs {
-    // The path of each export key, by kind; empty = not asked for.
-    std::string export_path[EXPORT_KINDS];
+    // The path each export key (config/ExportKind.h) names, by key; a key
+    // not given has none.
+    std::map<std::string, std::string> export_path;
     OutputEncoding encoding = OutputEncoding::sjis;
     bool encoding_given = false;  // else the encoding follows the terminal
     // The last value of output_encoding that names no encoding; empty = none.

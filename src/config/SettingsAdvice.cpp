@@ -14,7 +14,6 @@ namespace {
 
 const char FULL_WIDTH_SPACE[] = "\x81\x40";
 const char* const STAT_PREFIXES[] = {"stat_min", "stat_max", "stat_wei", "init_stat"};
-const char* const FORMAT_NAMES[] = {"varnel", "oresim", "saibunpai", "talessimu"};
 
 // The characters of a Shift_JIS text: one byte, or two after a lead byte.
 std::vector<std::string> characters_of(const std::string& text)
@@ -467,21 +466,16 @@ void advise_lone_word(RunSettings& run, const char* word)
     advise_unknown_key(run, word, nullptr);
 }
 
-void advise_import(RunSettings& run, const char* key, const char* path, const LogImport& found)
+void advise_import(RunSettings& run, const LogFormat& format, const char* path, const LogImport& found)
 {
     if (!found.opened)
         return;
-    std::string format;
-    for (const char* name : FORMAT_NAMES) {
-        if (std::string("import_") + name == key)
-            format = name;
-    }
     const std::string log = display_name(path);
     if (found.bands == 0)
-        run.advise(key, log + " からは " + format +
-                            " 形式の育成計画を1行も読み取れませんでした (形式の違うログではありませんか)");
+        run.advise(format.import_key, log + " からは " + format.name +
+                                          " 形式の育成計画を1行も読み取れませんでした (形式の違うログではありませんか)");
     else if (!found.named_style)
-        run.advise(key, log + " には " + format + " 形式のキャラクターとスタイルの行がありません");
+        run.advise(format.import_key, log + " には " + format.name + " 形式のキャラクターとスタイルの行がありません");
 }
 
 void note_origin(RunSettings& run, const char* key_text)

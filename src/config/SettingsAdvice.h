@@ -16,7 +16,7 @@ void advise_pair(RunSettings& run, const char* key, const char* value);
 // A line of a settings file holding one word only.
 void advise_lone_word(RunSettings& run, const char* word);
 // What an import key's log gave.
-void advise_import(RunSettings& run, const char* key, const char* path, const LogImport& found);
+void advise_import(RunSettings& run, const LogFormat& format, const char* path, const LogImport& found);
 // Notes which settings a pair (or an import) set, and where, for the
 // checks made once all settings are applied.
 void note_origin(RunSettings& run, const char* key);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/ExportKind.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
@@ -111,10 +112,6 @@ const FlagKey FLAG_KEYS[] = {
 };
 
 const char* const STAT_KEY_PREFIXES[] = {"stat_min_", "stat_max_", "stat_wei_", "init_stat_"};
-const char* const IMPORT_KEYS[] = {"import_varnel", "import_oresim", "import_saibunpai", "import_talessimu"};
-// In the order of ExportKind.
-const char* const EXPORT_KEYS[EXPORT_KINDS] = {"export_oresim", "export_saibunpai", "export_talessimu",
-                                              "export_varnel", "export_html",      "export_json"};
 // Settings the driver reads beside the record: whether to search at all,
 // and the seed, read in 64 bits so that any value out of its range is
 // refused.
@@ -156,10 +153,10 @@ std::vector<SettingKey> all_setting_keys()
     keys.push_back({RANDOM_SEED_KEY, ValueKind::integer});
     keys.push_back({"ignored_xien", ValueKind::xien});
     keys.push_back({"ignored_stat", ValueKind::stat});
-    for (const char* k : IMPORT_KEYS)
-        keys.push_back({k, ValueKind::file});
-    for (const char* k : EXPORT_KEYS)
-        keys.push_back({k, ValueKind::file});
+    for (const LogFormat& format : log_formats())
+        keys.push_back({format.import_key, ValueKind::file});
+    for (const ExportKind& kind : export_kinds())
+        keys.push_back({kind.key, ValueKind::file});
     keys.push_back({"output_encoding", ValueKind::encoding});
     return keys;
 }
@@ -200,19 +197,17 @@ bool set_ignore_key(CGAparam& p, const char* key, const char* value)
 
 bool set_import_key(RunSettings& run, const char* key, const char* value)
 {
-    for (int format = 0; format < LOG_FORMATS; format++) {
-        if (std::strcmp(key, IMPORT_KEYS[format]) == 0) {
-            FileIdentity identity;
-            const LogImport found = import_log(run.param, run.input, value, format, &identity);
-            if (found) {
-                run.imported = true;
-                run.inputs.push_back(identity);
-            }
-            advise_import(run, key, value, found);
-            return true;
-        }
+    const LogFormat* format = log_format_of_import_key(key);
+    if (!format)
+        return false;
+    FileIdentity identity;
+    const LogImport found = import_log(run.param, run.input, value, *format, &identity);
+    if (found) {
+        run.imported = true;
+        run.inputs.push_back(identity);
     }
-    return false;
+    advise_import(run, *format, value, found);
+    return true;
 }
 
 // A line with characters that have no Shift_JIS form, once however many
@@ -251,9 +246,9 @@ bool set_run_key(RunSettings& run, const char* key, const char* value)
 
 bool set_export_key(RunOutputs& outputs, const char* key, const char* value)
 {
-    for (int k = 0; k < EXPORT_KINDS; k++) {
-        if (std::strcmp(key, EXPORT_KEYS[k]) == 0) {
-            outputs.export_path[k] = value;
+    for (const ExportKind& kind : export_kinds()) {
+        if (kind.key == key) {
+            outputs.export_path[kind.key] = value;
             return true;
         }
     }
@@ -387,9 +382,9 @@ std::vector<std::string> run_values(const RunSettings& run, const char* key)
         return ignored_names(p.m_ignored_xien, false);
     if (std::strcmp(key, "ignored_stat") == 0)
         return ignored_names(p.m_ignored_stat, true);
-    for (int k = 0; k < EXPORT_KINDS; k++)
-        if (std::strcmp(key, EXPORT_KEYS[k]) == 0 && !run.outputs.export_path[k].empty())
-            return {run.outputs.export_path[k]};
+    const auto path = run.outputs.export_path.find(key);
+    if (path != run.outputs.export_path.end() && !path->second.empty())
+        return {path->second};
     if (std::strcmp(key, "output_encoding") == 0 && run.outputs.encoding_given)
         return {run.outputs.encoding == OutputEncoding::utf8 ? "utf8" : "sjis"};
     return {};
@@ -487,22 +482,17 @@ void read_config_text(RunSettings& run, std::string text, const char* file)
     run.current = outer;
 }
 
-LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name)
+LogImport import_log_text(RunSettings& run, const LogFormat& format, std::string bytes, const char* name)
 {
     const InputConversion conversion = decode_log(bytes);
     for (int line : conversion.replaced_lines)
-        tell_replaced(run, IMPORT_KEYS[format], SettingSource{display_name(name), line});
+        tell_replaced(run, format.import_key, SettingSource{display_name(name), line});
     const SettingSource outer = run.current;
     run.current = SettingSource{display_name(name), 0};
-    note_origin(run, IMPORT_KEYS[format]);
-    const LogImport found = make_imex(format)->import_log(run.param, run.input, &bytes[0]);
+    note_origin(run, format.import_key.c_str());
+    const LogImport found = format.make()->import_log(run.param, run.input, &bytes[0]);
     run.imported = true;
-    advise_import(run, IMPORT_KEYS[format], name, found);
+    advise_import(run, format, name, found);
     run.current = outer;
     return found;
-}
-
-const char* import_key(int format)
-{
-    return IMPORT_KEYS[format];
 }

@@ -25,12 +25,10 @@ void set_param(RunSettings& run, const char* key, const char* value);
 // Keys whose value names a file; such values are used as they are spelled.
 bool is_file_key(const char* key);
 
-// Reads the bytes of an uploaded build log of the given format (0..3, see
-// LOG_FORMATS) into the run, as an import key reads a log file: the same
-// size limit and decoding, the same advice; `name` names it in messages.
-LogImport import_log_text(RunSettings& run, int format, std::string bytes, const char* name);
-// The import key of a log format: import_varnel ... import_talessimu.
-const char* import_key(int format);
+// Reads the bytes of an uploaded build log of the given format into the
+// run, as an import key reads a log file: the same size limit and
+// decoding, the same advice; `name` names it in messages.
+LogImport import_log_text(RunSettings& run, const LogFormat& format, std::string bytes, const char* name);
 
 // The values of a key as settings file lines would write them, so that
 // reading them back sets the same: one for most keys, one per skill line or

@@ -4,18 +4,15 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cmath>
 
 #include "random/SFMT.h"
 
-void CGAcore::initialize(CGAparam& param)
+CGAcore::CGAcore(const CGAevaluator& evaluator, SearchMonitor& monitor)
+    : m_param(&evaluator.param()), m_eval(&evaluator), m_monitor(&monitor)
 {
-    m_param = &param;
-    param.initialize();
-    initialize();
 }
 
-void CGAcore::initialize()
+void CGAcore::reset_counters()
 {
     m_try_index = 0;
     m_generation = 0;
@@ -23,20 +20,23 @@ void CGAcore::initialize()
     m_elapsed_ms = 0;
     m_generations_run = 0;
     m_trials_run = 0;
-    m_stop_request = STOP_NONE;
+    m_stop_request = StopReason::none;
+    m_seed = 0;
     m_stop_try_index = 0;
     m_stop_generation = 0;
 }
 
-void CGAcore::attach(const CGAevaluator& evaluator, SearchMonitor& monitor)
+SearchSummary CGAcore::summary() const
 {
-    m_eval = &evaluator;
-    m_monitor = &monitor;
-}
-
-bool CGAcore::validate(char* message, RefusalDetail* detail)
-{
-    return m_param->validate(message, detail);
+    SearchSummary search;
+    search.elapsed_ms = m_elapsed_ms;
+    search.generations_run = m_generations_run;
+    search.trials_run = m_trials_run;
+    search.stop_reason = m_stop_request;
+    search.seed = m_seed;
+    search.stop_trial = m_stop_try_index;
+    search.stop_generation = m_stop_generation;
+    return search;
 }
 
 bool CGAcore::genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit)
@@ -73,7 +73,7 @@ void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, 
 // A seed given in the settings wins; else a fixed result means seed 0.
 void CGAcore::rand_init()
 {
-    const CGAparam& p = *m_param;
+    const ValidParam& p = *m_param;
     if (p.m_opt_random_seed_given)
         m_seed = static_cast<uint32_t>(p.m_opt_random_seed);
     else
@@ -95,44 +95,19 @@ uint32_t clock_seed()
     return static_cast<uint32_t>(x ^ (x >> 32)) ^ static_cast<uint32_t>(getpid());
 }
 
-namespace {
-
-int64_t wall_clock_ms()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
-
-void CGAcore::start_time_limit()
-{
-    const double limit = m_param->m_ga_time_limit;
-    // Limits beyond a few centuries are as good as none.
-    const double ms = std::fmin(std::ceil(limit * 1000), 1e16);
-    m_deadline_ms = limit > 0 ? wall_clock_ms() + static_cast<int64_t>(ms) : 0;
-}
-
-// The time limit asks for a stop the same way Ctrl-C does.
-void CGAcore::poll_time_limit()
-{
-    if (m_deadline_ms != 0 && m_stop_request == STOP_NONE && wall_clock_ms() >= m_deadline_ms)
-        request_stop(STOP_TIME_LIMIT);
-}
-
 // The first reason given to stop is kept for the rest of the run.
-void CGAcore::request_stop(int reason)
+void CGAcore::request_stop(StopReason reason)
 {
-    if (m_stop_request != STOP_NONE || reason == STOP_NONE)
+    if (m_stop_request != StopReason::none || reason == StopReason::none)
         return;
     m_stop_request = reason;
     m_stop_try_index = m_try_index;
     m_stop_generation = m_generation;
 }
 
-int CGAcore::stop_request()
+StopReason CGAcore::stop_request()
 {
-    if (m_stop_request == STOP_NONE)
+    if (m_stop_request == StopReason::none)
         request_stop(m_monitor->stop_request());
     return m_stop_request;
 }
@@ -141,6 +116,5 @@ int CGAcore::stop_request()
 // far, which is never worse than the one it started from.
 bool CGAcore::stop_requested()
 {
-    poll_time_limit();
-    return stop_request() != STOP_NONE;
+    return stop_request() != StopReason::none;
 }

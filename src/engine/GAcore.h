@@ -10,6 +10,7 @@
 #include "engine/GAcore_unique.h"
 #include "engine/GAmonitor.h"
 #include "engine/GAworkers.h"
+#include "engine/SearchSummary.h"
 #include "unit/GAevaluator.h"
 
 // A stop is looked at once per this many builds filled, offspring
@@ -27,37 +28,44 @@ uint32_t clock_seed();
 
 class CGAcore {
 public:
-    CGAparam* m_param = nullptr;
-    int m_try_index = 0;
-    int m_generation = 0;
-    int m_best_score = 0;
-    int m_elapsed_ms = 0;  // spent in the generation loops of the run so far
-    int64_t m_generations_run = 0;  // generations evaluated, over all trials so far
-    int m_trials_run = 0;           // trials whose generation loop started
-    int m_stop_request = STOP_NONE;
-    uint32_t m_seed = 0;  // the random stream's seed of the last search
-    // Where the stop was first seen: the trial (0-based) and the
-    // generations it had completed.
-    int m_stop_try_index = 0;
-    int m_stop_generation = 0;
+    // The evaluator of the validated settings, whose settings the search
+    // reads, and the monitor of the search; both outlive the engine.
+    CGAcore(const CGAevaluator& evaluator, SearchMonitor& monitor);
 
-    void initialize(CGAparam& param);
-    void initialize();
-    bool validate(char* message, RefusalDetail* detail = nullptr);
-    // The evaluator of the validated settings and the monitor of the
-    // search; both outlive the search.
-    void attach(const CGAevaluator& evaluator, SearchMonitor& monitor);
     bool genetic_add_unique(int& count, CGAunit* list, const CGAunit& unit);
     void genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, bool add_first);
     void rand_init();
     void genetic_sort(const CGAunit& input, CGAunit& output);
     void genetic_main(CGAunit* population);
-    void genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported);
+    // A whole search, from the input build when it was imported; every
+    // counter starts afresh, so nothing of an earlier search carries over.
+    SearchSummary genetic_entrypoint(const CGAunit& input, CGAunit& result, bool imported);
+
+    // What the search so far tells of itself.
+    SearchSummary summary() const;
+    // Where it stands: the trial (0-based), the generation of the trial,
+    // and the trial's best score.
+    int trial() const { return m_try_index; }
+    int generation() const { return m_generation; }
+    int best_score() const { return m_best_score; }
 
 private:
-    const CGAevaluator* m_eval = nullptr;
-    SearchMonitor* m_monitor = nullptr;
-    int64_t m_deadline_ms = 0;  // wall clock at which the search stops; 0 = none
+    const ValidParam* m_param;
+    const CGAevaluator* m_eval;
+    SearchMonitor* m_monitor;
+    // The counters of one search, reset when it starts.
+    int m_try_index = 0;
+    int m_generation = 0;
+    int m_best_score = 0;
+    int m_elapsed_ms = 0;  // spent in the generation loops of the search so far
+    int64_t m_generations_run = 0;  // generations evaluated, over all trials so far
+    int m_trials_run = 0;           // trials whose generation loop started
+    StopReason m_stop_request = StopReason::none;
+    uint32_t m_seed = 0;  // the random stream's seed
+    // Where the stop was first seen: the trial (0-based) and the
+    // generations it had completed.
+    int m_stop_try_index = 0;
+    int m_stop_generation = 0;
     RankLookup m_ranks;         // the ranking table's draws, built per trial
     ScoreRanking m_ranking;
     GenomeIndex m_unique;       // genomes of the population being filled
@@ -73,10 +81,9 @@ private:
         int count = 0;       // offspring bred so far
     };
 
-    void start_time_limit();
-    void poll_time_limit();
-    void request_stop(int reason);
-    int stop_request();
+    void reset_counters();
+    void request_stop(StopReason reason);
+    StopReason stop_request();
     bool stop_requested();
     void run_trial(CGAunit* population, int count);
     int best_index(CGAunit* population, int count);

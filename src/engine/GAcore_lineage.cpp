@@ -109,7 +109,7 @@ void Lineage::Generation::reset(int total, int levels)
 // The traces of two generations and that of the best build.
 void Lineage::start(const CGAunit* population, int total, const CGAevaluator& evaluator, int threads, GenomeSpan span)
 {
-    const CGAparam& param = evaluator.param();
+    const ValidParam& param = evaluator.param();
     m_span = span;
     m_pool.reset(2 * total + 1, evaluator.search_trace_rows());
     View& view = m_view;

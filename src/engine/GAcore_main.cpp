@@ -62,7 +62,7 @@ void CGAcore::genetic_main(CGAunit* population)
     std::vector<CGAunit> next(total);
     std::vector<int> scores(total);
     std::vector<int> order(total);
-    m_ranks.build(m_param->m_rank_table, total);
+    m_ranks.build(m_param->m_rank_table.data(), total);
     m_span = GenomeSpan::of(*m_param, population, total);
     m_lineage.start(population, total, *m_eval, m_workers.threads(), m_span);
     // The generations alternate between the caller's array and this one.
@@ -134,11 +134,11 @@ bool CGAcore::evaluate_generation(int total)
 // child equal to one already bred is drawn again; when the plans the
 // settings allow are nearly all in the population, that can go on without
 // end, so a long run of draws that bring nothing new ends the search
-// (STOP_STALLED), as does a stop asked for meanwhile.  False then: the
+// (StopReason::stalled), as does a stop asked for meanwhile.  False then: the
 // next generation is incomplete.
 bool CGAcore::breed_next_generation(const CGAunit* population, const int* order, CGAunit* next)
 {
-    const CGAparam& p = *m_param;
+    const ValidParam& p = *m_param;
     Breeding breeding;
     breeding.stall_limit = int64_t(STALL_DRAWS_PER_UNIT) * p.m_ga_unit_total;
     int& count = breeding.count;
@@ -187,7 +187,7 @@ bool CGAcore::breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_o
             if (breeding.count % PUBLISH_EVERY == 0)
                 m_workers.publish(breeding.count);
         } else if (++breeding.failed >= breeding.stall_limit) {
-            request_stop(STOP_STALLED);
+            request_stop(StopReason::stalled);
             return false;
         }
     }

@@ -61,7 +61,7 @@ struct CGAcore::PolishBatch {
     };
 
     const CGAevaluator* eval = nullptr;
-    const CGAparam* param = nullptr;
+    const ValidParam* param = nullptr;
     const EvalTrace* trace = nullptr;
     const CGAunit* current = nullptr;
     int version = 0;  // of the current build
@@ -108,7 +108,7 @@ struct CGAcore::PolishBatch {
 
 void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
 {
-    if (stop_request() != STOP_NONE) {
+    if (stop_requested()) {
         output = input;
         return;
     }

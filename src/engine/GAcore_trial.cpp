@@ -26,11 +26,13 @@ int CGAcore::thread_count() const
     return m_param->m_ga_threads > 0 ? m_param->m_ga_threads : available_cpus();
 }
 
-void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
+SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)
 {
+    reset_counters();
     const RunThreads threads(m_workers, thread_count());
     rand_init();
-    start_time_limit();
+    m_monitor->search_started();
+    CGAunit input = given;
     if (imported)
         m_eval->eval(input);
     const int total = m_param->m_ga_unit_total;
@@ -57,6 +59,7 @@ void CGAcore::genetic_entrypoint(CGAunit& input, CGAunit& result, bool imported)
     run_trial(final_population.data(), final_count);
     result = final_population[0];
     m_eval->eval(result);
+    return summary();
 }
 
 // A population that a stop left unfilled gets no generation: its best

@@ -38,7 +38,7 @@ uint64_t mix(uint64_t h)
     return h;
 }
 
-bool zero_outside(const CGAparam& param, const CGAunit& unit)
+bool zero_outside(const ValidParam& param, const CGAunit& unit)
 {
     const uint32_t* genom = unit.m_genom;
     const auto zero = [](uint32_t word) { return word == 0; };
@@ -48,7 +48,7 @@ bool zero_outside(const CGAparam& param, const CGAunit& unit)
 
 } // namespace
 
-GenomeSpan GenomeSpan::of(const CGAparam& param, const CGAunit* builds, int count)
+GenomeSpan GenomeSpan::of(const ValidParam& param, const CGAunit* builds, int count)
 {
     for (int i = 0; i < count; i++) {
         if (!zero_outside(param, builds[i]))

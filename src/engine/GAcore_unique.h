@@ -19,7 +19,7 @@ struct GenomeSpan {
 
     // The planned words when no build of `builds` holds a word outside
     // them, else all words.
-    static GenomeSpan of(const CGAparam& param, const CGAunit* builds, int count);
+    static GenomeSpan of(const ValidParam& param, const CGAunit* builds, int count);
     // The words of this span and those of `other`.
     GenomeSpan with(GenomeSpan other) const;
     bool all_words() const { return first == 0 && end == LEVEL_NUM; }

@@ -4,11 +4,7 @@
 // monitor among others.
 #pragma once
 
-// Why a search was asked to stop.
-constexpr int STOP_NONE = 0;
-constexpr int STOP_INTERRUPT = 1;   // the player asked for it (Ctrl-C, a Stop button)
-constexpr int STOP_TIME_LIMIT = 2;  // ga_time_limit ran out
-constexpr int STOP_STALLED = 3;     // breeding found no new child for a long run of draws
+#include "engine/StopReason.h"
 
 // One generation of a trial, as the search reports it once the generation
 // is ranked.
@@ -26,13 +22,16 @@ struct GenerationReport {
 class SearchMonitor {
 public:
     virtual ~SearchMonitor() = default;
+    // The search begins (its threads are there and its random stream is
+    // seeded): what measures its time starts now.
+    virtual void search_started() {}
     // Every generation of every trial, in order.
     virtual void generation_ranked(const GenerationReport& report) = 0;
     // The polish took an exchange of levels i and j, or of bands a and b
     // of a list of `count` bands.
     virtual void polished_levels(int i, int j, int score) = 0;
     virtual void polished_bands(int a, int b, int count, int score) = 0;
-    // STOP_NONE to go on, else why to stop; asked at every check, so it
-    // must be cheap.
-    virtual int stop_request() = 0;
+    // StopReason::none to go on, else why to stop; asked at every check
+    // until a stop is seen, so it must be cheap.
+    virtual StopReason stop_request() = 0;
 };

@@ -98,7 +98,7 @@ void ConsoleMonitor::clear_status()
     m_status_shown = false;
 }
 
-int ConsoleMonitor::stop_request()
+StopReason ConsoleMonitor::stop_request()
 {
-    return caught_signal() != 0 ? STOP_INTERRUPT : STOP_NONE;
+    return caught_signal() != 0 ? StopReason::interrupt : StopReason::none;
 }

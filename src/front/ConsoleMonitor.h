@@ -17,7 +17,7 @@ public:
     void generation_ranked(const GenerationReport& report) override;
     void polished_levels(int i, int j, int score) override;
     void polished_bands(int a, int b, int count, int score) override;
-    int stop_request() override;
+    StopReason stop_request() override;
     // The search is over: a terminal's status line is cleared.
     void finish();
 

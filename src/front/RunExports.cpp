@@ -43,10 +43,10 @@ bool check_export_path(const char* path, const std::vector<FileIdentity>& inputs
 
 RunExports::RunExports(const RunOutputs& outputs, const std::vector<FileIdentity>& inputs)
 {
-    for (int kind = 0; kind < EXPORT_KINDS; kind++) {
-        const std::string& path = outputs.export_path[kind];
-        if (!path.empty())
-            m_exports.push_back(Export{path, kind, check_export_path(path.c_str(), inputs)});
+    for (const ExportKind& kind : export_kinds()) {
+        const auto path = outputs.export_path.find(kind.key);
+        if (path != outputs.export_path.end() && !path->second.empty())
+            m_exports.push_back(Export{path->second, &kind, check_export_path(path->second.c_str(), inputs)});
     }
 }
 
@@ -55,7 +55,7 @@ void RunExports::write(const CGAevaluator& evaluator, const LogSource& source)
     nlohmann::ordered_json document;
     for (const Export& e : m_exports) {
         const bool written =
-            e.possible && write_whole_file(e.path.c_str(), export_text(e.kind, evaluator, source, document));
+            e.possible && write_whole_file(e.path.c_str(), export_text(*e.kind, evaluator, source, document));
         if (!written) {
             console_printf("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
             m_all_written = false;

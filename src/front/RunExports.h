@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/ExportKind.h"
 #include "config/RunSettings.h"
 #include "imex/GAimex.h"
 
@@ -26,7 +27,7 @@ public:
 private:
     struct Export {
         std::string path;
-        int kind;  // ExportKind
+        const ExportKind* kind;
         bool possible;
     };
     std::vector<Export> m_exports;

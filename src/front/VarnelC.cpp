@@ -3,9 +3,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +21,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "run/RunPlan.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
 
@@ -37,7 +38,7 @@ constexpr int EXIT_REFUSED = 2;         // the settings were refused
 constexpr int EXIT_SIGNAL_BASE = 128;   // + N after signal N: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP
 constexpr int EXIT_UNREADABLE = -1;     // 255: a settings file could not be read
 
-const char USAGE[] =
+const char USAGE_HEAD[] =
     "Varnel for TalesWeaver plans how a TalesWeaver character grows from a start\n"
     "level to a target level: a genetic search for the skill line and the stat\n"
     "to take at every level-up, printed as a build log.\n"
@@ -76,12 +77,10 @@ const char USAGE[] =
     "  opt_output_fix 0       seed the search from the clock; the seed is shown\n"
     "                         on standard error as \"seed = N\"\n"
     "  opt_random_seed N      seed the search with N (0..4294967295), so that a\n"
-    "                         run can be repeated byte for byte\n"
-    "  import_varnel FILE     start from a build log (also import_oresim,\n"
-    "                         import_saibunpai, import_talessimu)\n"
-    "  opt_evaluate_only 1    report the imported plan as it is, without a search\n"
-    "  export_varnel FILE     also write the report as a build log (also\n"
-    "                         export_oresim, export_saibunpai, export_talessimu)\n"
+    "                         run can be repeated byte for byte\n";
+const char USAGE_EVALUATE_ONLY[] =
+    "  opt_evaluate_only 1    report the imported plan as it is, without a search\n";
+const char USAGE_TAIL[] =
     "  export_html FILE       also write the report page: charts and tables (UTF-8)\n"
     "  export_json FILE       also write the plan as JSON (UTF-8, docs/json.md)\n"
     "\n"
@@ -98,6 +97,57 @@ const char USAGE[] =
     "had, 2 for a bad port.\n"
     "\n"
     "Every key is described in README.md.\n";
+
+// One entry of the usage: the key in its column, then its meaning in the
+// next, wrapped within 79 columns.
+std::string usage_entry(const std::string& key, const std::string& meaning)
+{
+    constexpr size_t MEANING_COLUMN = 25;
+    constexpr size_t WIDTH = 79;
+    std::string text = "  " + key;
+    text.resize(std::max(text.size() + 1, MEANING_COLUMN), ' ');
+    size_t line_start = 0;
+    bool first = true;
+    for (size_t at = 0; at < meaning.size();) {
+        const size_t end = std::min(meaning.find(' ', at), meaning.size());
+        const std::string word = meaning.substr(at, end - at);
+        if (!first && text.size() - line_start + 1 + word.size() > WIDTH) {
+            line_start = text.size() + 1;
+            text += "\n" + std::string(MEANING_COLUMN, ' ');
+        } else if (!first) {
+            text += ' ';
+        }
+        text += word;
+        first = false;
+        at = end + 1;
+    }
+    return text + "\n";
+}
+
+// The keys of the other log formats than the native one: "import_oresim,
+// import_saibunpai, ...".
+std::string other_log_keys(std::string LogFormat::*key)
+{
+    std::string keys;
+    for (const LogFormat& format : log_formats()) {
+        if (&format != &native_log_format())
+            keys += (keys.empty() ? "" : ", ") + format.*key;
+    }
+    return keys;
+}
+
+// The usage, with the log formats' keys from their table.
+std::string usage()
+{
+    const LogFormat& native = native_log_format();
+    return USAGE_HEAD +
+           usage_entry(native.import_key + " FILE",
+                       "start from a build log (also " + other_log_keys(&LogFormat::import_key) + ")") +
+           USAGE_EVALUATE_ONLY +
+           usage_entry(native.export_key + " FILE",
+                       "also write the report as a build log (also " + other_log_keys(&LogFormat::export_key) + ")") +
+           USAGE_TAIL;
+}
 
 // The encoding of a standard stream: the one output_encoding names, else
 // UTF-8 on a terminal that shows it and Shift_JIS everywhere else (files
@@ -147,7 +197,7 @@ bool print_information(int argc, char** argv)
     else if (what == "--list")
         print_game_list(CTWparam());
     else
-        console_printf("%s", USAGE);
+        console_printf("%s", usage().c_str());
     return true;
 }
 
@@ -229,23 +279,23 @@ void print_report(const LogSource& source)
 
 // A search cut short says so, and where: the trial and the generations it
 // had completed.
-void tell_stop(const CGAcore& core, const CGAparam& param, int signo)
+void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
 {
     char where[64];
-    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", core.m_stop_try_index + 1,
-                  param.m_ga_try_time, core.m_stop_generation);
-    switch (core.m_stop_request) {
-    case STOP_INTERRUPT:
+    std::snprintf(where, sizeof where, "試行 %d/%d, %d世代を終えたところ", search.stop_trial + 1,
+                  param.m_ga_try_time, search.stop_generation);
+    switch (search.stop_reason) {
+    case StopReason::none:
+        break;
+    case StopReason::interrupt:
         console_error("info : %sで探索を中断しました (%s)\n", signal_name(signo), where);
         break;
-    case STOP_TIME_LIMIT:
+    case StopReason::time_limit:
         console_error("info : 制限時間(%g秒)で探索を打ち切りました (%s)\n", param.m_ga_time_limit, where);
         break;
-    case STOP_STALLED:
+    case StopReason::stalled:
         console_error("warning : 新しい育成計画が%lld回続けて見つからないため探索を打ち切りました (%s)\n",
                       static_cast<long long>(STALL_DRAWS_PER_UNIT) * param.m_ga_unit_total, where);
-        break;
-    default:
         break;
     }
 }
@@ -259,38 +309,37 @@ struct RunEnd {
 
 // Validates the settings, searches (or, with opt_evaluate_only, takes the
 // imported plan as it is), reports and writes the exports.
-RunEnd run(CGAcore& core, RunSettings& settings, CGAunit& result)
+RunEnd run(RunSettings& settings)
 {
     RunEnd end;
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
-    char message[MESSAGE_SIZE] = "";
-    RefusalDetail detail;
-    if (!validate_run(core, settings, message, detail)) {
+    const Validation<ValidSettings> valid = validate_settings(settings);
+    if (!valid) {
+        const Refusal& refusal = valid.refusal();
         console_printf("----------------------------------------------------------------------\n");
-        console_printf("%s\n", message);
-        if (!detail.accepted.empty())
-            console_error("info : %sで使える値は %s です\n", detail.key.c_str(), detail.accepted.c_str());
+        console_printf("%s\n", refusal.message.c_str());
+        if (!refusal.detail.accepted.empty())
+            console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(),
+                          refusal.detail.accepted.c_str());
         end.refused = true;
         return end;
     }
+    const ValidParam& param = valid->param;
     if (clock_seeded)
-        console_error("seed = %u\n", static_cast<unsigned>(settings.param.m_opt_random_seed));
+        console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
-    const CGAevaluator evaluator(settings.param);
-    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), settings.param.m_ga_time_limit);
-    if (!settings.evaluate_only)
+    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), param.m_ga_time_limit);
+    if (!valid->evaluate_only)
         catch_stop_signals();
-    const SearchSummary search = find_plan(core, settings, evaluator, monitor, result);
+    const RunOutcome outcome = run_plan(*valid, monitor);
     monitor.finish();
-    auto plan = std::make_unique<EvaluatedPlan>();
-    evaluator.evaluate_plan(result, *plan);
-    const LogSource source{settings.param, *plan, search};
+    const LogSource source = outcome.source();
     print_report(source);
-    exports.write(evaluator, source);
+    exports.write(*outcome.evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
-    tell_stop(core, settings.param, end.signal);
+    tell_stop(outcome.search, param, end.signal);
     return end;
 }
 
@@ -321,12 +370,9 @@ int varnel_main(int argc, char** argv)
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);
-    auto param = std::make_unique<CGAparam>();
-    auto input = std::make_unique<CGAunit>();
-    auto result = std::make_unique<CGAunit>();
-    CGAcore core;
-    core.initialize(*param);
-    RunSettings settings(*param, *input);
+    CGAparam param;
+    CGAunit input;
+    RunSettings settings(param, input);
 
     const bool read = (has_config_switch(argc, argv) || read_config(settings, DEFAULT_CONFIG)) &&
                       apply_arguments(settings, argc, argv);
@@ -338,5 +384,5 @@ int varnel_main(int argc, char** argv)
     }
     advise_settings(settings);
     print_diagnostics(settings.diagnostics);
-    return exit_status(run(core, settings, *result), streams.output_closed);
+    return exit_status(run(settings), streams.output_closed);
 }

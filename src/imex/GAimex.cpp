@@ -181,22 +181,6 @@ void GAimex::_append_next_band(int& band_count, int* band_first, int* band_last,
     }
 }
 
-std::unique_ptr<GAimex> make_imex(int format)
-{
-    switch (format) {
-    case 0:
-        return std::make_unique<GAimex_varnel>();
-    case 1:
-        return std::make_unique<GAimex_oresim>();
-    case 2:
-        return std::make_unique<GAimex_saibunpai>();
-    case 3:
-        return std::make_unique<GAimex_talessimu>();
-    default:
-        return nullptr;
-    }
-}
-
 // A directory opens like a file but cannot be read: the first read fails.
 // Such a path is a log file that cannot be opened.  The byte read to find
 // out goes back to the stream.
@@ -217,12 +201,9 @@ static std::FILE* open_log_file(const char* path)
     return file;
 }
 
-LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int format, FileIdentity* identity)
+LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, const LogFormat& format,
+                     FileIdentity* identity)
 {
-    std::unique_ptr<GAimex> imex = make_imex(format);
-    if (!imex) {
-        return LogImport{};
-    }
     std::FILE* file = open_log_file(path);
     if (file == nullptr) {
         console_printf("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
@@ -234,7 +215,7 @@ LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int forma
     text.resize(std::fread(&text[0], 1, LOG_SIZE, file));
     std::fclose(file);
     warn_replaced_characters(decode_log(text), path);
-    return imex->import_log(param, unit, &text[0]);
+    return format.make()->import_log(param, unit, &text[0]);
 }
 
 // A log saved in UTF-8 or UTF-16 is read as its Shift_JIS form; one cut at

@@ -1,12 +1,15 @@
-// Build logs: plans as text.  GAimex holds what the four formats share (the
+// Build logs: plans as text.  GAimex holds what the formats share (the
 // import and export procedures, the line reader, the stat adjustment after an
-// import); each format class writes and reads its own lines.
+// import); each format class writes and reads its own lines, and the table
+// of formats (imex/LogFormat.h) names them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "engine/SearchSummary.h"
+#include "imex/LogFormat.h"
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
 #include "unit/GAevaluator.h"
@@ -23,21 +26,11 @@ struct LogLine {
     int n;
 };
 
-// What a report says of the search that found its plan.
-struct SearchSummary {
-    int elapsed_ms = 0;            // spent in the generation loops
-    int64_t generations_run = 0;   // generations evaluated, over all trials
-    int trials_run = 0;            // trials whose generation loop started
-    int stop_reason = 0;           // STOP_NONE when the search ran to its end
-    bool searched = true;          // false when the plan was only evaluated (opt_evaluate_only)
-    uint32_t seed = 0;             // the random stream's seed, when searched
-};
-
 // Everything a writer prints: the settings, the plan with its per-level
 // trace and ranges, and the search.  A writer reads nothing else, so the
 // same plan gives the same log whatever was evaluated before.
 struct LogSource {
-    const CGAparam& param;
+    const ValidParam& param;
     const EvaluatedPlan& plan;
     const SearchSummary& search;
 };
@@ -130,14 +123,11 @@ public:
 // the first mismatch; the fields after it keep their values.
 int scan_log(const char* text, const char* pattern, ...);
 
-// The log formats by number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
-constexpr int LOG_FORMATS = 4;
-
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
-// format of the given number: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
-// Not opened, after a warning, when the file cannot be opened (nothing is
-// imported then); identity, when given, receives which file was read.
-LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int format,
+// format's reader.  Not opened, after a warning, when the file cannot be
+// opened (nothing is imported then); identity, when given, receives which
+// file was read.
+LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, const LogFormat& format,
                      FileIdentity* identity = nullptr);
 
 // The bytes of a log as the readers take them: the first LOG_SIZE bytes, up
@@ -146,5 +136,3 @@ LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, int forma
 // for the caller to tell.
 InputConversion decode_log(std::string& bytes);
 
-// The format object of a format number (0..3); null for any other number.
-std::unique_ptr<GAimex> make_imex(int format);

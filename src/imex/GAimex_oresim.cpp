@@ -60,7 +60,7 @@ bool scan_band_line(LogLine& line, int& first, int& last, const char*& stat)
 void GAimex_oresim::imex_vec2log(const LogSource& source, int band_count, const int* band_first,
                                  const int* band_last, const uint32_t* band_element, char* text)
 {
-    const CGAparam& param = source.param;
+    const ValidParam& param = source.param;
     const CGAunit& unit = source.plan.unit;
     _strcat(text, "LV   1       :");
     _strcat(text, "Bonus        : %d%%", param.m_opt_random_rate);

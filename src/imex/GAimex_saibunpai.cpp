@@ -46,7 +46,7 @@ bool scan_raise_line(LogLine& line, int& level)
 void GAimex_saibunpai::imex_vec2log(const LogSource& source, int band_count, const int* band_first,
                                     const int* band_last, const uint32_t* band_element, char* text)
 {
-    const CGAparam& param = source.param;
+    const ValidParam& param = source.param;
     const CGAunit& unit = source.plan.unit;
     _strcat(text, "[ %s / %s ]", param.idx2str_chara(param.m_chara, false), g_tw_style[param.m_style].name);
     for (int i = 0; i < band_count; ++i) {

@@ -94,7 +94,7 @@ void read_final_state(CGAparam& param, const char* line)
 void GAimex_talessimu::imex_vec2log(const LogSource& source, int band_count, const int*, const int* band_last,
                                     const uint32_t* band_element, char* text)
 {
-    const CGAparam& param = source.param;
+    const ValidParam& param = source.param;
     const CGAunit& unit = source.plan.unit;
     _strcat(text, "%s／%s", param.idx2str_chara(param.m_chara, false), g_tw_style[param.m_style].name);
     _strcat(text, "Lv2からランダム%d%%", param.m_opt_random_rate);

@@ -35,7 +35,7 @@ void write_ranges(const HmswRange* ranges, char* text)
 
 // Nanoseconds per build, generation and planned level, over the
 // generations the search evaluated (none: 0).
-double average_ns(const CGAparam& param, const SearchSummary& search)
+double average_ns(const ValidParam& param, const SearchSummary& search)
 {
     if (search.generations_run == 0)
         return 0;
@@ -77,7 +77,7 @@ void scan_band_row(LogLine& line)
 void GAimex_varnel::imex_vec2log(const LogSource& source, int band_count, const int* band_first,
                                  const int* band_last, const uint32_t* band_element, char* text)
 {
-    const CGAparam& param = source.param;
+    const ValidParam& param = source.param;
     const CGAunit& unit = source.plan.unit;
 
     _strcat(text, "%s", param.idx2str_style(param.m_style, false).c_str());

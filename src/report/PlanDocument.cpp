@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <iterator>
-
+#include "engine/StopReason.h"
 #include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
@@ -11,9 +10,6 @@ using json = nlohmann::ordered_json;
 namespace {
 
 const char* const QUANTITY_NAMES[QUANTITY_NUM] = {"HP", "MP", "SP", "Weight"};
-// Why a search stopped, by the engine's numbers (STOP_INTERRUPT,
-// STOP_TIME_LIMIT, STOP_STALLED); 0 is a search that ran to its end.
-const char* const STOP_NAMES[] = {nullptr, "interrupt", "time_limit", "stalled"};
 
 // Stats are kept in hundredths; the document gives them in points.
 double points(int hundredths)
@@ -51,7 +47,7 @@ json name_tables()
     return {{"stats", stats}, {"skill_lines", lines}};
 }
 
-json stat_settings(const CGAparam& p)
+json stat_settings(const ValidParam& p)
 {
     json stats = json::array();
     for (int s = 0; s < STAT_NUM; s++) {
@@ -64,7 +60,7 @@ json stat_settings(const CGAparam& p)
     return stats;
 }
 
-json ignored_lines(const CGAparam& p)
+json ignored_lines(const ValidParam& p)
 {
     json names = json::array();
     for (int x = 0; x < XIEN_NUM; x++) {
@@ -75,7 +71,7 @@ json ignored_lines(const CGAparam& p)
 }
 
 // Where the plan starts: the style's level-1 state or the given one.
-json start_state(const CGAparam& p)
+json start_state(const ValidParam& p)
 {
     return {{"from", p.m_init_use ? "initial_state" : "style"},
             {"level", p.m_genom_first - 1},
@@ -83,7 +79,7 @@ json start_state(const CGAparam& p)
             {"stats", stat_values(p.m_start_stat)}};
 }
 
-json search_settings(const CGAparam& p)
+json search_settings(const ValidParam& p)
 {
     return {{"trials", p.m_ga_try_time},
             {"generations", p.m_ga_generation},
@@ -99,7 +95,7 @@ json search_settings(const CGAparam& p)
             {"random_seed", p.m_opt_random_seed_given ? json(p.m_opt_random_seed) : json(nullptr)}};
 }
 
-json settings_of(const CGAparam& p)
+json settings_of(const ValidParam& p)
 {
     return {{"start", start_state(p)},
             {"random_rate", p.m_opt_random_rate},
@@ -112,7 +108,7 @@ json settings_of(const CGAparam& p)
             {"search", search_settings(p)}};
 }
 
-json bands_of(const CGAparam& p, const EvaluatedPlan& plan)
+json bands_of(const ValidParam& p, const EvaluatedPlan& plan)
 {
     int count = 0;
     int first[BAND_MAX];
@@ -133,7 +129,7 @@ json bands_of(const CGAparam& p, const EvaluatedPlan& plan)
 }
 
 // The start state, then every planned level with its choice.
-json levels_of(const CGAparam& p, const EvalTrace& trace)
+json levels_of(const ValidParam& p, const EvalTrace& trace)
 {
     json levels = json::array();
     for (int level = p.m_genom_first - 1; level <= p.m_genom_last; level++) {
@@ -149,7 +145,7 @@ json levels_of(const CGAparam& p, const EvalTrace& trace)
     return levels;
 }
 
-json final_of(const CGAparam& p, const CGAunit& unit)
+json final_of(const ValidParam& p, const CGAunit& unit)
 {
     json stats = json::array();
     for (int s = 0; s < STAT_NUM; s++) {
@@ -195,12 +191,12 @@ json score_of(const CGAevaluator& evaluator, const CGAunit& unit)
 
 json search_of(const SearchSummary& search)
 {
-    const bool stopped = search.stop_reason > 0 && search.stop_reason < int(std::size(STOP_NAMES));
+    const char* stopped_by = stop_reason_name(search.stop_reason);
     return {{"searched", search.searched},
             {"elapsed_ms", search.elapsed_ms},
             {"generations_run", search.generations_run},
             {"trials_run", search.trials_run},
-            {"stopped_by", stopped ? json(STOP_NAMES[search.stop_reason]) : json(nullptr)},
+            {"stopped_by", stopped_by ? json(stopped_by) : json(nullptr)},
             {"seed", search.searched ? json(search.seed) : json(nullptr)}};
 }
 
@@ -208,7 +204,7 @@ json search_of(const SearchSummary& search)
 
 json plan_document(const CGAevaluator& evaluator, const LogSource& source)
 {
-    const CGAparam& p = source.param;
+    const ValidParam& p = source.param;
     const EvaluatedPlan& plan = source.plan;
     return {{"format", "varnel-plan"},
             {"version", PLAN_DOCUMENT_VERSION},

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/StopReason.h"
 #include "report/PageText.h"
 #include "report/PlanCharts.h"
 
@@ -303,6 +304,22 @@ std::string score_section(const json& document)
     return table + "</table></section>";
 }
 
+// How the footer tells a stop, after what the search did.
+const char* stop_sentence(StopReason reason)
+{
+    switch (reason) {
+    case StopReason::none:
+        return "";
+    case StopReason::interrupt:
+        return u8"。途中で中断しました";
+    case StopReason::time_limit:
+        return u8"。制限時間で打ち切りました";
+    case StopReason::stalled:
+        return u8"。新しい育成計画が見つからなくなり打ち切りました";
+    }
+    return "";
+}
+
 std::string search_summary(const json& search)
 {
     if (!search["searched"].get<bool>())
@@ -311,13 +328,7 @@ std::string search_summary(const json& search)
                        u8" 世代、" + format("%.3f", search["elapsed_ms"].get<double>() / 1000) + u8" 秒、乱数の種 " +
                        integer(search["seed"]);
     const json& stop = search["stopped_by"];
-    if (stop == "interrupt")
-        text += u8"。途中で中断しました";
-    else if (stop == "time_limit")
-        text += u8"。制限時間で打ち切りました";
-    else if (stop == "stalled")
-        text += u8"。新しい育成計画が見つからなくなり打ち切りました";
-    return text + u8"。";
+    return text + stop_sentence(stop_reason_named(stop.is_string() ? stop.get<std::string>() : "")) + u8"。";
 }
 
 std::string page_footer(const json& document)

@@ -12,10 +12,6 @@ constexpr int NOT_FOUND = -1;
 constexpr int LVUP_POINT_GAPS = 9;
 const int k_lvup_point_value[LVUP_POINT_GAPS] = {0, 2, 3, 4, 5, 6, 7, 8, 9};
 
-// Above this level-plus-five-times-stat sum, every 125 costs one more point.
-constexpr int NEED_POINT_STEP = 125;
-constexpr int NEED_POINT_STAT_WEIGHT = 5;
-constexpr int FIRST_PLANNED_LEVEL = 2;
 
 // Quantity r (HP, MP, SP, Weight) of the growth records.
 int TWlvupAuto::* const k_auto_min[QUANTITY_NUM] = {
@@ -145,20 +141,6 @@ void fill_lvup_point(int (&lvup_point)[LEVEL_NUM])
     }
 }
 
-void fill_need_point_base(int (&need)[LEVEL_NUM][256])
-{
-    for (int level = 0; level < FIRST_PLANNED_LEVEL; ++level) {
-        for (int& entry : need[level]) {
-            entry = 0;
-        }
-    }
-    for (int level = FIRST_PLANNED_LEVEL; level < LEVEL_NUM; ++level) {
-        for (int stat = 0; stat < 256; ++stat) {
-            need[level][stat] = (level + NEED_POINT_STAT_WEIGHT * stat) / NEED_POINT_STEP;
-        }
-    }
-}
-
 void fill_growth_x2(int (&auto_x2)[QUANTITY_NUM][XIEN_NUM], int (&manual_x2)[QUANTITY_NUM][STAT_NUM])
 {
     for (int r = 0; r < QUANTITY_NUM; ++r) {
@@ -176,7 +158,6 @@ void fill_growth_x2(int (&auto_x2)[QUANTITY_NUM][XIEN_NUM], int (&manual_x2)[QUA
 CTWparam::CTWparam()
 {
     fill_lvup_point(m_lvup_point);
-    fill_need_point_base(m_need_point_base);
     fill_growth_x2(m_lvup_auto_x2, m_lvup_manual_x2);
 }
 

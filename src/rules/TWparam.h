@@ -70,7 +70,6 @@ extern const TWstyle g_tw_style[STYLE_NUM];
 class CTWparam {
 public:
     int m_lvup_point[LEVEL_NUM];
-    int m_need_point_base[LEVEL_NUM][256];
     int m_lvup_auto_x2[QUANTITY_NUM][XIEN_NUM];
     int m_lvup_manual_x2[QUANTITY_NUM][STAT_NUM];
 

@@ -1,16 +1,7 @@
-// The settings record: defaults and the ranking table it owns.
+// The settings as the player set them: their defaults.
 #include "settings/GAparam.h"
 
-#include <algorithm>
-
-CGAparam::CGAparam() : m_rank_table(nullptr) {}
-
-CGAparam::~CGAparam()
-{
-    delete[] m_rank_table;
-}
-
-void CGAparam::initialize()
+CGAparam::CGAparam()
 {
     m_level = 100;
     m_chara = 0;
@@ -44,20 +35,4 @@ void CGAparam::initialize()
     m_ga_mutate_rate = 0.1;
     m_ga_time_limit = 0;
     m_ga_threads = 0;
-}
-
-// Kept as the ends of the ranks' runs of draws rather than one entry per
-// draw: linear in the population, where the draws grow with its square.
-void CGAparam::rank_table_new()
-{
-    const int total = m_ga_unit_total;
-    delete[] m_rank_table;
-    m_rank_table = nullptr;
-    m_rank_table = new int[total];
-    int64_t end = 0;
-    for (int rank = 0; rank < total; rank++) {
-        end += std::max<int64_t>(1, total - int64_t(rank) * m_ga_rank_param / 100);
-        m_rank_table[rank] = static_cast<int>(end);
-    }
-    m_rank_size = static_cast<int>(end);
 }

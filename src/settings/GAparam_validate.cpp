@@ -1,6 +1,6 @@
 // Validation of the run settings: the checks in the order the user meets
 // them, and the derived tables the search reads instead of the settings.
-#include "settings/GAparam.h"
+#include "settings/ValidParam.h"
 #include "settings/GAscore.h"
 #include "platform/Power.h"
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ struct StatLabel {
     }
 };
 
-int genome_levels(const CGAparam& p)
+int genome_levels(const ValidParam& p)
 {
     return p.m_genom_last - p.m_genom_first + 1;
 }
@@ -86,13 +87,14 @@ struct ScoreTerm {
 // the first failed check leaves its message and ends the run.
 class SettingsCheck {
 public:
-    SettingsCheck(CGAparam& p, char* message, RefusalDetail* detail) : p(p), message(message), detail(detail) {}
+    explicit SettingsCheck(ValidParam& p) : p(p) {}
     bool run();
+    Refusal refusal() const { return Refusal{message, detail}; }
 
 private:
-    CGAparam& p;
-    char* message;
-    RefusalDetail* detail;
+    ValidParam& p;
+    char message[MESSAGE_SIZE] = "";
+    RefusalDetail detail;
     int64_t unit_sum = 0;  // the four offspring counts, added without overflow
 
     // The key of the setting the checks that follow are about.
@@ -127,21 +129,19 @@ private:
     long double unweighted_score_bound() const;
     int64_t most_points() const;
     long double most_gain_x2(int quantity) const;
+    void build_rank_table();
     void build_mutation_table();
 };
 
 void SettingsCheck::about(const std::string& key)
 {
-    if (detail) {
-        detail->key = key;
-        detail->accepted.clear();
-    }
+    detail.key = key;
+    detail.accepted.clear();
 }
 
 void SettingsCheck::accepting(const std::string& accepted)
 {
-    if (detail)
-        detail->accepted = accepted;
+    detail.accepted = accepted;
 }
 
 bool SettingsCheck::fail(const char* format, ...)
@@ -207,7 +207,7 @@ bool SettingsCheck::run()
     about("ga_threads");
     if (!range("スレッド数", p.m_ga_threads, 0, THREAD_LIMIT))
         return false;
-    p.rank_table_new();
+    build_rank_table();
     build_mutation_table();
     return true;
 }
@@ -552,6 +552,20 @@ bool SettingsCheck::check_distinct_plans()
                 p.m_ga_unit_total, static_cast<int>(plans));
 }
 
+// Kept as the ends of the ranks' runs of draws rather than one entry per
+// draw: linear in the population, where the draws grow with its square.
+void SettingsCheck::build_rank_table()
+{
+    const int total = p.m_ga_unit_total;
+    p.m_rank_table.resize(size_t(total));
+    int64_t end = 0;
+    for (int rank = 0; rank < total; rank++) {
+        end += std::max<int64_t>(1, total - int64_t(rank) * p.m_ga_rank_param / 100);
+        p.m_rank_table[size_t(rank)] = static_cast<int>(end);
+    }
+    p.m_rank_size = static_cast<int>(end);
+}
+
 // The first term (no mutation) takes the double power of the base rounded
 // to a double.  Where that power sinks so deep into the double's underflow
 // range that the table no longer ends above every 24-bit draw (rates near
@@ -592,7 +606,11 @@ int64_t rank_table_entries(int total, int rank_param)
     return t * t - drop;
 }
 
-bool CGAparam::validate(char* message, RefusalDetail* detail)
+Validation<ValidParam> validate_param(const CGAparam& settings)
 {
-    return SettingsCheck(*this, message, detail).run();
+    ValidParam valid(settings);
+    SettingsCheck check(valid);
+    if (!check.run())
+        return check.refusal();
+    return Validation<ValidParam>(std::move(valid));
 }

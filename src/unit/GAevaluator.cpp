@@ -103,7 +103,7 @@ struct StatSteps {
 
     // The runs at `level`; a walk that starts past level 255 takes no
     // level, and its runs are those of level 255.
-    StatSteps(const CGAparam& p, const SimulationTables& tables, const uint32_t* stat, int level)
+    StatSteps(const ValidParam& p, const SimulationTables& tables, const uint32_t* stat, int level)
     {
         const uint32_t offset = tables.offset[std::min(level, LEVEL_NUM - 1)];
         for (int s = 0; s < STAT_NUM; s++) {
@@ -297,7 +297,7 @@ struct Walk {
     StatSteps steps;
     int level;
 
-    Walk(const CGAparam& p, const SimulationTables& tables, const LevelState& from, int level)
+    Walk(const ValidParam& p, const SimulationTables& tables, const LevelState& from, int level)
         : state(from), steps(p, tables, state.stat, level), level(level)
     {
     }
@@ -397,7 +397,7 @@ const LevelState* slow_level(const SimulationTables& tables, const uint8_t* pack
 // the level's points and the skill line's automatic gains, then raises the
 // chosen stat while the points last.
 template <class Keep>
-void simulate_levels(const CGAparam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
+void simulate_levels(const ValidParam& p, const SimulationTables& tables, const uint8_t* packed, Walk& walk,
                      Keep& keep)
 {
     const int first = p.m_genom_first;
@@ -412,7 +412,7 @@ void simulate_levels(const CGAparam& p, const SimulationTables& tables, const ui
         walk.state = Running(*end);
 }
 
-void start_state(const CGAparam& p, LevelState& st)
+void start_state(const ValidParam& p, LevelState& st)
 {
     st = LevelState{};
     std::copy(std::begin(p.m_start_stat), std::end(p.m_start_stat), st.stat);
@@ -432,7 +432,7 @@ void finish(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed,
     unit.m_evaluated = true;
 }
 
-SimulationTables* simulation_tables(const CGAparam& p)
+SimulationTables* simulation_tables(const ValidParam& p)
 {
     SimulationTables* t = new SimulationTables{};
     for (int x = 0; x < XIEN_NUM; x++) {
@@ -458,7 +458,7 @@ SimulationTables* simulation_tables(const CGAparam& p)
 
 } // namespace
 
-CGAevaluator::CGAevaluator(const CGAparam& settings) : m_param(settings), m_tables(simulation_tables(settings)) {}
+CGAevaluator::CGAevaluator(const ValidParam& settings) : m_param(settings), m_tables(simulation_tables(settings)) {}
 
 CGAevaluator::~CGAevaluator() = default;
 
@@ -505,7 +505,7 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
 {
     if (unit.m_evaluated)
         return unit.m_score;
-    const CGAparam& p = m_param;
+    const ValidParam& p = m_param;
     const int first = p.m_genom_first;
     const int last = p.m_genom_last;
     int level = first;
@@ -536,7 +536,7 @@ int CGAevaluator::eval_resume(CGAunit& unit, const LevelState* from, int restart
 int CGAevaluator::eval_resume(CGAunit& unit, const uint8_t* packed, const LevelState* from, int restart,
                               LevelState* into) const
 {
-    const CGAparam& p = m_param;
+    const ValidParam& p = m_param;
     const int first = p.m_genom_first;
     const int rows = search_trace_rows();
     if (restart > p.m_genom_last) {

@@ -87,12 +87,12 @@ struct ScoreTerms {
 class CGAevaluator {
 public:
     // settings: validated, and left unchanged while the evaluator is used.
-    explicit CGAevaluator(const CGAparam& settings);
+    explicit CGAevaluator(const ValidParam& settings);
     ~CGAevaluator();
     CGAevaluator(const CGAevaluator&) = delete;
     CGAevaluator& operator=(const CGAevaluator&) = delete;
 
-    const CGAparam& param() const { return m_param; }
+    const ValidParam& param() const { return m_param; }
 
     // The build's score: its stored one when it is evaluated, else the
     // result of simulating it from the start state.
@@ -144,7 +144,7 @@ public:
                                             double percent, int& out_lo, int& out_hi);
 
 private:
-    const CGAparam& m_param;
+    const ValidParam& m_param;
     std::unique_ptr<const varnel_unit::SimulationTables> m_tables;
 
     int eval_score_point(const CGAunit& unit) const;

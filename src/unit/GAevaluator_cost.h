@@ -1,10 +1,10 @@
-// The base cost of one raise, in arithmetic: the cost table holds, for level
-// L and stat value v in hundredths, (L + 5 min(v / 100, 255)) / 125, which
+// The base cost of one raise, in arithmetic: the game charges, at level L
+// for a stat of v hundredths, (L + 5 min(v / 100, 255)) / 125 points, which
 // is (min(v, 25500) + 100 (L / 5)) / 2500 with one division instead of two
 // (the hundredths below a whole point never reach the next multiple of
 // 2500, since the offset and the multiples are whole hundreds).  Negative
-// values, which only wrapped sums produce, cost like column 255, as values
-// beyond the table do.
+// values, which only wrapped sums produce, cost like 255 points, as values
+// beyond them do.
 #pragma once
 
 #include <cstdint>

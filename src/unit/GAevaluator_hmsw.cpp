@@ -109,7 +109,7 @@ struct GainCounts {
     int stat[STAT_NUM] = {};
 };
 
-GainCounts gain_counts(const CGAparam& p, const EvalTrace& trace)
+GainCounts gain_counts(const ValidParam& p, const EvalTrace& trace)
 {
     GainCounts counts;
     for (int level = p.m_genom_first; level <= p.m_genom_last; level++) {
@@ -121,7 +121,7 @@ GainCounts gain_counts(const CGAparam& p, const EvalTrace& trace)
 
 // What the raises bought by hand add, and the style's level-1 value when
 // the plan starts from it: the same amount for every total.
-int64_t fixed_gain(const CGAparam& p, int quantity, const GainCounts& counts)
+int64_t fixed_gain(const ValidParam& p, int quantity, const GainCounts& counts)
 {
     int64_t gain = 0;
     for (int s = 0; s < STAT_NUM; s++)

@@ -226,7 +226,7 @@ int bits_of(uint32_t sixteen)
 // with the levels before them, then the levels left one by one (so that no
 // byte past the last level is read); the first level's bit compares its
 // line with the style's, and it counts no switch.
-SwitchMasks::SwitchMasks(const CGAparam& param, const uint8_t* packed) : xien{}, xien_changes(0), stat_changes(0)
+SwitchMasks::SwitchMasks(const ValidParam& param, const uint8_t* packed) : xien{}, xien_changes(0), stat_changes(0)
 {
     const int count = param.m_genom_last - param.m_genom_first + 1;
     constexpr uint8_t STAT_BITS = uint8_t(~PACKED_XIEN_MASK);
@@ -251,21 +251,21 @@ SwitchMasks::SwitchMasks(const CGAparam& param, const uint8_t* packed) : xien{},
     xien[0] |= uint64_t((packed[0] & PACKED_XIEN_MASK) != param.m_style_xien);
 }
 
-SwitchMasks::SwitchMasks(const CGAparam& param, const uint32_t* genom)
+SwitchMasks::SwitchMasks(const ValidParam& param, const uint32_t* genom)
 {
     uint8_t packed[LEVEL_NUM];
     pack_genome(genom, param.m_genom_first, param.m_genom_last, packed);
     *this = SwitchMasks(param, packed);
 }
 
-int switch_penalties(const CGAparam& param, const SwitchMasks& masks)
+int switch_penalties(const ValidParam& param, const SwitchMasks& masks)
 {
     return wrap_add(wrap_mul(masks.xien_changes, param.m_penalty_xien), wrap_mul(masks.stat_changes, param.m_penalty_stat));
 }
 
 // Only the levels where the skill line switches matter, so the walk visits
 // those alone.
-int count_early_entries(const CGAparam& param, const uint8_t* packed, const SwitchMasks& masks)
+int count_early_entries(const ValidParam& param, const uint8_t* packed, const SwitchMasks& masks)
 {
     const int first = param.m_genom_first;
     int previous = param.m_style_xien;

@@ -23,18 +23,18 @@ struct SwitchMasks {
     int xien_changes;
     int stat_changes;
 
-    SwitchMasks(const CGAparam& param, const uint8_t* packed);
+    SwitchMasks(const ValidParam& param, const uint8_t* packed);
     // The same of a genome of words, indexed by level.
-    SwitchMasks(const CGAparam& param, const uint32_t* genom);
+    SwitchMasks(const ValidParam& param, const uint32_t* genom);
 };
 
 // The switch penalties: every switch of line and of stat after the first
 // planned level.
-int switch_penalties(const CGAparam& param, const SwitchMasks& masks);
+int switch_penalties(const ValidParam& param, const SwitchMasks& masks);
 
 // Entries into a skill line no later than its threshold for the number of
 // returns to a lower-numbered line so far; the walk starts from the style's
 // own line and ends at the tenth return.
-int count_early_entries(const CGAparam& param, const uint8_t* packed, const SwitchMasks& masks);
+int count_early_entries(const ValidParam& param, const uint8_t* packed, const SwitchMasks& masks);
 
 } // namespace varnel_unit

@@ -28,7 +28,7 @@ int draw_allowed(int n, uint32_t mask)
 }
 
 // Two levels to exchange: neighbours, or any two different levels.
-void draw_swap_levels(const CGAparam& param, int& i, int& j)
+void draw_swap_levels(const ValidParam& param, int& i, int& j)
 {
     const int first = param.m_genom_first;
     const int last = param.m_genom_last;
@@ -57,30 +57,30 @@ bool operator==(const CGAunit& a, const CGAunit& b)
     return std::memcmp(a.m_genom, b.m_genom, sizeof a.m_genom) == 0;
 }
 
-int CGAunit::element_xien(const CGAparam& p)
+int CGAunit::element_xien(const ValidParam& p)
 {
     return draw_allowed(XIEN_NUM, p.m_xien_mask);
 }
 
-uint32_t CGAunit::element_stat(const CGAparam& p)
+uint32_t CGAunit::element_stat(const ValidParam& p)
 {
     return uint32_t(draw_allowed(STAT_NUM, p.m_stat_mask)) << ELEMENT_STAT_SHIFT;
 }
 
-uint32_t CGAunit::element(const CGAparam& p)
+uint32_t CGAunit::element(const ValidParam& p)
 {
     const uint32_t xien = uint32_t(element_xien(p));
     return xien | element_stat(p);
 }
 
-uint32_t CGAunit::element_mutate(const CGAparam& p, uint32_t old)
+uint32_t CGAunit::element_mutate(const ValidParam& p, uint32_t old)
 {
     if (rand_bit())
         return (old & ELEMENT_STAT_MASK) | uint32_t(element_xien(p));
     return element_stat(p) | (old & ELEMENT_XIEN_MASK);
 }
 
-void CGAunit::genom_init(const CGAparam& p)
+void CGAunit::genom_init(const ValidParam& p)
 {
     std::fill(std::begin(m_genom), std::end(m_genom), 0u);
     for (int level = p.m_genom_first; level <= p.m_genom_last; level++)
@@ -88,7 +88,7 @@ void CGAunit::genom_init(const CGAparam& p)
     m_evaluated = false;
 }
 
-int CGAunit::mutation_step(const CGAparam& p)
+int CGAunit::mutation_step(const ValidParam& p)
 {
     const int draw = int(rand_fraction24());
     int count = 0;
@@ -101,7 +101,7 @@ int CGAunit::mutation_step(const CGAparam& p)
     return count;
 }
 
-void CGAunit::genom_mutate(const CGAparam& p)
+void CGAunit::genom_mutate(const ValidParam& p)
 {
     if (mutation_step(p) > 0)
         m_evaluated = false;
@@ -109,7 +109,7 @@ void CGAunit::genom_mutate(const CGAparam& p)
 
 // Validation guarantees at least three planned levels when this operator
 // is used, so two distinct cut points exist.
-void CGAunit::genom_twice(const CGAparam& p, const CGAunit& a, const CGAunit& b)
+void CGAunit::genom_twice(const ValidParam& p, const CGAunit& a, const CGAunit& b)
 {
     const int first = p.m_genom_first;
     const int last = p.m_genom_last;
@@ -149,7 +149,7 @@ constexpr FourMasks FOUR_MASKS;
 // One random bit per level, drawn a word of the bit cache at a time in
 // level order; the bits are random, so the choice is a mask rather than a
 // branch, four levels at a time.
-void CGAunit::genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b)
+void CGAunit::genom_unif(const ValidParam& p, const CGAunit& a, const CGAunit& b)
 {
     for (int level = p.m_genom_first; level <= p.m_genom_last;) {
         const int count = std::min(p.m_genom_last - level + 1, RAND_BITS_PER_WORD);
@@ -171,13 +171,13 @@ void CGAunit::genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b)
 
 // Validation guarantees at least two planned levels when this operator is
 // used.
-void CGAunit::genom_swap(const CGAparam& p, const CGAunit& a)
+void CGAunit::genom_swap(const ValidParam& p, const CGAunit& a)
 {
     *this = a;
     genom_relocate(p);
 }
 
-void CGAunit::genom_relocate(const CGAparam& p)
+void CGAunit::genom_relocate(const ValidParam& p)
 {
     int i = 0;
     int j = 0;
@@ -205,7 +205,7 @@ void CGAunit::genom_modify_swap_band(int a1, int a2, int b1, int b2)
     m_evaluated = false;
 }
 
-void CGAunit::genomband_export(const CGAparam& p, int& count, int* band_first, int* band_last,
+void CGAunit::genomband_export(const ValidParam& p, int& count, int* band_first, int* band_last,
                                uint32_t* band_element) const
 {
     count = 0;

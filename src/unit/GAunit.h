@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "settings/GAparam.h"
+#include "settings/ValidParam.h"
 
 // Genome element: skill line in bits 0-15, stat in bits 16-30.
 constexpr uint32_t ELEMENT_XIEN_MASK = 0x0000ffffu;
@@ -50,28 +50,28 @@ public:
     CGAunit();
 
     // Random draws of the choices the settings allow.
-    static int element_xien(const CGAparam& p);
-    static uint32_t element_stat(const CGAparam& p);
-    static uint32_t element(const CGAparam& p);
-    static uint32_t element_mutate(const CGAparam& p, uint32_t old);
+    static int element_xien(const ValidParam& p);
+    static uint32_t element_stat(const ValidParam& p);
+    static uint32_t element(const ValidParam& p);
+    static uint32_t element_mutate(const ValidParam& p, uint32_t old);
 
-    void genom_init(const CGAparam& p);
-    void genom_mutate(const CGAparam& p);
-    void genom_twice(const CGAparam& p, const CGAunit& a, const CGAunit& b);
-    void genom_unif(const CGAparam& p, const CGAunit& a, const CGAunit& b);
-    void genom_swap(const CGAparam& p, const CGAunit& a);
+    void genom_init(const ValidParam& p);
+    void genom_mutate(const ValidParam& p);
+    void genom_twice(const ValidParam& p, const CGAunit& a, const CGAunit& b);
+    void genom_unif(const ValidParam& p, const CGAunit& a, const CGAunit& b);
+    void genom_swap(const ValidParam& p, const CGAunit& a);
     // The relocation genom_swap makes of its copy of a, on this build
     // itself.
-    void genom_relocate(const CGAparam& p);
+    void genom_relocate(const ValidParam& p);
     void genom_modify_swap_element(int i, int j);
     void genom_modify_swap_band(int a1, int a2, int b1, int b2);
     void genomband_import(int& count, const int* band_first, const int* band_last, const uint32_t* band_element);
-    void genomband_export(const CGAparam& p, int& count, int* band_first, int* band_last,
+    void genomband_export(const ValidParam& p, int& count, int* band_first, int* band_last,
                           uint32_t* band_element) const;
 
     // The mutation step that ends the breeding operators; returns the
     // number of mutations made.
-    int mutation_step(const CGAparam& p);
+    int mutation_step(const ValidParam& p);
 };
 
 // Equal when all 256 genome words are equal; results are not compared.

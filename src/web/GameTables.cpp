@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/KeyTable.h"
+#include "engine/StopReason.h"
 #include "imex/GAimex.h"
 #include "text/Encoding.h"
 #include "web/PageSettings.h"
@@ -58,6 +59,31 @@ json character_of(const CTWparam& rules, int chara)
                 {"skill_lines", lines}};
 }
 
+// How the page tells a search that stopped before its end.
+const char* stop_text(StopReason reason)
+{
+    switch (reason) {
+    case StopReason::none:
+        return "";
+    case StopReason::interrupt:
+        return "停止ボタンで止めました";
+    case StopReason::time_limit:
+        return "制限時間で止まりました";
+    case StopReason::stalled:
+        return "新しい計画が見つからなくなったため止まりました";
+    }
+    return "";
+}
+
+// {"interrupt": "停止ボタンで止めました", ...}: every name "stopped_by"
+// can have, with its text.
+json stop_reasons()
+{
+    json reasons = json::object();
+    for_each_stop_reason([&](StopReason reason) { reasons[stop_reason_name(reason)] = sjis_to_utf8(stop_text(reason)); });
+    return reasons;
+}
+
 json keys_with_defaults()
 {
     const PageSettings defaults;
@@ -70,6 +96,20 @@ json keys_with_defaults()
         keys.push_back(key);
     }
     return keys;
+}
+
+// What the page offers of each log format: the choice of the log it reads
+// and the download of the plan found.
+json log_formats_json()
+{
+    json formats = json::array();
+    for (const LogFormat& format : log_formats()) {
+        formats.push_back(json{{"name", format.name},
+                               {"title", sjis_to_utf8(format.title)},
+                               {"download", format.download},
+                               {"native", &format == &native_log_format()}});
+    }
+    return formats;
 }
 
 } // namespace
@@ -95,5 +135,7 @@ json game_tables()
                 {"stats", stats},
                 {"skill_lines", skill_lines},
                 {"keys", keys_with_defaults()},
+                {"stop_reasons", stop_reasons()},
+                {"log_formats", log_formats_json()},
                 {"limits", {{"request_bytes", REQUEST_BODY_LIMIT}, {"log_bytes", LOG_SIZE}}}};
 }

@@ -47,7 +47,7 @@ void PageMonitor::polished_bands(int, int, int, int score)
     polished(score);
 }
 
-int PageMonitor::stop_request()
+StopReason PageMonitor::stop_request()
 {
-    return stop_requested() ? STOP_INTERRUPT : STOP_NONE;
+    return stop_requested() ? StopReason::interrupt : StopReason::none;
 }

@@ -21,7 +21,7 @@ public:
     void generation_ranked(const GenerationReport& report) override;
     void polished_levels(int i, int j, int score) override;
     void polished_bands(int a, int b, int count, int score) override;
-    int stop_request() override;
+    StopReason stop_request() override;
 
     void request_stop() { m_stop.store(true, std::memory_order_relaxed); }
     bool stop_requested() const { return m_stop.load(std::memory_order_relaxed); }

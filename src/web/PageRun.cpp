@@ -1,14 +1,26 @@
 #include "web/PageRun.h"
 
 #include "platform/Memory.h"
+#include "run/RunPlan.h"
 #include "run/RunStages.h"
 
 using json = nlohmann::ordered_json;
 
 namespace {
 
-// The export kind of each log format, by format number.
-const int LOG_EXPORT_KINDS[LOG_FORMATS] = {EXPORT_VARNEL, EXPORT_ORESIM, EXPORT_SAIBUNPAI, EXPORT_TALESSIMU};
+// Where a finished run keeps the text of an export.
+std::string& text_of(RunResult& result, const ExportKind& kind)
+{
+    switch (kind.content) {
+    case ExportContent::page:
+        return result.page;
+    case ExportContent::document:
+        return result.document;
+    case ExportContent::log:
+        break;
+    }
+    return result.logs[kind.log->name];
+}
 
 json summary_of(const json& document)
 {
@@ -24,8 +36,8 @@ json summary_of(const json& document)
 
 } // namespace
 
-PageRun::PageRun(int id, std::unique_ptr<PageSettings> settings, std::string settings_file)
-    : m_id(id), m_settings(std::move(settings))
+PageRun::PageRun(int id, const ValidSettings& settings, std::string settings_file)
+    : m_id(id), m_settings(settings)
 {
     m_result.settings = std::move(settings_file);
 }
@@ -48,30 +60,24 @@ void PageRun::join()
 
 // The search, then every text of its plan, made once: the page and the
 // downloads only read them.
-void PageRun::search_and_render(PageSettings& s)
+void PageRun::search_and_render()
 {
-    const CGAevaluator evaluator(*s.param);
-    auto result = std::make_unique<CGAunit>();
-    const SearchSummary search = find_plan(s.core, s.run, evaluator, m_monitor, *result);
-    auto plan = std::make_unique<EvaluatedPlan>();
-    evaluator.evaluate_plan(*result, *plan);
-    const LogSource source{*s.param, *plan, search};
+    const RunOutcome outcome = run_plan(m_settings, m_monitor);
+    const CGAevaluator& evaluator = *outcome.evaluator;
+    const LogSource source = outcome.source();
     json document;
-    m_result.page = export_text(EXPORT_HTML, evaluator, source, document);
-    m_result.document = export_text(EXPORT_JSON, evaluator, source, document);
-    for (int format = 0; format < LOG_FORMATS; format++)
-        m_result.logs[format] = export_text(LOG_EXPORT_KINDS[format], evaluator, source, document);
-    m_result.report = report_text(source);
+    for (const ExportKind& kind : export_kinds())
+        text_of(m_result, kind) = export_text(kind, evaluator, source, document);
     m_result.summary = summary_of(document);
 }
 
-// Once the texts are made, the settings and the engine, with the search's
-// population, are released and their memory given back: the server may
-// run on for days after one large search.
+// Once the texts are made, the memory the search held (its population,
+// gone with its engine) is given back to the system, rather than kept by
+// the allocator for later: the server may run on for days after one large
+// search.
 void PageRun::search()
 {
-    search_and_render(*m_settings);
-    m_settings.reset();
+    search_and_render();
     release_free_memory();
     m_finished.store(true, std::memory_order_release);
     m_events.finish("done", m_result.summary.dump());
@@ -90,14 +96,14 @@ SearchSession::~SearchSession()
     shutdown();
 }
 
-std::shared_ptr<PageRun> SearchSession::start(std::unique_ptr<PageSettings> settings, std::string settings_file)
+std::shared_ptr<PageRun> SearchSession::start(const ValidSettings& settings, std::string settings_file)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_closed || (m_last && !m_last->finished()))
         return nullptr;
     if (m_last)
         m_last->join();
-    m_last = std::make_shared<PageRun>(m_next_id++, std::move(settings), std::move(settings_file));
+    m_last = std::make_shared<PageRun>(m_next_id++, settings, std::move(settings_file));
     m_last->start();
     return m_last;
 }

@@ -8,31 +8,32 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "imex/GAimex.h"
 #include "platform/Thread.h"
-
+#include "run/ValidSettings.h"
 #include "web/PageMonitor.h"
-#include "web/PageSettings.h"
 #include "web/SearchEvents.h"
 
 // What a finished run offers, every text whole.
 struct RunResult {
-    std::string report;     // the text report (the native log), Shift_JIS
     std::string document;   // the plan document, JSON
     std::string page;       // the report page, HTML
-    std::string logs[LOG_FORMATS];  // the plan in each log format, Shift_JIS
+    // The plan in each log format, by the format's name, Shift_JIS; the
+    // native one is the text report.
+    std::map<std::string, std::string> logs;
     std::string settings;   // the settings the run used, UTF-8, as a settings file
     nlohmann::ordered_json summary;  // score and search, as the page's "done" event tells
 };
 
 class PageRun {
 public:
-    // settings: read and validated; settings_file: them as a settings file
-    // that repeats the run.
-    PageRun(int id, std::unique_ptr<PageSettings> settings, std::string settings_file);
+    // settings_file: the settings as a settings file that repeats the run.
+    PageRun(int id, const ValidSettings& settings, std::string settings_file);
     ~PageRun();
     PageRun(const PageRun&) = delete;
     PageRun& operator=(const PageRun&) = delete;
@@ -53,7 +54,7 @@ public:
 
 private:
     const int m_id;
-    std::unique_ptr<PageSettings> m_settings;
+    const ValidSettings m_settings;
     SearchEvents m_events;
     PageMonitor m_monitor{m_events};
     RunResult m_result;
@@ -61,7 +62,7 @@ private:
     Thread m_thread;
 
     void search();
-    void search_and_render(PageSettings& settings);
+    void search_and_render();
 };
 
 class SearchSession {
@@ -70,7 +71,7 @@ public:
 
     // Starts a run with the settings unless one is running; the new run,
     // or null when one is running.
-    std::shared_ptr<PageRun> start(std::unique_ptr<PageSettings> settings, std::string settings_file);
+    std::shared_ptr<PageRun> start(const ValidSettings& settings, std::string settings_file);
     // The run of this id while it is the running or the last one; else null.
     std::shared_ptr<PageRun> find(int id);
     // The running search, if any (its id; 0 when none).

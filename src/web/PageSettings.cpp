@@ -5,22 +5,20 @@
 #include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
-#include "run/RunStages.h"
 #include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
 
 const char PAGE_SETTINGS_NAME[] = "画面の設定";
 
-PageSettings::PageSettings() : m_refusal(std::make_unique<json>())
+PageSettings::PageSettings()
 {
-    core.initialize(*param);
     run.from_page = true;
 }
 
 LogImport PageSettings::import(const UploadedLog& log)
 {
-    return import_log_text(run, log.format, log.bytes, log.name.c_str());
+    return import_log_text(run, *log.format, log.bytes, log.name.c_str());
 }
 
 void PageSettings::read(const std::string& text, const char* name)
@@ -33,16 +31,16 @@ void PageSettings::advise()
     advise_settings(run);
 }
 
-bool PageSettings::validate()
+Validation<ValidSettings> PageSettings::validate() const
 {
-    char message[MESSAGE_SIZE] = "";
-    RefusalDetail detail;
-    if (validate_run(core, run, message, detail))
-        return true;
-    *m_refusal = json{{"key", detail.key},
-                      {"message", sjis_to_utf8(message)},
-                      {"accepted", sjis_to_utf8(detail.accepted)}};
-    return false;
+    return validate_settings(run);
+}
+
+json refusal_json(const Refusal& refusal)
+{
+    return json{{"key", refusal.detail.key},
+                {"message", sjis_to_utf8(refusal.message)},
+                {"accepted", sjis_to_utf8(refusal.detail.accepted)}};
 }
 
 json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit)
@@ -78,16 +76,16 @@ json PageSettings::values() const
     return values;
 }
 
-int detect_log_format(const std::string& bytes)
+const LogFormat* detect_log_format(const std::string& bytes)
 {
-    int best = -1;
+    const LogFormat* best = nullptr;
     long best_found = 0;
-    for (int format = 0; format < LOG_FORMATS; format++) {
+    for (const LogFormat& format : log_formats()) {
         PageSettings trial;
-        const LogImport found = trial.import(UploadedLog{bytes, "", format});
+        const LogImport found = trial.import(UploadedLog{bytes, "", &format});
         const long score = found.bands == 0 ? 0 : (found.named_style ? 1L << 20 : 0) + found.bands;
         if (score > best_found) {
-            best = format;
+            best = &format;
             best_found = score;
         }
     }

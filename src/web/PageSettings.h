@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "config/RunSettings.h"
-#include "engine/GAcore.h"
 #include "imex/GAimex.h"
+#include "run/ValidSettings.h"
 
 // The name the page's own settings have in messages.
 extern const char PAGE_SETTINGS_NAME[];
 
-// A log the page sent: its bytes, its file name and its format (0..3).
+// A log the page sent: its bytes, its file name and its format.
 struct UploadedLog {
     std::string bytes;
     std::string name;
-    int format = 0;
+    const LogFormat* format = &native_log_format();
 };
 
 class PageSettings {
@@ -38,11 +38,8 @@ public:
     void read(const std::string& text, const char* name = PAGE_SETTINGS_NAME);
     // The checks of several settings at once, once all are read.
     void advise();
-    // Validates; false with the refusal filled in.
-    bool validate();
+    Validation<ValidSettings> validate() const;
 
-    // {"key", "message", "accepted"} of the last refusal.
-    const nlohmann::ordered_json& refusal() const { return *m_refusal; }
     // The diagnostics so far: [{"key", "file", "line", "text"}], at most
     // DIAGNOSTICS_SHOWN of them.
     nlohmann::ordered_json diagnostics() const;
@@ -54,18 +51,17 @@ public:
 
     std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
     std::unique_ptr<CGAunit> input = std::make_unique<CGAunit>();
-    CGAcore core;
     RunSettings run{*param, *input};
-
-private:
-    std::unique_ptr<nlohmann::ordered_json> m_refusal;
 };
+
+// A refusal as the page shows it: {"key", "message", "accepted"}.
+nlohmann::ordered_json refusal_json(const Refusal& refusal);
 
 // Diagnostics as the page shows them: [{"key", "file", "line", "text"}],
 // at most `limit` of them.
 nlohmann::ordered_json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit);
 
 // The format of a log whose format the player did not name: the one whose
-// reader finds the most of it (a style named, then the most bands); -1
-// when no reader finds a band.
-int detect_log_format(const std::string& bytes);
+// reader finds the most of it (a style named, then the most bands, then the
+// first in the table); null when no reader finds a band.
+const LogFormat* detect_log_format(const std::string& bytes);

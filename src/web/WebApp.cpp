@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "text/Encoding.h"
 #include "web/GameTables.h"
 #include "web/PageAssets.h"
+#include "web/PageSettings.h"
 
 using json = nlohmann::ordered_json;
 
@@ -18,7 +20,7 @@ namespace {
 
 // Every message of this file is a literal, compiled to Shift_JIS like all
 // the program's texts; the page reads UTF-8.
-std::string utf8(const char* sjis)
+std::string utf8(const std::string& sjis)
 {
     return sjis_to_utf8(sjis);
 }
@@ -31,7 +33,7 @@ WebResponse answer(int status, const json& body)
     return response;
 }
 
-WebResponse error(int status, const char* sjis_message)
+WebResponse error(int status, const std::string& sjis_message)
 {
     return answer(status, json{{"error", utf8(sjis_message)}});
 }
@@ -89,22 +91,19 @@ struct PageInput {
     UploadedLog log;
 };
 
-// varnel, oresim, saibunpai, talessimu: the import key without "import_".
-std::string format_name(int format)
+// A log whose format the page leaves to the reader's findings.
+bool is_auto_format(const std::string& name)
 {
-    return import_key(format) + std::strlen("import_");
+    return name.empty() || name == "auto";
 }
 
-// The format a request names: 0..3, -1 for "auto", -2 for anything else.
-int named_format(const std::string& name)
+// "ログの形式は varnel, oresim, ..., auto のどれかです".
+std::string formats_accepted()
 {
-    if (name.empty() || name == "auto")
-        return -1;
-    for (int format = 0; format < LOG_FORMATS; format++) {
-        if (name == format_name(format))
-            return format;
-    }
-    return -2;
+    std::string names;
+    for (const LogFormat& format : log_formats())
+        names += format.name + ", ";
+    return "ログの形式は " + names + "auto のどれかです";
 }
 
 bool starts_with(const std::string& text, const char* start)
@@ -124,20 +123,19 @@ bool read_log_part(const WebRequest& request, PageInput& input, WebResponse& ref
     const WebRequest::Part* log = part(request, "log");
     if (!log)
         return true;
-    const WebRequest::Part* format = part(request, "format");
-    int number = named_format(format ? format->content : "");
-    if (number == -2) {
-        refusal = error(400, "ログの形式は varnel, oresim, saibunpai, talessimu, auto のどれかです");
+    const WebRequest::Part* format_part = part(request, "format");
+    const std::string name = format_part ? format_part->content : "";
+    const LogFormat* format = is_auto_format(name) ? detect_log_format(log->content) : find_log_format(name);
+    if (!format && !is_auto_format(name)) {
+        refusal = error(400, formats_accepted());
         return false;
     }
-    if (number == -1)
-        number = detect_log_format(log->content);
-    if (number < 0) {
+    if (!format) {
         refusal = error(422, "どの形式の育成計画としても読み取れませんでした");
         return false;
     }
     input.has_log = true;
-    input.log = UploadedLog{log->content, log->filename.empty() ? "log" : log->filename, number};
+    input.log = UploadedLog{log->content, log->filename.empty() ? "log" : log->filename, format};
     return true;
 }
 
@@ -192,14 +190,14 @@ WebResponse read_log(const PageInput& input)
     // (targets and maxima of 0) is no plan to start from.
     if (found.bands == 0)
         return answer(422, json{{"error", utf8("その形式の育成計画としては読み取れませんでした")},
-                                {"format", format_name(input.log.format)}});
+                                {"format", input.log.format->name}});
     const json all = settings.values();
     json values = json::object();
     for (const auto& entry : all.items()) {
         if (set_by_import(entry.key()))
             values[entry.key()] = entry.value();
     }
-    return answer(200, json{{"format", format_name(input.log.format)},
+    return answer(200, json{{"format", input.log.format->name},
                             {"bands", found.bands},
                             {"values", values},
                             {"diagnostics", settings.diagnostics()}});
@@ -220,9 +218,9 @@ WebResponse check_settings(const PageInput& input)
 {
     const std::unique_ptr<PageSettings> settings = read_settings(input);
     settings->advise();
-    const bool valid = settings->validate();
-    return answer(200, json{{"ok", valid},
-                            {"refusal", valid ? json(nullptr) : settings->refusal()},
+    const Validation<ValidSettings> valid = settings->validate();
+    return answer(200, json{{"ok", bool(valid)},
+                            {"refusal", valid ? json(nullptr) : refusal_json(valid.refusal())},
                             {"diagnostics", settings->diagnostics()}});
 }
 
@@ -233,7 +231,7 @@ std::string settings_file(const PageInput& input, const PageSettings& settings, 
 {
     std::string text;
     if (input.has_log)
-        text += "# " + std::string(import_key(input.log.format)) + " " + input.log.name + "\n";
+        text += "# " + input.log.format->import_key + " " + input.log.name + "\n";
     text += input.settings;
     if (!text.empty() && text.back() != '\n')
         text += '\n';
@@ -292,12 +290,21 @@ WebResponse event_stream(const std::shared_ptr<PageRun>& run, const std::string&
     return response;
 }
 
+// A log as it is, or with ?encoding=utf8 in UTF-8, saved as NAME-utf8.txt.
+WebResponse log_file(const LogFormat& format, const std::string& log, const WebRequest& request)
+{
+    if (query(request, "encoding") != "utf8")
+        return file(log, format.content_type.c_str(), format.file_name);
+    std::string name = format.file_name;
+    name.insert(std::min(name.rfind('.'), name.size()), "-utf8");
+    return file(sjis_to_utf8(log), "text/plain; charset=utf-8", name);
+}
+
 WebResponse result_file(const RunResult& result, const std::string& what, const WebRequest& request)
 {
-    if (what == "report") {
-        if (query(request, "encoding") == "utf8")
-            return file(sjis_to_utf8(result.report), "text/plain; charset=utf-8", "varnel-report-utf8.txt");
-        return file(result.report, "text/plain; charset=Shift_JIS", "varnel-report.txt");
+    for (const LogFormat& format : log_formats()) {
+        if (what == format.download)
+            return log_file(format, result.logs.at(format.name), request);
     }
     if (what == "plan.json")
         return file(result.document, "application/json", "varnel-plan.json");
@@ -309,10 +316,6 @@ WebResponse result_file(const RunResult& result, const std::string& what, const 
     }
     if (what == "settings")
         return file(result.settings, "text/plain; charset=utf-8", "varnel-settings.cfg");
-    for (int format = 1; format < LOG_FORMATS; format++) {
-        if (what == format_name(format))
-            return file(result.logs[format], "text/plain; charset=Shift_JIS", "varnel-" + what + ".txt");
-    }
     return error(404, "そのファイルはありません");
 }
 
@@ -457,12 +460,13 @@ WebResponse WebApp::start_run(const WebRequest& request)
     std::unique_ptr<PageSettings> settings = read_settings(input);
     const bool clock_seeded = !settings->run.evaluate_only && draw_clock_seed(*settings->param);
     settings->advise();
-    if (!settings->validate())
-        return answer(422, json{{"refusal", settings->refusal()}, {"diagnostics", settings->diagnostics()}});
+    const Validation<ValidSettings> valid = settings->validate();
+    if (!valid)
+        return answer(422, json{{"refusal", refusal_json(valid.refusal())}, {"diagnostics", settings->diagnostics()}});
     json started{{"diagnostics", settings->diagnostics()},
                  {"seed", clock_seeded ? json(settings->param->m_opt_random_seed) : json(nullptr)}};
     std::string file_text = settings_file(input, *settings, clock_seeded);
-    const std::shared_ptr<PageRun> run = m_session.start(std::move(settings), std::move(file_text));
+    const std::shared_ptr<PageRun> run = m_session.start(*valid, std::move(file_text));
     if (!run)
         return busy();
     started["id"] = run->id();

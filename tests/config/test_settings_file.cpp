@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/GAcore.h"
 #include "config/KeyTable.h"
 #include "config/SettingsReader.h"
 #include "support/scratch_name.h"
@@ -21,10 +20,8 @@ protected:
     std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
     CGAunit unit;
     RunSettings run{*param, unit};
-    CGAcore core;
     fs::path file = varnel_test::scratch_path("varnel-settings", ".cfg");
 
-    void SetUp() override { core.initialize(*param); }
     void TearDown() override { fs::remove(file); }
 
     CGAparam& read(const std::string& text)
@@ -61,7 +58,7 @@ TEST_F(SettingsFile, LineEndsCommentsAndBlanks)
         {"level 150", 150},             // no line end at the end of the file
     };
     for (const auto& c : cases) {
-        core.initialize(*param);
+        *param = CGAparam();
         EXPECT_EQ(read(c.text).m_level, c.level) << c.text;
     }
 }
@@ -70,7 +67,7 @@ TEST_F(SettingsFile, LongLinesAreReadInPiecesOf1023Bytes)
 {
     const std::string filler(1023, 'x');
     EXPECT_EQ(read(filler + " level 77\n").m_level, 77);
-    core.initialize(*param);
+    *param = CGAparam();
     // a piece that begins with "#" is skipped like a comment
     EXPECT_EQ(read(filler + "#level 77\n").m_level, 100);
 }
@@ -86,7 +83,7 @@ TEST_F(SettingsFile, StatKeysSelectTheStatByTheirLastByte)
         {"stat_wei_h", 0},  // ten bytes: "h" is no abbreviation, so STAB
     };
     for (const auto& h : hits) {
-        core.initialize(*param);
+        *param = CGAparam();
         apply(h.key, "42");
         const std::string k = h.key;
         const int* target = k.compare(0, 8, "stat_min") == 0   ? param->m_stat_min
@@ -187,9 +184,8 @@ TEST_F(SettingsFile, EveryKeyWritesItsMember)
 TEST_F(SettingsFile, ExportKeysRecordTheirFiles)
 {
     read("export_oresim o.txt\nexport_talessimu t.txt\n");
-    EXPECT_EQ(run.outputs.export_path[0], "o.txt");
-    EXPECT_EQ(run.outputs.export_path[1], "");
-    EXPECT_EQ(run.outputs.export_path[2], "t.txt");
+    const std::map<std::string, std::string> expected{{"export_oresim", "o.txt"}, {"export_talessimu", "t.txt"}};
+    EXPECT_EQ(run.outputs.export_path, expected);
 }
 
 TEST_F(SettingsFile, MissingFileIsReported)
@@ -208,9 +204,9 @@ TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
     ::testing::internal::CaptureStdout();
     read_config_text(run, text, "file.cfg");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "warning : Shift_JISにない文字を?に置き換えます : file.cfg (2行目)\n");
-    EXPECT_EQ(run.outputs.export_path[EXPORT_JSON], "out.json");
+    EXPECT_EQ(run.outputs.export_path["export_json"], "out.json");
 
-    core.initialize(*param);
+    *param = CGAparam();
     RunSettings page{*param, unit};
     page.from_page = true;
     ::testing::internal::CaptureStdout();
@@ -218,7 +214,7 @@ TEST_F(SettingsFile, PageSettingsNameNoFileAndPrintNothing)
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(param->m_level, 120);
     EXPECT_FALSE(page.imported);
-    EXPECT_EQ(page.outputs.export_path[EXPORT_JSON], "");
+    EXPECT_EQ(page.outputs.export_path.count("export_json"), 0u);
     ASSERT_EQ(page.refused.size(), 2u);
     EXPECT_EQ(page.refused[0].key, "import_oresim");
     EXPECT_EQ(page.refused[0].source.line, 3);
@@ -248,7 +244,6 @@ TEST_F(SettingsFile, ValuesReadBackTheSame)
     auto again = std::make_unique<CGAparam>();
     CGAunit again_unit;
     RunSettings reread{*again, again_unit};
-    core.initialize(*again);
     read_config_text(reread, written, "again");
     for (const SettingKey& entry : setting_keys())
         EXPECT_EQ(setting_values(reread, entry.key), setting_values(run, entry.key)) << entry.key;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/GAcore.h"
+#include "support/adjustable_record.h"
 #include "support/threads.h"
 
 // Far more stop checks than any search of these tests makes: a search that
@@ -25,8 +26,8 @@ class RecordingMonitor : public SearchMonitor {
 public:
     std::string lines;                  // the console's lines, in the order reported
     int checks = 0;                     // stop checks answered so far
-    int request = STOP_NONE;            // the answer to every check
-    int stop_at_check = SAFETY_CHECKS;  // from this check on the answer is STOP_INTERRUPT
+    StopReason request = StopReason::none;  // the answer to every check
+    int stop_at_check = SAFETY_CHECKS;  // from this check on the answer is StopReason::interrupt
     // Run at every line reported, once it is recorded: to stop the search
     // when something happens.
     std::function<void(const std::string& line)> on_line;
@@ -49,11 +50,11 @@ public:
     {
         add("[---] sort2 %3d-%3d/%3d update score = %d\n", a, b, count, score);
     }
-    int stop_request() override
+    StopReason stop_request() override
     {
         checks++;
         if (checks >= stop_at_check)
-            request = STOP_INTERRUPT;
+            request = StopReason::interrupt;
         return request;
     }
 
@@ -89,12 +90,12 @@ inline int last_update_score(const std::string& lines)
 
 class EngineTest : public ::testing::Test {
 protected:
-    CGAparam param;
+    AdjustableRecord param;
     std::optional<CGAevaluator> evaluator;
     RecordingMonitor monitor;
-    CGAcore core;
+    std::optional<CGAcore> core;
 
-    void SetUp() override { core.initialize(param); }
+    void SetUp() override { validate(); }
 
     // A small, fast search: few planned levels, a small population.
     void small_search(int level, int generations)
@@ -107,15 +108,16 @@ protected:
         validate();
     }
     // Validates the adjusted settings, with the thread count under test
-    // unless the test chose one, and attaches the engine to an evaluator of
-    // them and to the monitor.
+    // unless the test chose one, and makes the engine of an evaluator of
+    // them and of the monitor.
     void validate()
     {
         if (param.m_ga_threads == 0)
             param.m_ga_threads = varnel_test::threads_under_test();
         char message[MESSAGE_SIZE] = "";
-        ASSERT_TRUE(core.validate(message)) << message;
+        ASSERT_TRUE(param.validate(message)) << message;
+        core.reset();
         evaluator.emplace(param);
-        core.attach(*evaluator, monitor);
+        core.emplace(*evaluator, monitor);
     }
 };

@@ -35,7 +35,7 @@ protected:
         generation[0].assign(total, CGAunit());
         generation[1].assign(total, CGAunit());
         int count = 0;
-        core.genetic_init_list(count, generation[0].data(), CGAunit(), false);
+        core->genetic_init_list(count, generation[0].data(), CGAunit(), false);
         lineage.start(generation[0].data(), total, *evaluator, THREADS);
         for (int i = 0; i < total; i++)
             lineage.evaluate(i, i % THREADS);

@@ -12,7 +12,7 @@ namespace {
 // The climb as written: every trial a fresh copy of the current build.
 std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGAevaluator& evaluator)
 {
-    const CGAparam& p = evaluator.param();
+    const ValidParam& p = evaluator.param();
     std::string lines;
     char line[96];
     CGAunit current = input;
@@ -67,7 +67,7 @@ std::string polish_by_copies(const CGAunit& input, CGAunit& output, const CGAeva
 TEST_F(EngineTest, InPlacePolishEqualsThePolishOverCopies)
 {
     for (int level : {12, 45}) {
-        core.initialize(param);
+        param.initialize();
         small_search(level, 2);
         for (uint32_t seed : {1u, 2u, 3u}) {
             init_gen_rand(seed * 101 + uint32_t(level));
@@ -81,7 +81,7 @@ TEST_F(EngineTest, InPlacePolishEqualsThePolishOverCopies)
             const std::string expected_lines = polish_by_copies(start, expected, *evaluator);
             CGAunit polished;
             monitor.lines.clear();
-            core.genetic_sort(start, polished);
+            core->genetic_sort(start, polished);
             EXPECT_EQ(monitor.lines, expected_lines) << level << "/" << seed;
             EXPECT_TRUE(polished == expected);
             EXPECT_EQ(polished.m_score, expected.m_score);
@@ -103,7 +103,7 @@ TEST_F(EngineTest, PolishTakesTheSameExchangesOnEveryThreadCount)
         std::vector<uint32_t> genome_of_one;
         int checks_of_one = 0;
         for (const int threads : {1, 2, 3, 5, 8, 16}) {
-            core.initialize(param);
+            param.initialize();
             param.m_ga_threads = threads;
             param.m_stat_min[0] = 90;
             param.m_stat_min[3] = 60;
@@ -113,11 +113,11 @@ TEST_F(EngineTest, PolishTakesTheSameExchangesOnEveryThreadCount)
             if (stop_after_lines > 0) {
                 monitor.on_line = [&](const std::string& line) {
                     if (line.find("[---] sort") == 0 && ++sort_lines == stop_after_lines)
-                        monitor.request = STOP_INTERRUPT;
+                        monitor.request = StopReason::interrupt;
                 };
             }
             CGAunit input, result;
-            core.genetic_entrypoint(input, result, false);
+            core->genetic_entrypoint(input, result, false);
             const std::vector<uint32_t> genome(result.m_genom, result.m_genom + LEVEL_NUM);
             if (threads == 1) {
                 lines_of_one = monitor.lines;

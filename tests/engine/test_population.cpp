@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -14,33 +15,34 @@ CGAunit build_with(uint32_t word, int level)
 
 } // namespace
 
-TEST_F(EngineTest, InitializeResetsTheEngineAndBindsTheSettings)
+// Every counter belongs to one search: after a search that was stopped,
+// the same engine's next search reports what a fresh engine's does.
+TEST_F(EngineTest, EachSearchStartsAfresh)
 {
-    core.m_try_index = 2;
-    core.m_generation = 7;
-    core.m_best_score = 5;
-    core.m_elapsed_ms = 40;
-    core.m_stop_request = STOP_INTERRUPT;
-    core.m_stop_try_index = 1;
-    core.m_stop_generation = 6;
-    param.m_stat_min[2] = 40;
-    param.m_stat_max[6] = 90;
-    core.initialize();
-    EXPECT_EQ(core.m_try_index, 0);
-    EXPECT_EQ(core.m_generation, 0);
-    EXPECT_EQ(core.m_best_score, 0);
-    EXPECT_EQ(core.m_elapsed_ms, 0);
-    EXPECT_EQ(core.m_stop_request, STOP_NONE);
-    EXPECT_EQ(core.m_stop_try_index, 0);
-    EXPECT_EQ(core.m_stop_generation, 0);
-    EXPECT_EQ(core.m_param, &param);
-    EXPECT_EQ(param.m_stat_min[2], 40);  // the settings are the caller's
-    CGAparam other;
-    core.initialize(other);
-    EXPECT_EQ(core.m_param, &other);
-    core.initialize(param);
-    EXPECT_EQ(param.m_stat_min[2], 0);
-    EXPECT_EQ(param.m_stat_max[6], 255);
+    param.m_ga_try_time = 2;
+    small_search(30, 40);
+    CGAunit input, stopped, again, fresh;
+    monitor.stop_at_check = 5;
+    const SearchSummary first = core->genetic_entrypoint(input, stopped, false);
+    ASSERT_EQ(first.stop_reason, StopReason::interrupt);
+    monitor = RecordingMonitor();
+    const SearchSummary second = core->genetic_entrypoint(input, again, false);
+    const std::string lines = monitor.lines;
+    monitor = RecordingMonitor();
+    CGAcore other(*evaluator, monitor);
+    const SearchSummary expected = other.genetic_entrypoint(input, fresh, false);
+    EXPECT_EQ(second.stop_reason, StopReason::none);
+    EXPECT_EQ(second.generations_run, expected.generations_run);
+    EXPECT_EQ(second.generations_run, 2 * param.m_ga_generation);
+    EXPECT_EQ(second.trials_run, expected.trials_run);
+    EXPECT_EQ(second.stop_trial, expected.stop_trial);
+    EXPECT_EQ(second.stop_generation, expected.stop_generation);
+    EXPECT_EQ(second.seed, expected.seed);
+    EXPECT_EQ(core->trial(), other.trial());
+    EXPECT_EQ(core->generation(), other.generation());
+    EXPECT_EQ(core->best_score(), other.best_score());
+    EXPECT_EQ(lines, monitor.lines);
+    EXPECT_TRUE(again == fresh);
 }
 
 TEST_F(EngineTest, AddUniqueComparesGenomesOnly)
@@ -48,13 +50,13 @@ TEST_F(EngineTest, AddUniqueComparesGenomesOnly)
     std::vector<CGAunit> list(3);
     int count = 0;
     CGAunit a = build_with(5, 10);
-    EXPECT_TRUE(core.genetic_add_unique(count, list.data(), a));
+    EXPECT_TRUE(core->genetic_add_unique(count, list.data(), a));
     CGAunit same = a;
     same.m_score = 99;
     same.m_evaluated = true;
-    EXPECT_FALSE(core.genetic_add_unique(count, list.data(), same));
+    EXPECT_FALSE(core->genetic_add_unique(count, list.data(), same));
     EXPECT_EQ(count, 1);
-    EXPECT_TRUE(core.genetic_add_unique(count, list.data(), build_with(5, 0)));  // outside any range still counts
+    EXPECT_TRUE(core->genetic_add_unique(count, list.data(), build_with(5, 0)));  // outside any range still counts
     EXPECT_EQ(count, 2);
     EXPECT_EQ(list[1].m_genom[0], 5u);
 }
@@ -69,7 +71,7 @@ TEST_F(EngineTest, InitListPutsTheGivenBuildFirstUnevaluated)
     const int total = param.m_ga_unit_total;
     std::vector<CGAunit> list(total);
     int count = 0;
-    core.genetic_init_list(count, list.data(), given, true);
+    core->genetic_init_list(count, list.data(), given, true);
     ASSERT_EQ(count, total);
     EXPECT_TRUE(list[0] == given);
     EXPECT_FALSE(list[0].m_evaluated);
@@ -101,8 +103,8 @@ TEST_F(EngineTest, RankTableOfOneStillConsumesADraw)
     rand_bool(true);
     CGAunit population[1];
     population[0].genom_init(param);
-    core.genetic_main(population);
-    ASSERT_EQ(core.m_generation, param.m_ga_generation);
+    core->genetic_main(population);
+    ASSERT_EQ(core->generation(), param.m_ga_generation);
     const uint32_t after_run = gen_rand32();
 
     init_gen_rand(11);

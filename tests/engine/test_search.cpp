@@ -18,7 +18,7 @@ TEST_F(EngineTest, ProgressLinesFollowTheWholePercentage)
     param.m_ga_generation = 10000;
     validate();
     CGAunit input, result;
-    core.genetic_entrypoint(input, result, false);
+    core->genetic_entrypoint(input, result, false);
     const std::string& out = monitor.lines;
     EXPECT_EQ(count_of(out, "[ 0%]\r"), 0);
     for (int pct = 1; pct < 100; pct++) {
@@ -33,7 +33,7 @@ TEST_F(EngineTest, FewGenerationsPrintProgressFromGenerationZero)
 {
     small_search(12, 4);
     CGAunit input, result;
-    core.genetic_entrypoint(input, result, false);
+    core->genetic_entrypoint(input, result, false);
     const std::string& out = monitor.lines;
     for (const char* line : {"[ 0%]\r", "[25%]\r", "[50%]\r", "[75%]\r"})
         EXPECT_EQ(count_of(out, line), 1) << line;
@@ -43,18 +43,17 @@ TEST_F(EngineTest, SameSettingsSameOutputAndResult)
 {
     small_search(30, 60);
     CGAunit input, first, second;
-    core.genetic_entrypoint(input, first, false);
+    core->genetic_entrypoint(input, first, false);
     const std::string a = monitor.lines;
     monitor.lines.clear();
-    core.initialize();
-    core.genetic_entrypoint(input, second, false);
+    core->genetic_entrypoint(input, second, false);
     EXPECT_EQ(a, monitor.lines);
     EXPECT_NE(a.find("loop =      0 update score"), std::string::npos);
     EXPECT_TRUE(first == second);
     EXPECT_EQ(first.m_score, second.m_score);
-    EXPECT_EQ(core.m_generation, param.m_ga_generation);
-    EXPECT_EQ(core.m_stop_request, STOP_NONE);
-    EXPECT_EQ(core.m_best_score, second.m_score);
+    EXPECT_EQ(core->generation(), param.m_ga_generation);
+    EXPECT_EQ(core->summary().stop_reason, StopReason::none);
+    EXPECT_EQ(core->best_score(), second.m_score);
 }
 
 TEST_F(EngineTest, ClockSeedStillCompletes)
@@ -62,7 +61,7 @@ TEST_F(EngineTest, ClockSeedStillCompletes)
     param.m_opt_output_fix = false;
     small_search(30, 20);
     CGAunit input, result;
-    core.genetic_entrypoint(input, result, false);
+    core->genetic_entrypoint(input, result, false);
     EXPECT_TRUE(result.m_evaluated);
     EXPECT_NE(monitor.lines.find("update score"), std::string::npos);
 }
@@ -74,19 +73,18 @@ TEST_F(EngineTest, ImportedBuildIsNeverBeaten)
     CGAunit input;
     input.genom_init(param);
     CGAunit result;
-    core.genetic_entrypoint(input, result, true);
-    EXPECT_TRUE(input.m_evaluated);
-    EXPECT_GE(result.m_score, input.m_score);
+    core->genetic_entrypoint(input, result, true);
+    EXPECT_GE(result.m_score, evaluator->eval(input));
 }
 
 TEST_F(EngineTest, PolishOfALocalOptimumPrintsNothing)
 {
     small_search(25, 40);
     CGAunit input, result;
-    core.genetic_entrypoint(input, result, false);
+    core->genetic_entrypoint(input, result, false);
     CGAunit polished;
     monitor.lines.clear();
-    core.genetic_sort(result, polished);
+    core->genetic_sort(result, polished);
     EXPECT_EQ(monitor.lines, "");
     EXPECT_TRUE(polished == result);
     EXPECT_EQ(polished.m_score, result.m_score);
@@ -102,7 +100,7 @@ TEST_F(EngineTest, PolishLinesReportEachExchangeTaken)
     start.genom_init(param);
     evaluator->eval(start);
     CGAunit polished;
-    core.genetic_sort(start, polished);
+    core->genetic_sort(start, polished);
     const std::string& out = monitor.lines;
     const std::regex level_line("\\[---\\] sort1 ([ \\d]{3})-([ \\d]{3})     update score = (-?\\d+)\n");
     const std::regex band_line("\\[---\\] sort2 ([ \\d]{3})-([ \\d]{3})/([ \\d]{3}) update score = (-?\\d+)\n");
@@ -132,7 +130,7 @@ TEST_F(EngineTest, PolishLinesReportEachExchangeTaken)
     }
     EXPECT_EQ(polished.m_score, score);
     EXPECT_GT(polished.m_score, start.m_score);
-    EXPECT_EQ(core.m_best_score, polished.m_score);
+    EXPECT_EQ(core->best_score(), polished.m_score);
 }
 
 TEST_F(EngineTest, StopRequestCopiesTheInput)
@@ -142,13 +140,13 @@ TEST_F(EngineTest, StopRequestCopiesTheInput)
     CGAunit start;
     start.genom_init(param);
     evaluator->eval(start);
-    monitor.request = STOP_INTERRUPT;
+    monitor.request = StopReason::interrupt;
     CGAunit out;
-    core.genetic_sort(start, out);
+    core->genetic_sort(start, out);
     EXPECT_EQ(monitor.lines, "");
     EXPECT_TRUE(out == start);
     EXPECT_EQ(out.m_score, start.m_score);
-    EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
+    EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
 }
 
 // In a genome space this small every trial ends on the same best plan: the
@@ -166,9 +164,9 @@ TEST_F(EngineTest, ThreeTrialsWithEqualResults)
     param.m_stat_min[1] = 10;
     validate();
     CGAunit input, result;
-    core.genetic_entrypoint(input, result, false);
+    core->genetic_entrypoint(input, result, false);
     EXPECT_EQ(count_of(monitor.lines, "loop =      0 update"), 3);
-    EXPECT_EQ(core.m_try_index, 2);
+    EXPECT_EQ(core->trial(), 2);
 
     int best = INT_MIN;
     const uint32_t elements[] = {make_element(9, 0), make_element(9, 1), make_element(10, 0), make_element(10, 1)};
@@ -215,7 +213,7 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
     for (const Case& c : {Case{70, 20, 20, 20, 2, 150, SAFETY_CHECKS}, Case{30, 400, 400, 300, 1, 6, 10}}) {
         std::vector<SearchRecord> records;
         for (int threads : {1, 2, 3, 8}) {
-            core.initialize(param);
+            param.initialize();
             param.m_level = c.level;
             param.m_ga_unit_twice = c.twice;
             param.m_ga_unit_unif = c.unif;
@@ -229,10 +227,10 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
             monitor = RecordingMonitor();
             monitor.stop_at_check = c.stop_at;
             CGAunit input, result;
-            core.genetic_entrypoint(input, result, false);
+            core->genetic_entrypoint(input, result, false);
             records.push_back(SearchRecord{monitor.lines,
                                            std::vector<uint32_t>(result.m_genom, result.m_genom + LEVEL_NUM),
-                                           result.m_score, core.m_generation, core.m_stop_generation,
+                                           result.m_score, core->generation(), core->summary().stop_generation,
                                            monitor.checks});
         }
         ASSERT_GT(param.m_ga_unit_total, c.stop_at == SAFETY_CHECKS ? 0 : STOP_CHECK_INTERVAL);
@@ -240,7 +238,7 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
         if (c.stop_at == SAFETY_CHECKS) {
             EXPECT_NE(records[0].lines.find("[---] sort"), std::string::npos) << records[0].lines;
         } else {
-            EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
+            EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
             EXPECT_EQ(records[0].checks, c.stop_at);
             EXPECT_EQ(records[0].generation, 2);
         }

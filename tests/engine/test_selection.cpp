@@ -26,9 +26,9 @@ void bubble_rank(std::vector<int>& scores, std::vector<int>& order)
 
 // The rank whose run of draws in the ranking table holds the draw: the
 // first rank whose run ends after it.
-int rank_holding(const CGAparam& p, int draw)
+int rank_holding(const ValidParam& p, int draw)
 {
-    return int(std::upper_bound(p.m_rank_table, p.m_rank_table + p.m_ga_unit_total, draw) - p.m_rank_table);
+    return int(std::upper_bound(p.m_rank_table.begin(), p.m_rank_table.end(), draw) - p.m_rank_table.begin());
 }
 
 } // namespace
@@ -80,7 +80,7 @@ TEST_F(EngineTest, RankLookupMapsEveryDrawToTheTablesRank)
             param.m_ga_rank_param = strength;
             validate();
             RankLookup lookup;
-            lookup.build(param.m_rank_table, param.m_ga_unit_total);
+            lookup.build(param.m_rank_table.data(), param.m_ga_unit_total);
             int wrong = 0;
             for (int draw = 0; draw < param.m_rank_size; draw++)
                 wrong += lookup.rank_of(draw) != rank_holding(param, draw);
@@ -117,7 +117,7 @@ TEST_F(EngineTest, GenomeIndexAnswersAsTheLinearScan)
         for (const CGAunit& u : offers) {
             if (scanned_count == capacity)
                 break;
-            const bool by_scan = core.genetic_add_unique(scanned_count, scanned.data(), u);
+            const bool by_scan = core->genetic_add_unique(scanned_count, scanned.data(), u);
             EXPECT_EQ(index.add_unique(indexed_count, indexed.data(), u), by_scan);
         }
         ASSERT_EQ(indexed_count, scanned_count);

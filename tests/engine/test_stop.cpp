@@ -1,11 +1,8 @@
 // Stopping a search early: a stop asked for through the monitor (Ctrl-C, a
-// Stop button) and the time limit, before the run, in the generation loop
-// and in the polish.
+// Stop button), before the run, in the generation loop and between trials.
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -38,7 +35,7 @@ protected:
             CGAunit unit;
             unit.genom_init(param);
             evaluator->eval(unit);
-            core.genetic_add_unique(count, list.data(), unit);
+            core->genetic_add_unique(count, list.data(), unit);
         }
         int best = INT_MIN;
         for (const CGAunit& unit : list)
@@ -55,7 +52,7 @@ TEST_F(StopTest, StopBeforeTheRunKeepsTheBestStartingBuild)
 {
     for (int trials : {1, 3}) {
         for (bool imported : {true, false}) {
-            core.initialize(param);
+            param.initialize();
             param.m_ga_try_time = trials;
             small_search(40, 1000);
             ASSERT_LT(param.m_ga_unit_total, STOP_CHECK_INTERVAL);
@@ -63,15 +60,15 @@ TEST_F(StopTest, StopBeforeTheRunKeepsTheBestStartingBuild)
             CGAunit input;
             input.genom_init(param);
             monitor = RecordingMonitor();
-            monitor.request = STOP_INTERRUPT;
+            monitor.request = StopReason::interrupt;
             CGAunit result;
-            core.genetic_entrypoint(input, result, imported);
+            core->genetic_entrypoint(input, result, imported);
             EXPECT_EQ(monitor.lines, "") << trials << imported;
             EXPECT_TRUE(result.m_evaluated);
-            EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
-            EXPECT_EQ(core.m_generation, 0);
+            EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
+            EXPECT_EQ(core->generation(), 0);
             if (imported)
-                EXPECT_GE(result.m_score, input.m_score) << trials;
+                EXPECT_GE(result.m_score, evaluator->eval(input)) << trials;
             else
                 EXPECT_EQ(result.m_score, best_of_first_population()) << trials;
         }
@@ -84,7 +81,7 @@ TEST_F(StopTest, StopBeforeTheRunKeepsTheBestStartingBuild)
 TEST_F(StopTest, StopDuringTheLoopKeepsTheBestBuildSoFar)
 {
     for (int trials : {1, 3}) {
-        core.initialize(param);
+        param.initialize();
         param.m_ga_try_time = trials;
         small_search(40, 1000);
         monitor = RecordingMonitor();
@@ -93,75 +90,20 @@ TEST_F(StopTest, StopDuringTheLoopKeepsTheBestBuildSoFar)
                 monitor.stop_at_check = monitor.checks + 10;
         };
         CGAunit input, result;
-        core.genetic_entrypoint(input, result, false);
-        EXPECT_EQ(core.m_stop_request, STOP_INTERRUPT);
+        core->genetic_entrypoint(input, result, false);
+        EXPECT_EQ(core->summary().stop_reason, StopReason::interrupt);
         EXPECT_EQ(monitor.checks, monitor.stop_at_check) << trials;
-        EXPECT_EQ(core.m_generation, 10) << trials;
-        EXPECT_EQ(core.m_stop_generation, 10) << trials;
-        EXPECT_EQ(core.m_stop_try_index, 0) << trials;
+        EXPECT_EQ(core->generation(), 10) << trials;
+        EXPECT_EQ(core->summary().stop_generation, 10) << trials;
+        EXPECT_EQ(core->summary().stop_trial, 0) << trials;
         EXPECT_EQ(count_of(monitor.lines, "loop =      0 update"), 1) << trials;
         EXPECT_EQ(monitor.lines.find("[---]"), std::string::npos) << trials;
-        EXPECT_EQ(core.m_best_score, last_update_score(monitor.lines));
+        EXPECT_EQ(core->best_score(), last_update_score(monitor.lines));
         if (trials == 1)
-            EXPECT_EQ(result.m_score, core.m_best_score);
+            EXPECT_EQ(result.m_score, core->best_score());
         else
-            EXPECT_GE(result.m_score, core.m_best_score);
+            EXPECT_GE(result.m_score, core->best_score());
         EXPECT_EQ(result.m_score, fresh_score(*evaluator, result)) << trials;
-    }
-}
-
-// Far more generations than the limit leaves time for: a search that
-// ignored its stop would still end, only too late.
-TEST_F(StopTest, TimeLimitEndsALongRunEarly)
-{
-    param.m_ga_time_limit = 0.2;
-    small_search(60, 2000000);
-    CGAunit input, result;
-    core.genetic_entrypoint(input, result, false);
-    EXPECT_EQ(core.m_stop_request, STOP_TIME_LIMIT);
-    EXPECT_LT(core.m_generation, param.m_ga_generation);
-    EXPECT_EQ(core.m_stop_generation, core.m_generation);
-    EXPECT_GT(core.m_elapsed_ms, 0);
-    EXPECT_NE(monitor.lines.find("loop =      0 update score"), std::string::npos);
-    EXPECT_TRUE(result.m_evaluated);
-    EXPECT_EQ(result.m_score, core.m_best_score);
-}
-
-// A poor start the polish climbs from, stopped once it has taken its first
-// exchange: by the monitor, or by a time limit that runs out while the
-// monitor reports the exchange.  The climb ends at the build reached.
-TEST_F(StopTest, StopDuringThePolishKeepsTheClimbSoFar)
-{
-    const double limit = 0.3;
-    for (int reason : {STOP_INTERRUPT, STOP_TIME_LIMIT}) {
-        core.initialize(param);
-        param.m_ga_time_limit = reason == STOP_TIME_LIMIT ? limit : 0;
-        param.m_level = 80;
-        param.m_ga_generation = 2;
-        param.m_ga_unit_twice = 2;
-        param.m_ga_unit_unif = 2;
-        param.m_ga_unit_swap = 2;
-        param.m_stat_min[0] = 200;
-        param.m_stat_min[5] = 150;
-        validate();
-        monitor = RecordingMonitor();
-        monitor.on_line = [&](const std::string& line) {
-            if (line.rfind("[---]", 0) != 0)
-                return;
-            if (reason == STOP_INTERRUPT)
-                monitor.request = STOP_INTERRUPT;
-            else
-                std::this_thread::sleep_for(std::chrono::duration<double>(limit + 0.02));
-        };
-        CGAunit input, result;
-        core.genetic_entrypoint(input, result, false);
-        EXPECT_EQ(core.m_stop_request, reason);
-        ASSERT_EQ(count_of(monitor.lines, "[---] sort"), 1) << reason << "\n" << monitor.lines;
-        EXPECT_EQ(core.m_generation, param.m_ga_generation);
-        EXPECT_EQ(core.m_stop_generation, param.m_ga_generation);
-        EXPECT_EQ(result.m_score, last_update_score(monitor.lines));
-        EXPECT_EQ(result.m_score, core.m_best_score);
-        EXPECT_EQ(result.m_score, fresh_score(*evaluator, result)) << reason;
     }
 }
 
@@ -172,18 +114,18 @@ TEST_F(StopTest, TrialsAfterAStopAreSkippedUnfilled)
 {
     std::vector<uint32_t> next_draw;
     for (int trials : {2, 5}) {
-        core.initialize(param);
+        param.initialize();
         param.m_ga_try_time = trials;
         small_search(40, 1000);
         monitor = RecordingMonitor();
         monitor.on_line = [&](const std::string& line) {
             if (line.find("loop =      0 update") != std::string::npos)
-                monitor.request = STOP_INTERRUPT;
+                monitor.request = StopReason::interrupt;
         };
         CGAunit input, result;
-        core.genetic_entrypoint(input, result, false);
-        EXPECT_EQ(core.m_stop_try_index, 0) << trials;
-        EXPECT_EQ(core.m_trials_run, 1) << trials;
+        core->genetic_entrypoint(input, result, false);
+        EXPECT_EQ(core->summary().stop_trial, 0) << trials;
+        EXPECT_EQ(core->summary().trials_run, 1) << trials;
         EXPECT_EQ(count_of(monitor.lines, "loop =      0 update"), 1) << trials;
         next_draw.push_back(gen_rand32());
     }

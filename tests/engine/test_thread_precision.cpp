@@ -27,7 +27,6 @@ namespace {
 
 void precise_settings(CGAparam& param, int threads)
 {
-    param.initialize();
     param.m_level = 60;
     param.m_stat_wei_hp = 0.3;
     param.m_stat_wei_mp = 0.7;
@@ -54,15 +53,16 @@ struct Outcome {
 
 Outcome validate_and_search(int threads)
 {
-    auto param = std::make_unique<CGAparam>();
-    CGAcore core;
-    core.initialize(*param);
-    precise_settings(*param, threads);
-    char message[MESSAGE_SIZE] = "";
-    EXPECT_TRUE(core.validate(message)) << message;
+    CGAparam settings;
+    precise_settings(settings, threads);
+    const Validation<ValidParam> valid = validate_param(settings);
+    EXPECT_TRUE(valid) << valid.refusal().message;
+    if (!valid)
+        return Outcome();
+    const std::unique_ptr<ValidParam> param = std::make_unique<ValidParam>(*valid);
     const CGAevaluator evaluator(*param);
     RecordingMonitor monitor;
-    core.attach(evaluator, monitor);
+    CGAcore core(evaluator, monitor);
     CGAunit input, result;
     core.genetic_entrypoint(input, result, false);
     Outcome o;

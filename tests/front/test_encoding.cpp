@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "engine/GAcore.h"
 #include "config/SettingsReader.h"
 #include "support/program.h"
 #include "support/program_under_test.h"
@@ -51,7 +50,6 @@ std::string as_utf16(const std::string& utf8, bool little_endian)
 class EncodingFiles : public ::testing::Test {
 protected:
     std::unique_ptr<CGAparam> param = std::make_unique<CGAparam>();
-    CGAcore core;
     varnel_test::ScratchDirectory scratch{"varnel-encoding"};
     const fs::path& dir = scratch.path();
     // What the last settings file gave besides the settings record.
@@ -62,7 +60,7 @@ protected:
     // defaults with nothing imported.
     std::string settings_from(const std::string& bytes, CGAunit& unit)
     {
-        core.initialize(*param);
+        *param = CGAparam();
         RunSettings run(*param, unit);
         const fs::path file = dir / "settings.cfg";
         write_file(file, bytes);

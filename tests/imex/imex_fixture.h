@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imex/GAimex.h"
+#include "support/adjustable_record.h"
 
 struct Band {
     int first;
@@ -23,6 +24,13 @@ struct Band {
         return first == other.first && last == other.last && xien == other.xien && stat == other.stat;
     }
 };
+
+// A row of the table of log formats by the number the cases give it, its
+// place in the table: 0 native, 1 oresim, 2 saibunpai, 3 talessimu.
+inline const LogFormat& format_at(int row)
+{
+    return log_formats().at(size_t(row));
+}
 
 inline std::ostream& operator<<(std::ostream& out, const Band& band)
 {
@@ -50,13 +58,10 @@ inline std::ostream& operator<<(std::ostream& out, const ReadCase& c)
     return out << c.name;
 }
 
-// A settings record with its defaults.  It carries the rule tables (some
-// 256 KiB), so it lives on the heap.
+// A settings record with its defaults, for a reader to fill.
 inline std::unique_ptr<CGAparam> default_param()
 {
-    auto param = std::make_unique<CGAparam>();
-    param->initialize();
-    return param;
+    return std::make_unique<CGAparam>();
 }
 
 inline void preset_read_fields(CGAparam& param)
@@ -104,9 +109,9 @@ inline void expect_read_case(GAimex& imex, const ReadCase& c)
 
 // A validated plan from level 2 to the given level, by default for
 // ルシアン/斬り型 (style 1).
-inline std::unique_ptr<CGAparam> planned_param(int level, int rate, int style = 1)
+inline std::unique_ptr<AdjustableRecord> planned_param(int level, int rate, int style = 1)
 {
-    auto param = default_param();
+    auto param = std::make_unique<AdjustableRecord>();
     param->m_chara = style / 3;
     param->m_style = style;
     param->m_level = level;
@@ -123,7 +128,7 @@ inline void fill_levels(CGAunit& unit, int first, int last, int xien, int stat)
     }
 }
 
-inline std::vector<Band> genome_bands(const CGAparam& param, const CGAunit& unit)
+inline std::vector<Band> genome_bands(const ValidParam& param, const CGAunit& unit)
 {
     int count = 0;
     int first[BAND_MAX];
@@ -139,7 +144,7 @@ inline std::vector<Band> genome_bands(const CGAparam& param, const CGAunit& unit
 
 // The build as the writers are given it: evaluated, with its trace and
 // ranges, under validated settings.
-inline std::unique_ptr<EvaluatedPlan> evaluated_plan(const CGAparam& param, const CGAunit& unit)
+inline std::unique_ptr<EvaluatedPlan> evaluated_plan(const ValidParam& param, const CGAunit& unit)
 {
     const CGAevaluator evaluator(param);
     auto plan = std::make_unique<EvaluatedPlan>();
@@ -154,7 +159,7 @@ inline std::string export_text(GAimex& imex, const LogSource& source)
     return text.data();
 }
 
-inline std::string export_text(GAimex& imex, const CGAparam& param, const CGAunit& unit,
+inline std::string export_text(GAimex& imex, const ValidParam& param, const CGAunit& unit,
                                const SearchSummary& search = {})
 {
     const auto plan = evaluated_plan(param, unit);

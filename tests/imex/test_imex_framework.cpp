@@ -93,7 +93,7 @@ ReadResult read_all(int format, const std::string& text)
     const auto record = default_param();
     CGAparam& param = *record;
     preset_read_fields(param);
-    auto imex = make_imex(format);
+    auto imex = format_at(format).make();
     ReadResult result{read_bands(*imex, param, text), {param.m_style, param.m_chara, param.m_level,
                                                        param.m_opt_random_rate}};
     result.fields.insert(result.fields.end(), param.m_stat_min, param.m_stat_min + STAT_NUM);
@@ -219,7 +219,7 @@ TEST_P(WriterSource, SamePlanGivesTheSameTextWithAnotherPlanInBetween)
     CGAunit other;
     fill_levels(planned, 2, 30, 1, 0);  // 火炎系 STAB
     fill_levels(other, 2, 30, 9, 4);    // 剣系 MR
-    const auto imex = make_imex(GetParam());
+    const auto imex = format_at(GetParam()).make();
     const auto plan = evaluated_plan(*param, planned);
     const SearchSummary search;
     const std::string first = export_text(*imex, {*param, *plan, search});
@@ -232,8 +232,8 @@ INSTANTIATE_TEST_SUITE_P(AllFormats, WriterSource, testing::Values(0, 1, 2, 3));
 
 class ImportFile : public testing::Test {
 protected:
-    std::unique_ptr<CGAparam> record = default_param();
-    CGAparam& param = *record;
+    std::unique_ptr<AdjustableRecord> record = std::make_unique<AdjustableRecord>();
+    AdjustableRecord& param = *record;
     CGAunit unit;
 };
 
@@ -241,7 +241,7 @@ TEST_F(ImportFile, MissingFileWarnsAndReportsNoImport)
 {
     std::string path = temp_path("imex_missing_dir/none.log");
     testing::internal::CaptureStdout();
-    const bool imported = import_log(param, unit, path.c_str(), 0).opened;
+    const bool imported = import_log(param, unit, path.c_str(), native_log_format()).opened;
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
     EXPECT_FALSE(imported);
@@ -254,7 +254,7 @@ TEST_F(ImportFile, DirectoryIsAFileThatCannotBeOpened)
     param.m_level = 77;
     unit.m_genom[2] = make_element(3, 4);
     testing::internal::CaptureStdout();
-    const bool imported = import_log(param, unit, path.c_str(), 0).opened;
+    const bool imported = import_log(param, unit, path.c_str(), native_log_format()).opened;
     console_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "warning : ログファイルが開けません : " + path + "\n");
     EXPECT_FALSE(imported);
@@ -268,36 +268,23 @@ TEST_F(ImportFile, FirstByteOfTheFileIsRead)
 {
     std::string path = temp_path("imex_first_byte.log");
     write_file(path, "Lv     = 9\n");
-    EXPECT_TRUE(import_log(param, unit, path.c_str(), 0));
+    EXPECT_TRUE(import_log(param, unit, path.c_str(), native_log_format()));
     EXPECT_EQ(param.m_level, 9);
     std::string empty = temp_path("imex_empty.log");
     write_file(empty, "");
-    EXPECT_TRUE(import_log(param, unit, empty.c_str(), 0)) << "an empty file is a log without lines";
+    EXPECT_TRUE(import_log(param, unit, empty.c_str(), native_log_format())) << "an empty file is a log without lines";
 }
 
 TEST_F(ImportFile, ReadFileReportsTheImportAndWritesTheBuild)
 {
     std::string path = temp_path("imex_native.log");
     write_file(path, "Lv     = 40\nLv  2 - Lv 40 | 火炎系 STAB | 1\n");
-    EXPECT_TRUE(import_log(param, unit, path.c_str(), 0));
+    EXPECT_TRUE(import_log(param, unit, path.c_str(), native_log_format()));
     EXPECT_EQ(param.m_level, 40);
     EXPECT_EQ(unit.m_genom[2], make_element(1, 0));
     EXPECT_EQ(unit.m_genom[40], make_element(1, 0));
     EXPECT_EQ(unit.m_genom[41], 0u);
     EXPECT_FALSE(unit.m_evaluated);
-}
-
-TEST_F(ImportFile, UnknownFormatIsIgnored)
-{
-    std::string path = temp_path("imex_format.log");
-    write_file(path, "Lv     = 40\n");
-    param.m_level = 77;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(import_log(param, unit, path.c_str(), 4));
-    EXPECT_FALSE(import_log(param, unit, temp_path("imex_missing_dir/none.log").c_str(), -1));
-    console_flush();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(param.m_level, 77);
 }
 
 TEST_F(ImportFile, ReadsTheFirst65536BytesUpToAZeroByte)
@@ -306,13 +293,13 @@ TEST_F(ImportFile, ReadsTheFirst65536BytesUpToAZeroByte)
     std::string line = "Lv     = 12";
     write_file(cut, std::string(LOG_SIZE - line.size(), '\n') + line + "3\nRandom = 30%\n");
     param.m_opt_random_rate = 77;
-    import_log(param, unit, cut.c_str(), 0);
+    import_log(param, unit, cut.c_str(), native_log_format());
     EXPECT_EQ(param.m_level, 12) << "the line cut at the limit is read in its cut form";
     EXPECT_EQ(param.m_opt_random_rate, 77);
 
     std::string zero = temp_path("imex_zero.log");
     write_file(zero, std::string("Lv     = 21\n\0Random = 30%\n", 26));
-    import_log(param, unit, zero.c_str(), 0);
+    import_log(param, unit, zero.c_str(), native_log_format());
     EXPECT_EQ(param.m_level, 21);
     EXPECT_EQ(param.m_opt_random_rate, 77);
 }
@@ -323,8 +310,8 @@ TEST_F(ImportFile, LaterImportOverwritesWhereBandsOverlap)
     std::string second = temp_path("imex_second.log");
     write_file(first, "Lv  2 - Lv 20 | 火炎系 STAB | 1\n");
     write_file(second, "Xien         : 剣系 STAB/HACK\nLV  10 -  15 : HACK 極振り\n");
-    import_log(param, unit, first.c_str(), 0);
-    import_log(param, unit, second.c_str(), 1);
+    import_log(param, unit, first.c_str(), native_log_format());
+    import_log(param, unit, second.c_str(), *find_log_format("oresim"));
     unit.m_genom[0] = unit.m_genom[1] = 0;
     param.m_genom_first = 2;
     param.m_genom_last = 20;

@@ -32,7 +32,7 @@ void plan(CGAunit& unit, bool one_band)
 }
 
 // Writes the log of the format into a file of the case's own.
-std::string write_log(const CGAparam& param, const CGAunit& unit, int format)
+std::string write_log(const ValidParam& param, const CGAunit& unit, int format)
 {
     // ctest runs the cases in parallel, so each case writes its own file.
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -44,7 +44,7 @@ std::string write_log(const CGAparam& param, const CGAunit& unit, int format)
     const auto plan = evaluated_plan(param, unit);
     const SearchSummary search;
     const LogSource source{param, *plan, search};
-    std::ofstream(path, std::ios::binary) << export_text(*make_imex(format), source);
+    std::ofstream(path, std::ios::binary) << export_text(*format_at(format).make(), source);
     return path;
 }
 
@@ -63,7 +63,7 @@ TEST_P(WriteThenRead, GivesBackBandsAndTargets)
     CGAparam& param = *record;
     preset_read_fields(param);
     CGAunit read;
-    ASSERT_TRUE(import_log(param, read, path.c_str(), c.format));
+    ASSERT_TRUE(import_log(param, read, path.c_str(), format_at(c.format)));
 
     EXPECT_EQ(genome_bands(*planned, read), genome_bands(*planned, unit));
     EXPECT_EQ(genome_bands(*planned, read).size(), c.one_band ? 1u : 4u);

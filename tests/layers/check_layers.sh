@@ -15,8 +15,8 @@ allowed() {
         settings) echo "settings rules platform" ;;
         unit) echo "unit settings rules random" ;;
         engine) echo "engine unit settings rules random platform" ;;
-        imex) echo "imex unit settings rules text platform" ;;
-        report) echo "report imex unit settings rules text platform" ;;
+        imex) echo "imex engine unit settings rules text platform" ;;
+        report) echo "report imex engine unit settings rules text platform" ;;
         config) echo "config imex unit settings rules text platform" ;;
         run) echo "run config engine report imex unit settings rules random text platform" ;;
         web) echo "web run config engine report imex unit settings rules random text platform" ;;

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GAcore.h"
+#include "support/adjustable_record.h"
 #include "support/program.h"
 #include "support/program_under_test.h"
+#include "unit/GAevaluator.h"
 
 namespace fs = std::filesystem;
 
@@ -114,10 +115,7 @@ TEST_F(HandWritten, OversizedLogStillRuns)
 // are 64-bit, and the limits bring them back.
 TEST(ReportRanges, StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
 {
-    const auto record = std::make_unique<CGAparam>();
-    CGAparam& param = *record;
-    CGAcore core;
-    core.initialize(param);
+    AdjustableRecord param;
     param.m_style = 1;  // ルシアン/斬り型: a DEF raise costs the least
     param.m_level = 2;
     param.m_init_use = true;
@@ -129,7 +127,7 @@ TEST(ReportRanges, StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
         weight = 0;
     param.m_stat_wei_hp = param.m_stat_wei_mp = param.m_opt_penalty_xien = param.m_opt_penalty_stat = 0;
     char message[MESSAGE_SIZE] = "";
-    ASSERT_TRUE(core.validate(message)) << message;
+    ASSERT_TRUE(param.validate(message)) << message;
     CGAunit unit;
     unit.m_genom[2] = make_element(0, 3);
     const CGAevaluator evaluator(param);
@@ -152,13 +150,10 @@ TEST(ReportRanges, StartPointsFarBeyondTheGameKeepTheRangesInTheirLimits)
 // reports it until the evaluation stops before reading it.
 TEST(WholeRangeRestart, TracedGenomeAtLevel255)
 {
-    const auto record = std::make_unique<CGAparam>();
-    CGAparam& param = *record;
-    CGAcore core;
-    core.initialize(param);
+    AdjustableRecord param;
     param.m_level = 255;
     char message[MESSAGE_SIZE] = "";
-    ASSERT_TRUE(core.validate(message)) << message;
+    ASSERT_TRUE(param.validate(message)) << message;
     CGAunit recorded;
     for (int level = param.m_genom_first; level <= param.m_genom_last; level++)
         recorded.m_genom[level] = make_element(level % 3 == 0 ? 9 : 10, level % 7);

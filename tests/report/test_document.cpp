@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/StopReason.h"
 #include "report_run.h"
 
 namespace fs = std::filesystem;
@@ -168,3 +169,24 @@ TEST_P(DocumentOfRun, ScoreIsTheReportsAndTheSumOfItsTerms)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocumentOfRun, ::testing::ValuesIn(fixture_names()),
                          [](const auto& info) { return info.param; });
+
+// Every reason a search stops for has a name of its own, found again from
+// it, which docs/json.md lists where it describes "stopped_by".
+TEST(StopReasons, EachHasItsNameAndTheDocsListIt)
+{
+    const std::string docs = varnel_test::read_file(fs::path(VARNEL_SOURCE_DIR) / "docs" / "json.md");
+    const size_t row = docs.find("| `stopped_by` |");
+    ASSERT_NE(row, std::string::npos);
+    const std::string line = docs.substr(row, docs.find('\n', row) - row);
+    std::vector<std::string> names;
+    for_each_stop_reason([&](StopReason reason) {
+        ASSERT_NE(stop_reason_name(reason), nullptr);
+        const std::string name = stop_reason_name(reason);
+        EXPECT_EQ(stop_reason_named(name), reason) << name;
+        EXPECT_NE(line.find("`\"" + name + "\"`"), std::string::npos) << name << " in docs/json.md";
+        names.push_back(name);
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"interrupt", "time_limit", "stalled"}));
+    EXPECT_EQ(stop_reason_named("none"), StopReason::none);
+    EXPECT_EQ(stop_reason_named(""), StopReason::none);
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/StopReason.h"
 #include "png.h"
 #include "report/PlanPage.h"
 #include "report_run.h"
@@ -127,6 +128,25 @@ TEST_F(ReportPage, EscapesEveryTextOfTheDocument)
     // settings, the bands' and the final tables, each band twice in the
     // chart and once in the table, the ignored line, 4 quantities
     EXPECT_GE(count, 2 + 7 * 4 + 3 * d["bands"].size() + 1 + 4);
+}
+
+// The footer tells each reason a search stopped for in a sentence of its
+// own, and says nothing of a stop when the search ran to its end.
+TEST_F(ReportPage, FooterTellsEveryStopReason)
+{
+    const auto footer = [&](const json& stopped_by) {
+        json stopped = document;
+        stopped["search"]["stopped_by"] = stopped_by;
+        const std::string text = plan_page(stopped);
+        const size_t at = text.find("<footer>");
+        return at == std::string::npos ? std::string() : text.substr(at, text.find("</footer>", at) - at);
+    };
+    const std::string ran_to_its_end = footer(nullptr);
+    ASSERT_FALSE(ran_to_its_end.empty());
+    std::set<std::string> sentences{ran_to_its_end};
+    for_each_stop_reason([&](StopReason reason) {
+        EXPECT_TRUE(sentences.insert(footer(stop_reason_name(reason))).second) << stop_reason_name(reason);
+    });
 }
 
 TEST_F(ReportPage, IsOneSelfContainedUtf8File)

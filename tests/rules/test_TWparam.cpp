@@ -8,7 +8,7 @@
 
 namespace {
 
-// The derived arrays are 256 KiB: one shared instance off the stack.
+// One shared instance of the rules' lookup arrays.
 const CTWparam& param()
 {
     static const auto instance = std::make_unique<CTWparam>();
@@ -209,22 +209,6 @@ TEST(Constructor, LevelUpPoints)
     }
     const int* lv = param().m_lvup_point;
     EXPECT_EQ(std::accumulate(lv + 2, lv + LEVEL_NUM, 0), 1596);
-}
-
-TEST(Constructor, NeedPointBase)
-{
-    struct Case {
-        int level;
-        int stat;
-        int need;
-    };
-    const Case cases[] = {
-        {2, 0, 0}, {2, 24, 0}, {2, 25, 1}, {124, 0, 0}, {125, 0, 1},
-        {100, 100, 4}, {255, 255, 12}, {0, 255, 0}, {1, 255, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(param().m_need_point_base[c.level][c.stat], c.need) << c.level << "/" << c.stat;
-    }
 }
 
 TEST(Constructor, DoubledGrowth)

@@ -1,16 +1,29 @@
-// A settings record of the running test's own, at its defaults.  The record
-// carries the rule tables (some 256 KiB), so it lives on the heap.
+// A settings record of the running test's own, at its defaults, and its
+// validation.
 #pragma once
 
-#include "settings/GAparam.h"
+#include "settings/ValidParam.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <optional>
+#include <string>
 
 class SettingsRecord : public ::testing::Test {
 protected:
-    std::unique_ptr<CGAparam> record = std::make_unique<CGAparam>();
-    CGAparam& p = *record;
-    void SetUp() override { p.initialize(); }
+    CGAparam p;
+
+    // Validates p as it is now; true when valid.
+    bool validate()
+    {
+        m_result.emplace(validate_param(p));
+        return bool(*m_result);
+    }
+    // The settings of the last validation that passed.
+    const ValidParam& valid() const { return **m_result; }
+    // The message of the last validation's refusal; empty when it passed.
+    std::string message() const { return *m_result ? std::string() : m_result->refusal().message; }
+
+private:
+    std::optional<Validation<ValidParam>> m_result;
 };

@@ -1,49 +1,15 @@
 #include "settings_record.h"
 
-namespace {
+#include <cstring>
+#include <new>
 
-// Every setting moved away from its default, so initialize() has to write
-// each one of them back.
-void scramble_settings(CGAparam& p)
+// Built over bytes that hold no default, so that every setting the
+// constructor left out shows.
+TEST(SettingsDefaults, ConstructionGivesEveryDefault)
 {
-    p.m_level = 7;
-    p.m_chara = 5;
-    p.m_style = 16;
-    for (int s = 0; s < STAT_NUM; s++) {
-        p.m_stat_min[s] = 9;
-        p.m_stat_max[s] = 9;
-        p.m_stat_wei[s] = 9;
-        p.m_init_stat[s] = 9;
-    }
-    p.m_opt_random_rate = 9;
-    p.m_ga_unit_elite = 0;
-    p.m_init_level = 9;
-    p.m_stat_wei_hp = 9.0;
-    p.m_stat_wei_mp = 9.0;
-    p.m_init_point = 9;
-    p.m_ignored_xien = 0x100;
-    p.m_ignored_stat = 0x2;
-    p.m_opt_penalty_xien = 9.0;
-    p.m_ga_try_time = 9;
-    p.m_ga_generation = 9;
-    p.m_init_use = true;
-    p.m_opt_output_fix = false;
-    p.m_opt_penalty_stat = 9.0;
-    p.m_ga_unit_twice = 9;
-    p.m_ga_unit_unif = 9;
-    p.m_ga_unit_swap = 9;
-    p.m_ga_rank_param = 9;
-    p.m_ga_mutate_rate = 9.0;
-    p.m_ga_time_limit = 9.0;
-    p.m_ga_threads = 9;
-}
-
-} // namespace
-
-TEST_F(SettingsRecord, InitializeRestoresEveryDefault)
-{
-    scramble_settings(p);
-    p.initialize();
+    alignas(CGAparam) unsigned char storage[sizeof(CGAparam)];
+    std::memset(storage, 0x5a, sizeof storage);
+    const CGAparam& p = *new (storage) CGAparam;
 
     EXPECT_EQ(p.m_level, 100);
     EXPECT_EQ(p.m_chara, 0);
@@ -67,6 +33,8 @@ TEST_F(SettingsRecord, InitializeRestoresEveryDefault)
     EXPECT_EQ(p.m_ga_generation, 10000);
     EXPECT_FALSE(p.m_init_use);
     EXPECT_TRUE(p.m_opt_output_fix);
+    EXPECT_FALSE(p.m_opt_random_seed_given);
+    EXPECT_EQ(p.m_opt_random_seed, 0);
     EXPECT_EQ(p.m_opt_penalty_stat, 0.1);
     EXPECT_EQ(p.m_ga_unit_twice, 100);
     EXPECT_EQ(p.m_ga_unit_unif, 100);
@@ -75,10 +43,16 @@ TEST_F(SettingsRecord, InitializeRestoresEveryDefault)
     EXPECT_EQ(p.m_ga_mutate_rate, 0.1);
     EXPECT_EQ(p.m_ga_time_limit, 0.0);
     EXPECT_EQ(p.m_ga_threads, 0);
+    p.~CGAparam();
 }
 
-TEST(SettingsRecordLifetime, ConstructionOwnsNothing)
+// A validated record is a value of its own: validation copies the
+// settings, so changing them afterwards changes nothing validated.
+TEST_F(SettingsRecord, ValidationCopiesTheSettings)
 {
-    const auto fresh = std::make_unique<CGAparam>();
-    EXPECT_EQ(fresh->m_rank_table, nullptr);
+    p.m_level = 40;
+    ASSERT_TRUE(validate()) << message();
+    p.m_level = 80;
+    EXPECT_EQ(valid().m_level, 40);
+    EXPECT_EQ(valid().m_genom_last, 40);
 }

@@ -1,4 +1,5 @@
 #include "settings_record.h"
+#include "settings/GAscore.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +13,7 @@ namespace {
 
 using Tweak = void (*)(CGAparam&);
 
-struct Refusal {
+struct RefusalCase {
     const char* what;
     Tweak tweak;
     const char* message;
@@ -30,7 +31,7 @@ void set_counts(CGAparam& p, int elite, int twice, int unif, int swap)
     p.m_ga_unit_swap = swap;
 }
 
-const Refusal refusals[] = {
+const RefusalCase refusals[] = {
     {"character below range", [](CGAparam& p) { p.m_chara = -1; }, "キャラクタータイプ(-1)が不正です"},
     {"character above range", [](CGAparam& p) { p.m_chara = 12; p.m_style = 36; }, "キャラクタータイプ(12)が不正です"},
     {"style of another character", [](CGAparam& p) { p.m_chara = 3; p.m_style = 8; }, "キャラクタースタイル(8)が不正です"},
@@ -147,19 +148,15 @@ const struct {
 
 } // namespace
 
-class SettingsValidation : public SettingsRecord {
-protected:
-    char message[MESSAGE_SIZE] = {};
-};
+using SettingsValidation = SettingsRecord;
 
 TEST_F(SettingsValidation, RefusesWithTheFirstFailedCheck)
 {
     for (const auto& r : refusals) {
-        p.initialize();
+        p = CGAparam();
         r.tweak(p);
-        message[0] = '\0';
-        EXPECT_FALSE(p.validate(message)) << r.what;
-        EXPECT_EQ(std::string(message), std::string(r.message)) << r.what;
+        EXPECT_FALSE(validate()) << r.what;
+        EXPECT_EQ(message(), std::string(r.message)) << r.what;
     }
 }
 
@@ -168,45 +165,43 @@ TEST_F(SettingsValidation, RefusesWithTheFirstFailedCheck)
 TEST_F(SettingsValidation, MessagesHaveTheirShiftJisBytes)
 {
     p.m_ignored_xien = LUCIAN_LINES;
-    EXPECT_FALSE(p.validate(message));
-    EXPECT_STREQ(message, "\x91\x49\x91\xf0\x89\xc2\x94\x5c\x82\xc8\x8c\x6e\x93\x9d\x90\x94\x28\x30\x29\x82\xcd"
+    EXPECT_FALSE(validate());
+    EXPECT_STREQ(message().c_str(), "\x91\x49\x91\xf0\x89\xc2\x94\x5c\x82\xc8\x8c\x6e\x93\x9d\x90\x94\x28\x30\x29\x82\xcd"
                           "1\x88\xc8\x8f\xe3\x82\xc5\x82\xc8\x82\xaf\x82\xea\x82\xce\x82\xc8\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
-    p.initialize();
+    p = CGAparam();
     set_counts(p, 1, 46340, 0, 0);
     p.m_ga_rank_param = 0;
-    EXPECT_FALSE(p.validate(message));
-    EXPECT_STREQ(message, "\x83\x89\x83\x93\x83\x4c\x83\x93\x83\x4f\x91\x49\x91\xf0\x95\x5c\x82\xcc\x97\x76\x91\x66\x90\x94"
+    EXPECT_FALSE(validate());
+    EXPECT_STREQ(message().c_str(), "\x83\x89\x83\x93\x83\x4c\x83\x93\x83\x4f\x91\x49\x91\xf0\x95\x5c\x82\xcc\x97\x76\x91\x66\x90\x94"
                           "(2147488281)\x82\xcd" "2147483647"
                           "\x88\xc8\x89\xba\x82\xc5\x82\xc8\x82\xaf\x82\xea\x82\xce\x82\xc8\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
 }
 
-TEST_F(SettingsValidation, AcceptsUsableSettingsAndLeavesTheMessageAlone)
+TEST_F(SettingsValidation, AcceptsUsableSettings)
 {
     for (const auto& a : acceptances) {
-        p.initialize();
+        p = CGAparam();
         a.tweak(p);
-        std::snprintf(message, sizeof message, "untouched");
-        EXPECT_TRUE(p.validate(message)) << a.what << ": " << message;
-        EXPECT_STREQ(message, "untouched") << a.what;
+        EXPECT_TRUE(validate()) << a.what << ": " << message();
     }
 }
 
 TEST_F(SettingsValidation, StyleStartStateWithoutInitialState)
 {
-    ASSERT_TRUE(p.validate(message)) << message;
+    ASSERT_TRUE(validate()) << message();
     const int start[STAT_NUM] = {400, 300, 100, 200, 100, 200, 200};
     const int cost[STAT_NUM] = {1, 1, 3, 2, 3, 2, 2};
     for (int s = 0; s < STAT_NUM; s++) {
-        EXPECT_EQ(p.m_start_stat[s], start[s]) << s;
-        EXPECT_EQ(p.m_stat_cost[s], cost[s]) << s;
-        EXPECT_EQ(p.m_stat_min_scaled[s], 0) << s;
-        EXPECT_EQ(p.m_stat_max_scaled[s], 25500) << s;
+        EXPECT_EQ(valid().m_start_stat[s], start[s]) << s;
+        EXPECT_EQ(valid().m_stat_cost[s], cost[s]) << s;
+        EXPECT_EQ(valid().m_stat_min_scaled[s], 0) << s;
+        EXPECT_EQ(valid().m_stat_max_scaled[s], 25500) << s;
     }
-    EXPECT_EQ(p.m_style_xien, 10);  // 刀系
-    EXPECT_EQ(p.m_genom_first, 2);
-    EXPECT_EQ(p.m_genom_last, 100);
-    EXPECT_EQ(p.m_start_point, 0);
-    EXPECT_EQ(p.m_ga_unit_total, 301);
+    EXPECT_EQ(valid().m_style_xien, 10);  // 刀系
+    EXPECT_EQ(valid().m_genom_first, 2);
+    EXPECT_EQ(valid().m_genom_last, 100);
+    EXPECT_EQ(valid().m_start_point, 0);
+    EXPECT_EQ(valid().m_ga_unit_total, 301);
 }
 
 // Targets and maxima are compared with the stats in hundredths.
@@ -214,13 +209,13 @@ TEST_F(SettingsValidation, StatLimitsAreScaledToHundredths)
 {
     p.m_stat_min[0] = 10;
     p.m_stat_max[6] = 200;
-    ASSERT_TRUE(p.validate(message)) << message;
-    EXPECT_EQ(p.m_stat_min_scaled[0], 1000);
+    ASSERT_TRUE(validate()) << message();
+    EXPECT_EQ(valid().m_stat_min_scaled[0], 1000);
     for (int s = 1; s < STAT_NUM; s++)
-        EXPECT_EQ(p.m_stat_min_scaled[s], 0) << s;
+        EXPECT_EQ(valid().m_stat_min_scaled[s], 0) << s;
     for (int s = 0; s < STAT_NUM - 1; s++)
-        EXPECT_EQ(p.m_stat_max_scaled[s], 25500) << s;
-    EXPECT_EQ(p.m_stat_max_scaled[6], 20000);
+        EXPECT_EQ(valid().m_stat_max_scaled[s], 25500) << s;
+    EXPECT_EQ(valid().m_stat_max_scaled[6], 20000);
 }
 
 TEST_F(SettingsValidation, InitialStateKeepsTheStyleCosts)
@@ -234,37 +229,37 @@ TEST_F(SettingsValidation, InitialStateKeepsTheStyleCosts)
     p.m_init_point = 7;
     const int init[STAT_NUM] = {10, 20, 30, 40, 50, 60, 255};
     std::copy(init, init + STAT_NUM, p.m_init_stat);
-    ASSERT_TRUE(p.validate(message)) << message;
+    ASSERT_TRUE(validate()) << message();
     const int cost[STAT_NUM] = {2, 1, 2, 2, 3, 2, 2};
     for (int s = 0; s < STAT_NUM; s++) {
-        EXPECT_EQ(p.m_start_stat[s], init[s] * 100) << s;
-        EXPECT_EQ(p.m_stat_cost[s], cost[s]) << s;
+        EXPECT_EQ(valid().m_start_stat[s], init[s] * 100) << s;
+        EXPECT_EQ(valid().m_stat_cost[s], cost[s]) << s;
     }
-    EXPECT_EQ(p.m_stat_min_scaled[3], 8000);
-    EXPECT_EQ(p.m_style_xien, 24);
-    EXPECT_EQ(p.m_genom_first, 51);
-    EXPECT_EQ(p.m_genom_last, 120);
-    EXPECT_EQ(p.m_start_point, 7);
+    EXPECT_EQ(valid().m_stat_min_scaled[3], 8000);
+    EXPECT_EQ(valid().m_style_xien, 24);
+    EXPECT_EQ(valid().m_genom_first, 51);
+    EXPECT_EQ(valid().m_genom_last, 120);
+    EXPECT_EQ(valid().m_start_point, 7);
 }
 
 TEST_F(SettingsValidation, SkillLevelsAndMasks)
 {
     p.m_ignored_stat = (1u << 1) | (1u << 5) | (1u << 9);
     p.m_ignored_xien = 1u << 30;  // beyond the skill lines: no effect
-    ASSERT_TRUE(p.validate(message)) << message;
-    EXPECT_EQ(p.m_xien_mask, LUCIAN_LINES);
-    EXPECT_EQ(p.m_stat_mask, 0x7fu & ~((1u << 1) | (1u << 5)));
+    ASSERT_TRUE(validate()) << message();
+    EXPECT_EQ(valid().m_xien_mask, LUCIAN_LINES);
+    EXPECT_EQ(valid().m_stat_mask, 0x7fu & ~((1u << 1) | (1u << 5)));
     const int fire[SKILL_COLUMNS] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     for (int k = 0; k < SKILL_COLUMNS; k++) {
-        EXPECT_EQ(p.m_skill_level[1][k], fire[k]) << k;
-        EXPECT_EQ(p.m_skill_level[2][k], 0) << k;  // 氷結系: not ルシアン's
+        EXPECT_EQ(valid().m_skill_level[1][k], fire[k]) << k;
+        EXPECT_EQ(valid().m_skill_level[2][k], 0) << k;  // 氷結系: not ルシアン's
     }
 
-    p.initialize();
+    p = CGAparam();
     p.m_ignored_xien = 1u << 8;  // 共通系
-    ASSERT_TRUE(p.validate(message)) << message;
-    EXPECT_EQ(p.m_xien_mask, LUCIAN_LINES & ~(1u << 8));
-    EXPECT_EQ(p.m_stat_mask, 0x7fu);
+    ASSERT_TRUE(validate()) << message();
+    EXPECT_EQ(valid().m_xien_mask, LUCIAN_LINES & ~(1u << 8));
+    EXPECT_EQ(valid().m_stat_mask, 0x7fu);
 }
 
 TEST_F(SettingsValidation, PenaltiesAreTruncatedInExtendedPrecision)
@@ -280,25 +275,21 @@ TEST_F(SettingsValidation, PenaltiesAreTruncatedInExtendedPrecision)
         {1e300, INT_MAX}, {-1e300, INT_MIN}, {std::nan(""), 0},
     };
     for (const auto& c : cases) {
-        p.initialize();
+        p = CGAparam();
         p.m_opt_penalty_xien = c.setting;
         p.m_opt_penalty_stat = c.setting;
-        // The last three are refused at the end, after the penalties have
-        // been derived; the score could not hold them.
+        EXPECT_EQ(truncate_to_int(static_cast<long double>(c.setting) * PENALTY_SCALE), c.penalty) << c.setting;
+        // The last three are refused: the score could not hold them.
         const bool usable = std::fabs(c.setting) < 1e6;
-        EXPECT_EQ(p.validate(message), usable) << c.setting << " " << message;
-        EXPECT_EQ(p.m_penalty_xien, c.penalty) << c.setting;
-        EXPECT_EQ(p.m_penalty_stat, c.penalty) << c.setting;
+        ASSERT_EQ(validate(), usable) << c.setting << " " << message();
+        if (!usable)
+            continue;
+        EXPECT_EQ(valid().m_penalty_xien, c.penalty) << c.setting;
+        EXPECT_EQ(valid().m_penalty_stat, c.penalty) << c.setting;
     }
 }
 
 namespace {
-
-// Where the draws of each rank end, as the table keeps them.
-std::vector<int> rank_ends(const CGAparam& p)
-{
-    return std::vector<int>(p.m_rank_table, p.m_rank_table + p.m_ga_unit_total);
-}
 
 // The ends of the ranks' runs of draws for rank weights in rank order.
 std::vector<int> running_sums(const std::vector<int>& weights)
@@ -316,27 +307,27 @@ TEST_F(SettingsValidation, RankingTableLinearForFourBuilds)
 {
     set_counts(p, 0, 4, 0, 0);
     p.m_ga_rank_param = 100;
-    ASSERT_TRUE(p.validate(message)) << message;
-    EXPECT_EQ(p.m_rank_size, 10);
-    EXPECT_EQ(rank_ends(p), (std::vector<int>{4, 7, 9, 10}));
+    ASSERT_TRUE(validate()) << message();
+    EXPECT_EQ(valid().m_rank_size, 10);
+    EXPECT_EQ(valid().m_rank_table, (std::vector<int>{4, 7, 9, 10}));
 }
 
 TEST_F(SettingsValidation, RankingTableDefaultWeightsAndRebuild)
 {
-    ASSERT_TRUE(p.validate(message)) << message;
+    ASSERT_TRUE(validate()) << message();
     std::vector<int> weights;
     for (int i = 0; i < 301; i++)
         weights.push_back(301 - i / 2);  // 301, 301, 300, 300, ..., 151
     EXPECT_EQ(weights.back(), 151);
-    EXPECT_EQ(rank_ends(p), running_sums(weights));
-    EXPECT_EQ(p.m_rank_size, 68101);
+    EXPECT_EQ(valid().m_rank_table, running_sums(weights));
+    EXPECT_EQ(valid().m_rank_size, 68101);
 
     // A second validation replaces the table with one of the new size.
     p.m_ga_rank_param = 0;
     set_counts(p, 1, 2, 2, 2);
-    ASSERT_TRUE(p.validate(message)) << message;
-    EXPECT_EQ(p.m_rank_size, 49);
-    EXPECT_EQ(rank_ends(p), running_sums(std::vector<int>(7, 7)));
+    ASSERT_TRUE(validate()) << message();
+    EXPECT_EQ(valid().m_rank_size, 49);
+    EXPECT_EQ(valid().m_rank_table, running_sums(std::vector<int>(7, 7)));
 }
 
 // Rank r takes max(1, T - floor(r R / 100)) draws; the table holds where
@@ -348,14 +339,14 @@ TEST_F(SettingsValidation, RankingTableEndsEachRanksRunOfDraws)
         for (int strength : {0, 1, 50, 99, 100}) {
             set_counts(p, c[0], c[1], c[2], c[3]);
             p.m_ga_rank_param = strength;
-            ASSERT_TRUE(p.validate(message)) << message;
-            const int total = p.m_ga_unit_total;
+            ASSERT_TRUE(validate()) << message();
+            const int total = valid().m_ga_unit_total;
             std::vector<int> weights;
             for (int rank = 0; rank < total; rank++)
                 weights.push_back(std::max(1, total - rank * strength / 100));
             const std::vector<int> ends = running_sums(weights);
-            EXPECT_EQ(rank_ends(p), ends) << "total " << total << " strength " << strength;
-            EXPECT_EQ(p.m_rank_size, ends.back()) << "total " << total << " strength " << strength;
+            EXPECT_EQ(valid().m_rank_table, ends) << "total " << total << " strength " << strength;
+            EXPECT_EQ(valid().m_rank_size, ends.back()) << "total " << total << " strength " << strength;
         }
     }
 }
@@ -403,14 +394,14 @@ TEST_F(SettingsValidation, MutationTableMatchesExactRounding)
         {50.0, 255, 125, {7136508, 7969057, 8808160, 9640709, 10453895}, 169, 196},
     };
     for (const auto& c : cases) {
-        p.initialize();
+        p = CGAparam();
         p.m_ga_mutate_rate = c.rate;
         p.m_level = c.level;
-        ASSERT_TRUE(p.validate(message)) << message;
-        const int* at = p.m_mutate_table + c.from;
+        ASSERT_TRUE(validate()) << message();
+        const int* at = valid().m_mutate_table + c.from;
         EXPECT_EQ(std::vector<int>(at, at + c.values.size()), c.values) << c.rate;
         for (int m = c.full_from; m < c.level; m++)
-            EXPECT_EQ(p.m_mutate_table[m], m < c.over_from ? SCALE : SCALE + 1) << c.rate << " entry " << m;
+            EXPECT_EQ(valid().m_mutate_table[m], m < c.over_from ? SCALE : SCALE + 1) << c.rate << " entry " << m;
     }
 }
 
@@ -418,9 +409,9 @@ TEST_F(SettingsValidation, MutationTableWithoutMutations)
 {
     p.m_ga_mutate_rate = 0.0;
     p.m_level = 255;
-    ASSERT_TRUE(p.validate(message)) << message;
+    ASSERT_TRUE(validate()) << message();
     for (int m = 0; m <= 254; m++)
-        ASSERT_EQ(p.m_mutate_table[m], SCALE + 1) << m;
+        ASSERT_EQ(valid().m_mutate_table[m], SCALE + 1) << m;
 }
 
 // At 99.9 percent over 254 levels the double power 0.001^254 underflows to
@@ -431,12 +422,12 @@ TEST_F(SettingsValidation, MutationTableNearCertainMutation)
 {
     p.m_ga_mutate_rate = 99.9;
     p.m_level = 255;
-    ASSERT_TRUE(p.validate(message)) << message;
-    EXPECT_NEAR(p.m_mutate_table[253], 3764921, 2);
-    EXPECT_GE(p.m_mutate_table[254], SCALE);
-    EXPECT_LE(p.m_mutate_table[254], SCALE + 1);
+    ASSERT_TRUE(validate()) << message();
+    EXPECT_NEAR(valid().m_mutate_table[253], 3764921, 2);
+    EXPECT_GE(valid().m_mutate_table[254], SCALE);
+    EXPECT_LE(valid().m_mutate_table[254], SCALE + 1);
     for (int m = 1; m <= 254; m++)
-        ASSERT_LE(p.m_mutate_table[m - 1], p.m_mutate_table[m]) << m;
+        ASSERT_LE(valid().m_mutate_table[m - 1], valid().m_mutate_table[m]) << m;
 }
 
 namespace {
@@ -445,7 +436,7 @@ namespace {
 // from the largest size of each score term at the defaults (level 100, 99
 // planned levels that bring 442 points): 7 x 25500 for the stat weights,
 // 57594 and 19066 as the doubled HP and MP gain, 98 switches of each kind.
-const Refusal weight_refusals[] = {
+const RefusalCase weight_refusals[] = {
     {"HP weight NaN", [](CGAparam& p) { p.m_stat_wei_hp = std::nan(""); }, "HP重要度(nan)は有限の値でなければなりません"},
     {"MP weight infinite", [](CGAparam& p) { p.m_stat_wei_mp = INFINITY; }, "MP重要度(inf)は有限の値でなければなりません"},
     {"skill-line penalty minus infinity", [](CGAparam& p) { p.m_opt_penalty_xien = -INFINITY; },
@@ -482,11 +473,10 @@ const Refusal weight_refusals[] = {
 TEST_F(SettingsValidation, RefusesWeightsTheScoreCannotHold)
 {
     for (const auto& r : weight_refusals) {
-        p.initialize();
+        p = CGAparam();
         r.tweak(p);
-        message[0] = '\0';
-        EXPECT_FALSE(p.validate(message)) << r.what;
-        EXPECT_EQ(std::string(message), std::string(r.message)) << r.what;
+        EXPECT_FALSE(validate()) << r.what;
+        EXPECT_EQ(message(), std::string(r.message)) << r.what;
     }
 }
 
@@ -508,8 +498,8 @@ TEST_F(SettingsValidation, WeightsAtTheirLimitsPass)
         },
     };
     for (Tweak tweak : at_limits) {
-        p.initialize();
+        p = CGAparam();
         tweak(p);
-        EXPECT_TRUE(p.validate(message)) << message;
+        EXPECT_TRUE(validate()) << message();
     }
 }

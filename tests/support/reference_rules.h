@@ -2,32 +2,41 @@
 // stated, for the tests to hold the evaluator against: level by level from
 // the start state, every raise priced one at a time from the 64 MiB cost
 // table (entry L x 65536 + v is the base cost of a raise at level L of a
-// stat at v hundredths), the switch terms by a walk over the levels, and
-// the HP/MP term in extended precision.  Nothing here is fast; all of it is
-// the rules.
+// stat at v hundredths, the game's charge for the stat's whole points),
+// the switch terms by a walk over the levels, and the HP/MP term in
+// extended precision.  Nothing here is fast; all of it is the rules.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "settings/GAparam.h"
+#include "settings/ValidParam.h"
 #include "settings/GAscore.h"
 #include "unit/GAunit.h"
 
 namespace varnel_reference {
 
 constexpr int COST_COLUMNS = 65536;  // stat values in hundredths
+constexpr int FIRST_PLANNED_LEVEL = 2;
+
+// The game's base cost of raising a stat of `points` whole points (0..255)
+// at a level: one more for every 125 of the level plus five times the
+// points; nothing before the first planned level.
+inline int need_point_base(int level, int points)
+{
+    return level < FIRST_PLANNED_LEVEL ? 0 : (level + 5 * points) / 125;
+}
 
 // The cost table of all levels, built once per test program.
-inline const std::vector<int>& cost_table(const CGAparam& p)
+inline const std::vector<int>& cost_table()
 {
     static std::unique_ptr<std::vector<int>> table;
     if (!table) {
         table = std::make_unique<std::vector<int>>(size_t(LEVEL_NUM) * COST_COLUMNS, 0);
-        for (int level = 2; level < LEVEL_NUM; level++)
+        for (int level = FIRST_PLANNED_LEVEL; level < LEVEL_NUM; level++)
             for (int v = 0; v < COST_COLUMNS; v++)
-                (*table)[size_t(level) * COST_COLUMNS + v] = p.m_need_point_base[level][v / 100 < 255 ? v / 100 : 255];
+                (*table)[size_t(level) * COST_COLUMNS + v] = need_point_base(level, v / 100 < 255 ? v / 100 : 255);
     }
     return *table;
 }
@@ -56,9 +65,9 @@ inline int wrap(int64_t value)
 }
 
 // Levels from..last, from the state after level from - 1 in the trace.
-inline void simulate_from(const CGAparam& p, const uint32_t* genom, int from, Trace& t)
+inline void simulate_from(const ValidParam& p, const uint32_t* genom, int from, Trace& t)
 {
-    const std::vector<int>& costs = cost_table(p);
+    const std::vector<int>& costs = cost_table();
     for (int level = from; level <= p.m_genom_last; level++) {
         int stat[STAT_NUM];
         for (int s = 0; s < STAT_NUM; s++)
@@ -76,7 +85,7 @@ inline void simulate_from(const CGAparam& p, const uint32_t* genom, int from, Tr
         for (;;) {
             const int v = stat[chosen];
             const int base = v >= 0 && v < COST_COLUMNS ? costs[size_t(level) * COST_COLUMNS + size_t(v)]
-                                                        : p.m_need_point_base[level][255];
+                                                        : need_point_base(level, 255);
             const int cost = base + p.m_stat_cost[chosen];
             if (point < cost)
                 break;
@@ -95,7 +104,7 @@ inline void simulate_from(const CGAparam& p, const uint32_t* genom, int from, Tr
     }
 }
 
-inline void start_state(const CGAparam& p, Trace& t)
+inline void start_state(const ValidParam& p, Trace& t)
 {
     const int before = p.m_genom_first - 1;
     for (int s = 0; s < STAT_NUM; s++)
@@ -113,7 +122,7 @@ inline int hmsw_term(int x2, double weight)
 }
 
 // The score of the final state after the last level of the trace.
-inline Result score_of(const CGAparam& p, const uint32_t* genom, const Trace& t)
+inline Result score_of(const ValidParam& p, const uint32_t* genom, const Trace& t)
 {
     Result r{};
     const int last = p.m_genom_last;
@@ -162,7 +171,7 @@ inline Result score_of(const CGAparam& p, const uint32_t* genom, const Trace& t)
 }
 
 // The whole plan from the start state.
-inline Result evaluate(const CGAparam& p, const uint32_t* genom, Trace& t)
+inline Result evaluate(const ValidParam& p, const uint32_t* genom, Trace& t)
 {
     start_state(p, t);
     simulate_from(p, genom, p.m_genom_first, t);

@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "random/SFMT.h"
+#include "support/adjustable_record.h"
 #include "unit/GAevaluator.h"
 
 class BuildTest : public ::testing::Test {
 protected:
-    CGAparam param;
+    AdjustableRecord param;
 
     void SetUp() override { param.initialize(); }
 

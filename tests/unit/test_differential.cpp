@@ -87,7 +87,6 @@ int start_points(Draw& draw)
 
 void draw_settings(CGAparam& p, Draw& draw)
 {
-    p.initialize();
     p.m_chara = draw.between(0, CHARA_NUM - 1);
     p.m_style = 3 * p.m_chara + draw.between(0, 2);
     p.m_level = draw.chance(0.25) ? draw.between(2, 24) : draw.between(2, 255);
@@ -124,20 +123,20 @@ void draw_settings(CGAparam& p, Draw& draw)
 
 // Settings that pass validation; drawn again while they do not (a skill
 // line or stat left out that leaves nothing to choose, say).
-std::unique_ptr<CGAparam> random_settings(Draw& draw, int& refused)
+std::unique_ptr<ValidParam> random_settings(Draw& draw, int& refused)
 {
     for (;;) {
-        auto p = std::make_unique<CGAparam>();
-        draw_settings(*p, draw);
-        char message[MESSAGE_SIZE] = "";
-        if (p->validate(message))
-            return p;
+        CGAparam settings;
+        draw_settings(settings, draw);
+        const Validation<ValidParam> valid = validate_param(settings);
+        if (valid)
+            return std::make_unique<ValidParam>(*valid);
         refused++;
     }
 }
 
 // A plan drawn level by level, or one of a few long bands.
-CGAunit random_plan(const CGAparam& p, Draw& draw)
+CGAunit random_plan(const ValidParam& p, Draw& draw)
 {
     CGAunit unit;
     unit.genom_init(p);
@@ -198,7 +197,7 @@ std::string trace_difference(const EvalTrace& trace, const ref::Trace& rules, in
 }
 
 // One plan evaluated the three ways; the first difference, or "".
-std::string check_plan(const CGAparam& p, const CGAevaluator& evaluator, const CGAunit& plan, Draw& draw,
+std::string check_plan(const ValidParam& p, const CGAevaluator& evaluator, const CGAunit& plan, Draw& draw,
                        ref::Trace& rules, EvalTrace& trace, std::vector<LevelState>& checkpoints,
                        std::vector<LevelState>& resumed_rows)
 {
@@ -259,7 +258,7 @@ TEST(Differential, EvaluatorFollowsThePlainRulesOverRandomSettingsAndPlans)
     int refused = 0;
     int settings = 0;
     while (checked < plans || std::chrono::steady_clock::now() < until) {
-        const std::unique_ptr<CGAparam> p = random_settings(draw, refused);
+        const std::unique_ptr<ValidParam> p = random_settings(draw, refused);
         settings++;
         const CGAevaluator evaluator(*p);
         std::vector<LevelState> checkpoints(size_t(evaluator.search_trace_rows()));

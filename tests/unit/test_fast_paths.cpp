@@ -20,15 +20,31 @@
 
 namespace ref = varnel_reference;
 
-TEST_F(BuildTest, CostArithmeticEqualsTheCostTable)
+TEST(CostArithmetic, KnownBaseCosts)
 {
-    const std::vector<int>& table = ref::cost_table(param);
+    struct Case {
+        int level;
+        int points;
+        int need;
+    };
+    const Case cases[] = {
+        {2, 0, 0}, {2, 24, 0}, {2, 25, 1}, {124, 0, 0}, {125, 0, 1}, {100, 100, 4}, {255, 255, 12},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ref::need_point_base(c.level, c.points), c.need) << c.level << "/" << c.points;
+        EXPECT_EQ(varnel_unit::base_cost(c.level, c.points * 100), c.need) << c.level << "/" << c.points;
+    }
+}
+
+TEST(CostArithmetic, EqualsTheCostTable)
+{
+    const std::vector<int>& table = ref::cost_table();
     int mismatches = 0;
     for (int level = 2; level < LEVEL_NUM; level++) {
         for (int v = 0; v < ref::COST_COLUMNS; v++)
             mismatches += varnel_unit::base_cost(level, v) != table[size_t(level) * ref::COST_COLUMNS + size_t(v)];
         for (int v : {65536, 1 << 20, INT_MAX, -1, INT_MIN})
-            mismatches += varnel_unit::base_cost(level, v) != param.m_need_point_base[level][255];
+            mismatches += varnel_unit::base_cost(level, v) != ref::need_point_base(level, 255);
     }
     EXPECT_EQ(mismatches, 0);
 }
@@ -139,7 +155,7 @@ void draw_switching_build(CGAunit& unit, int first, int last)
 // The masks as they are defined, one level at a time: bit L - first where
 // the line differs from the one before (the style's line before the first
 // planned level), and the switches of line and of stat after the first.
-bool masks_follow_the_levels(const CGAparam& p, const uint32_t* genom, const varnel_unit::SwitchMasks& masks)
+bool masks_follow_the_levels(const ValidParam& p, const uint32_t* genom, const varnel_unit::SwitchMasks& masks)
 {
     uint64_t want[varnel_unit::MASK_WORDS] = {};
     int xien_changes = 0;

@@ -22,21 +22,21 @@ int hand_allowed(int n, uint32_t mask)
     }
 }
 
-uint32_t hand_element(const CGAparam& p)
+uint32_t hand_element(const ValidParam& p)
 {
     const int xien = hand_allowed(XIEN_NUM, p.m_xien_mask);
     const int stat = hand_allowed(STAT_NUM, p.m_stat_mask);
     return make_element(xien, stat);
 }
 
-uint32_t hand_mutate(const CGAparam& p, uint32_t old)
+uint32_t hand_mutate(const ValidParam& p, uint32_t old)
 {
     if (rand_bool())
         return (old & ELEMENT_STAT_MASK) | uint32_t(hand_allowed(XIEN_NUM, p.m_xien_mask));
     return make_element(element_xien_of(old), hand_allowed(STAT_NUM, p.m_stat_mask));
 }
 
-void hand_mutation_step(const CGAparam& p, uint32_t* genom)
+void hand_mutation_step(const ValidParam& p, uint32_t* genom)
 {
     const int draw = int(gen_rand32() & 0xffffffu);
     int count = 0;
@@ -323,8 +323,8 @@ TEST_F(BuildTest, MutationCountIsTheNumberOfThresholdsNotAboveTheDraw)
 // seed both must give the same genome and leave the stream at the same place.
 struct DrawOrderCase {
     std::string name;
-    std::function<void(const CGAparam&, CGAunit&, const CGAunit&, const CGAunit&)> op;
-    std::function<void(const CGAparam&, uint32_t*, const uint32_t*, const uint32_t*)> by_hand;
+    std::function<void(const ValidParam&, CGAunit&, const CGAunit&, const CGAunit&)> op;
+    std::function<void(const ValidParam&, uint32_t*, const uint32_t*, const uint32_t*)> by_hand;
 };
 
 TEST_F(BuildTest, OperatorsDrawInTheDocumentedOrder)
@@ -335,19 +335,19 @@ TEST_F(BuildTest, OperatorsDrawInTheDocumentedOrder)
     validate();
     const std::vector<DrawOrderCase> cases = {
         {"genom_init",
-         [](const CGAparam& p, CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_init(p); },
-         [](const CGAparam& p, uint32_t* g, const uint32_t*, const uint32_t*) {
+         [](const ValidParam& p, CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_init(p); },
+         [](const ValidParam& p, uint32_t* g, const uint32_t*, const uint32_t*) {
              for (int l = 0; l < LEVEL_NUM; l++)
                  g[l] = 0;
              for (int l = p.m_genom_first; l <= p.m_genom_last; l++)
                  g[l] = hand_element(p);
          }},
         {"genom_mutate",
-         [](const CGAparam& p, CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_mutate(p); },
-         [](const CGAparam& p, uint32_t* g, const uint32_t*, const uint32_t*) { hand_mutation_step(p, g); }},
+         [](const ValidParam& p, CGAunit& u, const CGAunit&, const CGAunit&) { u.genom_mutate(p); },
+         [](const ValidParam& p, uint32_t* g, const uint32_t*, const uint32_t*) { hand_mutation_step(p, g); }},
         {"genom_twice",
-         [](const CGAparam& p, CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_twice(p, a, b); },
-         [](const CGAparam& p, uint32_t* g, const uint32_t* a, const uint32_t* b) {
+         [](const ValidParam& p, CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_twice(p, a, b); },
+         [](const ValidParam& p, uint32_t* g, const uint32_t* a, const uint32_t* b) {
              const int f = p.m_genom_first;
              const int n = p.m_genom_last - f;
              int c1 = 0;
@@ -361,15 +361,15 @@ TEST_F(BuildTest, OperatorsDrawInTheDocumentedOrder)
              hand_mutation_step(p, g);
          }},
         {"genom_unif",
-         [](const CGAparam& p, CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_unif(p, a, b); },
-         [](const CGAparam& p, uint32_t* g, const uint32_t* a, const uint32_t* b) {
+         [](const ValidParam& p, CGAunit& u, const CGAunit& a, const CGAunit& b) { u.genom_unif(p, a, b); },
+         [](const ValidParam& p, uint32_t* g, const uint32_t* a, const uint32_t* b) {
              for (int l = p.m_genom_first; l <= p.m_genom_last; l++)
                  g[l] = rand_bool() ? a[l] : b[l];
              hand_mutation_step(p, g);
          }},
         {"genom_swap",
-         [](const CGAparam& p, CGAunit& u, const CGAunit& a, const CGAunit&) { u.genom_swap(p, a); },
-         [](const CGAparam& p, uint32_t* g, const uint32_t* a, const uint32_t*) {
+         [](const ValidParam& p, CGAunit& u, const CGAunit& a, const CGAunit&) { u.genom_swap(p, a); },
+         [](const ValidParam& p, uint32_t* g, const uint32_t* a, const uint32_t*) {
              for (int l = 0; l < LEVEL_NUM; l++)
                  g[l] = a[l];
              const int f = p.m_genom_first;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "random/SFMT.h"
+#include "support/adjustable_record.h"
 #include "support/reference_rules.h"
 #include "unit/GAevaluator.h"
 
@@ -29,10 +30,9 @@ const Settings CASES[] = {
     {9, 28, 254, 200, 120000, 31, 0.01, 3.0},
 };
 
-std::unique_ptr<CGAparam> validated(const Settings& c)
+std::unique_ptr<AdjustableRecord> validated(const Settings& c)
 {
-    auto p = std::make_unique<CGAparam>();
-    p->initialize();
+    auto p = std::make_unique<AdjustableRecord>();
     p->m_chara = c.chara;
     p->m_style = c.style;
     p->m_level = c.level;
@@ -89,7 +89,7 @@ void expect_state(const LevelState& st, const ref::Trace& t, int level, const st
 }
 
 // A copy of the build with `count` levels from `level` on redrawn.
-CGAunit changed_from(const CGAparam& p, const CGAunit& unit, int level, int count)
+CGAunit changed_from(const ValidParam& p, const CGAunit& unit, int level, int count)
 {
     CGAunit other = unit;
     for (int k = 0; k < count && level + k <= p.m_genom_last; k++)
@@ -106,7 +106,7 @@ protected:
         init_gen_rand(uint32_t(GetParam().level * 131 + GetParam().init_point));
         rand_bool(true);
     }
-    std::unique_ptr<CGAparam> param;
+    std::unique_ptr<AdjustableRecord> param;
     std::unique_ptr<ref::Trace> rules = std::make_unique<ref::Trace>();
     std::unique_ptr<EvalTrace> trace = std::make_unique<EvalTrace>();
 };
@@ -115,7 +115,7 @@ protected:
 
 TEST_P(AgainstTheRules, EvaluationFromTheStartFollowsEveryLevel)
 {
-    const CGAparam& p = *param;
+    const ValidParam& p = *param;
     const CGAevaluator evaluator(p);
     for (int round = 0; round < 120; round++) {
         CGAunit unit;
@@ -142,7 +142,7 @@ TEST_P(AgainstTheRules, EvaluationFromTheStartFollowsEveryLevel)
 // the rules give.
 TEST_P(AgainstTheRules, ResumeFromAnotherPlansCheckpointsAtAnyLevel)
 {
-    const CGAparam& p = *param;
+    const ValidParam& p = *param;
     const CGAevaluator evaluator(p);
     const int first = p.m_genom_first;
     const int last = p.m_genom_last;
@@ -173,7 +173,7 @@ TEST_P(AgainstTheRules, ResumeFromAnotherPlansCheckpointsAtAnyLevel)
 // and may end early where the states meet again.
 TEST_P(AgainstTheRules, ResumeFromATraceAsThePolishDoes)
 {
-    const CGAparam& p = *param;
+    const ValidParam& p = *param;
     const CGAevaluator evaluator(p);
     const int first = p.m_genom_first;
     const int span = p.m_genom_last - first + 1;

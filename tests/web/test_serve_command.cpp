@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "raw_http.h"
@@ -121,6 +122,26 @@ TEST(ServeCommand, FinishedSearchGivesItsMemoryBack)
     kill(s.pid, SIGTERM);
     EXPECT_EQ(exit_status(s.pid), 143);
     close(s.out);
+}
+
+// The server is compiled without TLS or compression: even serving, the
+// program maps none of their libraries (nor the HTTP library's own).
+TEST(ServeCommand, MapsNoTlsOrCompressionLibrary)
+{
+    const Served s = serve();
+    ASSERT_GT(s.port, 0);
+    const std::string page = varnel_test::raw_exchange(
+        s.port, "GET /api/tables HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(s.port) + "\r\nConnection: close\r\n\r\n",
+        true);
+    EXPECT_EQ(page.rfind("HTTP/1.1 200", 0), 0u) << page;
+    std::ostringstream maps;
+    maps << std::ifstream("/proc/" + std::to_string(s.pid) + "/maps").rdbuf();
+    kill(s.pid, SIGTERM);
+    EXPECT_EQ(exit_status(s.pid), 143);
+    close(s.out);
+    ASSERT_NE(maps.str().find("libc.so"), std::string::npos) << maps.str();
+    for (const char* library : {"libssl", "libcrypto", "libz.so", "libbrotli", "libcpp-httplib"})
+        EXPECT_EQ(maps.str().find(library), std::string::npos) << library;
 }
 
 TEST(ServeCommand, PortInUseEndsAtOnce)

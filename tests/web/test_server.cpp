@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "config/KeyTable.h"
+#include "engine/StopReason.h"
+#include "imex/LogFormat.h"
 #include "raw_http.h"
 #include "text/Encoding.h"
 #include "web_fixture.h"
@@ -92,6 +94,11 @@ TEST_F(WebServerTest, TablesNameTheGameAndEveryKey)
         keys.insert(key["key"].get<std::string>());
     for (const SettingKey& entry : setting_keys())
         EXPECT_EQ(keys.count(entry.key), 1u) << entry.key;
+    for_each_stop_reason([&](StopReason reason) {
+        const json& text = tables["stop_reasons"][stop_reason_name(reason)];
+        EXPECT_TRUE(text.is_string() && !text.get<std::string>().empty()) << stop_reason_name(reason);
+    });
+    EXPECT_EQ(tables["stop_reasons"]["interrupt"], u8"停止ボタンで止めました");
     EXPECT_EQ(tables["keys"][2]["key"], "level");
     EXPECT_EQ(tables["keys"][2]["default"], json::array({"100"}));
     EXPECT_EQ(get("/")->get_header_value("Content-Type"), "text/html; charset=utf-8");
@@ -108,17 +115,43 @@ TEST_F(WebServerTest, RunReportsWhatTheCommandLinePrints)
     const json state = finished(id);
     EXPECT_TRUE(state["summary"]["stopped_by"].is_null());
     const std::string out = (scratch.path() / "out").string();
-    const std::string expected = command_line_report("-c tichel_no_elite.cfg export_oresim " + out + ".oresim " +
-                                                     "export_saibunpai " + out + ".saibunpai export_talessimu " +
-                                                     out + ".talessimu export_json " + out + ".json");
+    const json formats = body_of(get("/api/tables"))["log_formats"];
+    std::string exports = " export_json " + out + ".json";
+    for (const json& format : formats)
+        exports += " export_" + format["name"].get<std::string>() + " " + out + "." + format["name"].get<std::string>();
+    const std::string expected = command_line_report("-c tichel_no_elite.cfg" + exports);
     EXPECT_EQ(mask_times(result(id, "report") + "\n"), mask_times(expected));
     EXPECT_EQ(result(id, "report?encoding=utf8"), sjis_to_utf8(result(id, "report")));
-    for (const char* format : {"oresim", "saibunpai", "talessimu"})
-        EXPECT_EQ(result(id, format), varnel_test::read_file(out + "." + format)) << format;
+    ASSERT_EQ(formats.size(), log_formats().size());
+    for (const json& format : formats) {
+        const std::string name = format["name"];
+        EXPECT_EQ(mask_times(result(id, format["download"])), mask_times(varnel_test::read_file(out + "." + name)))
+            << name;
+    }
     EXPECT_EQ(without_time(json::parse(result(id, "plan.json"))),
               without_time(json::parse(varnel_test::read_file(out + ".json"))));
     EXPECT_NE(result(id, "page").find(u8"ティチエル"), std::string::npos);
     EXPECT_EQ(result(id, "settings"), sjis_to_utf8(settings));
+}
+
+// The page runs many searches in one process, and each reports what a
+// process of its own prints: after a search cut short by its time limit,
+// the next one reports what the command line does for its settings.
+TEST_F(WebServerTest, EachRunOfTheServerReportsAsAProcessOfItsOwn)
+{
+    const int cut = start("level 150\nga_generation 100000000\nga_time_limit 0.2\n");
+    EXPECT_EQ(finished(cut)["summary"]["stopped_by"], "time_limit");
+    varnel_test::ScratchDirectory scratch("varnel-web-again");
+    const std::string out = (scratch.path() / "out.json").string();
+    const std::string expected = command_line_report("-c tichel_no_elite.cfg export_json " + out);
+    const int id = start(sjis_to_utf8(varnel_test::read_file(RUNS / "tichel_no_elite.cfg")));
+    const json summary = finished(id)["summary"];
+    EXPECT_TRUE(summary["stopped_by"].is_null());
+    EXPECT_EQ(mask_times(result(id, "report") + "\n"), mask_times(expected));
+    const json document = json::parse(varnel_test::read_file(out));
+    EXPECT_EQ(without_time(json::parse(result(id, "plan.json"))), without_time(document));
+    for (const char* key : {"generations_run", "trials_run", "seed"})
+        EXPECT_EQ(summary[key], document["search"][key]) << key;
 }
 
 // A log arrives as an upload and is read as an import at the top of the

@@ -36,8 +36,6 @@ step() {
 }
 
 step "building the Windows program and its tests, and the Linux program"
-# cpp-httplib's whole header, from Debian's source package, once per build tree
-tools/fetch-httplib.sh build-windows/httplib
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build build-windows -j "$jobs"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null

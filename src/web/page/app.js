@@ -22,12 +22,6 @@ const LABELS = {
   opt_random_seed: '乱数の種 (空欄: 指定しない)',
 };
 const STAT_COLOURS = ['#d62728', '#ff7f0e', '#1f77b4', '#8c564b', '#9467bd', '#2ca02c', '#17becf'];
-const STOPPED_BY = {
-  interrupt: '停止ボタンで止めました',
-  time_limit: '制限時間で止まりました',
-  stalled: '新しい計画が見つからなくなったため止まりました',
-};
-
 const page = {
   tables: null,
   keys: [],
@@ -93,6 +87,21 @@ function characterOf(index) {
 
 function lineName(index) {
   return page.tables.skill_lines[index].name;
+}
+
+// Why a finished search stopped before its end, as the tables word it.
+function stoppedBy(summary) {
+  return page.tables.stop_reasons[summary.stopped_by];
+}
+
+// The log formats the program reads and writes, from its table: the
+// program's own is its report.
+function fillLogFormats() {
+  const formats = page.tables.log_formats;
+  $('#log-titles').textContent = formats.map((f) => f.title).join(', ');
+  for (const f of formats) {
+    $('#log-format').append(element('option', { value: f.name, text: f.native ? `${f.title} の結果` : f.title }));
+  }
 }
 
 function fillCharacters() {
@@ -580,7 +589,7 @@ function done(summary) {
   $('#progress').hidden = !summary.searched;
   showResult(page.run, summary);
   if (!summary.searched) status('読み込んだ計画を評価しました。');
-  else status(summary.stopped_by ? STOPPED_BY[summary.stopped_by] + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
+  else status(summary.stopped_by ? stoppedBy(summary) + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
 }
 
 // The result of the search before this page was opened (or reloaded),
@@ -598,19 +607,19 @@ function showResult(id, summary, scroll = true) {
   const parts = [element('strong', { text: summary.score.toLocaleString() }), ' 点'];
   if (summary.searched) {
     parts.push(` — ${summary.generations_run.toLocaleString()} 世代、${seconds(summary.elapsed_ms)}`);
-    if (summary.stopped_by) parts.push(`、${STOPPED_BY[summary.stopped_by]}`);
+    if (summary.stopped_by) parts.push(`、${stoppedBy(summary)}`);
   } else {
     parts.push(' — 読み込んだ計画をそのまま評価しました');
   }
   $('#result-summary').replaceChildren(...parts);
+  const formats = page.tables.log_formats;
+  const report = formats.find((f) => f.native);
   const downloads = [
-    ['レポート (Shift_JIS)', `${base}/report`],
-    ['レポート (UTF-8)', `${base}/report?encoding=utf8`],
+    ['レポート (Shift_JIS)', `${base}/${report.download}`],
+    ['レポート (UTF-8)', `${base}/${report.download}?encoding=utf8`],
     ['レポートのページ (HTML)', `${base}/page?download=1`],
     ['JSON', `${base}/plan.json`],
-    ['oresim 形式', `${base}/oresim`],
-    ['saibunpai 形式', `${base}/saibunpai`],
-    ['talessimu 形式', `${base}/talessimu`],
+    ...formats.filter((f) => !f.native).map((f) => [`${f.title} 形式`, `${base}/${f.download}`]),
     ['この探索の設定ファイル', `${base}/settings`],
   ];
   $('#downloads').replaceChildren(...downloads.map(([text, href]) => element('a', { href, download: '', text })));
@@ -680,6 +689,7 @@ async function main() {
   page.tables = await (await fetch('/api/tables')).json();
   page.keys = page.tables.keys;
   for (const entry of page.keys) if (entry.default) page.defaults[entry.key] = entry.default;
+  fillLogFormats();
   fillCharacters();
   fillStatRows();
   fillSearchFields();

@@ -134,6 +134,17 @@ async function smallSearch(page) {
   await searchAndWait(page);
   await page.waitForTimeout(300);  // the progress bar's last step and the report's frame painted
   await page.screenshot({ path: path.join(output, 'page-result.png'), fullPage: true });
+  // The log formats come from the program's table: the formats a log may
+  // be read in, and a download of the plan in each, every link answered.
+  assert.deepEqual(await page.locator('#log-format option').allTextContents(),
+                   ['自動判定', 'Varnel の結果', 'oresim', 'saibunpai', 'talessimu']);
+  assert.equal(await page.locator('#log-titles').textContent(), 'Varnel, oresim, saibunpai, talessimu');
+  const links = page.locator('#downloads a');
+  assert.deepEqual(await links.allTextContents(),
+                   ['レポート (Shift_JIS)', 'レポート (UTF-8)', 'レポートのページ (HTML)', 'JSON', 'oresim 形式',
+                    'saibunpai 形式', 'talessimu 形式', 'この探索の設定ファイル']);
+  for (const href of await links.evaluateAll((all) => all.map((a) => a.href)))
+    assert.equal((await fetch(href)).status, 200, href);
   const cfg = path.join(output, 'small.cfg');
   fs.writeFileSync(cfg, 'chara 8\nstyle 25\nlevel 40\nstat_min_I 45\nstat_wei_I 3\nstat_min_X 20\n' +
                         'ignored_xien 白魔法\nga_generation 300\n');
