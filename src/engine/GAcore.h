@@ -26,6 +26,10 @@ constexpr int STALL_DRAWS_PER_UNIT = 1000;
 // (one script starting several) still differ.
 uint32_t clock_seed();
 
+// The threads a search of these settings runs on: ga_threads, or when it
+// is 0 the processors the run may use.
+int search_threads(const ValidParam& param);
+
 class CGAcore {
 public:
     // The evaluator of the validated settings, whose settings the search
@@ -88,7 +92,6 @@ private:
     void run_trial(CGAunit* population, int count);
     int best_index(CGAunit* population, int count);
     int draw_rank();
-    int thread_count() const;
     bool evaluate_generation(int total);
     bool breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
     template <class MakeAndOffer>

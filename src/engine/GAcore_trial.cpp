@@ -20,16 +20,15 @@ private:
 
 } // namespace
 
-// ga_threads, or when it is 0 the processors the run may use.
-int CGAcore::thread_count() const
+int search_threads(const ValidParam& param)
 {
-    return m_param->m_ga_threads > 0 ? m_param->m_ga_threads : available_cpus();
+    return param.m_ga_threads > 0 ? param.m_ga_threads : available_cpus();
 }
 
 SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)
 {
     reset_counters();
-    const RunThreads threads(m_workers, thread_count());
+    const RunThreads threads(m_workers, search_threads(*m_param));
     rand_init();
     m_monitor->search_started();
     CGAunit input = given;

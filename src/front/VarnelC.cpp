@@ -35,6 +35,7 @@ const int DEFAULT_PORT = 8765;  // of --serve
 constexpr int EXIT_REPORTED = 0;        // the plan was reported (also after a time limit)
 constexpr int EXIT_WRITE_FAILED = 1;    // an export or the standard output could not be written
 constexpr int EXIT_REFUSED = 2;         // the settings were refused
+constexpr int EXIT_NO_RESOURCES = 3;    // the memory or a thread the run needs could not be had
 constexpr int EXIT_SIGNAL_BASE = 128;   // + N after signal N: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP
 constexpr int EXIT_UNREADABLE = -1;     // 255: a settings file could not be read
 
@@ -357,12 +358,8 @@ int exit_status(const RunEnd& end, bool output_closed)
     return end.signal != 0 ? EXIT_SIGNAL_BASE + end.signal : EXIT_REPORTED;
 }
 
-} // namespace
-
-int varnel_main(int argc, char** argv)
+int run_program(int argc, char** argv, const StandardStreams& streams)
 {
-    use_extended_precision();
-    const StandardStreams streams = prepare_standard_streams();
     if (print_information(argc, argv))
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
     if (is_serve_command(argc, argv))
@@ -385,4 +382,25 @@ int varnel_main(int argc, char** argv)
     advise_settings(settings);
     print_diagnostics(settings.diagnostics);
     return exit_status(run(settings), streams.output_closed);
+}
+
+} // namespace
+
+// Memory or a thread the system refuses, which validation could not see
+// coming, ends the program with a message and a status of its own, never
+// an abort; what was held is given back as the run unwinds.
+int varnel_main(int argc, char** argv)
+{
+    use_extended_precision();
+    const StandardStreams streams = prepare_standard_streams();
+    try {
+        return run_program(argc, argv, streams);
+    } catch (const std::bad_alloc&) {
+        console_error("error : メモリが足りないため実行を続けられません\n");
+    } catch (const std::system_error& error) {
+        console_error("error : スレッドを作れないため実行を続けられません(ga_threads を小さくしてください) : %s\n",
+                      printable(error.what()).c_str());
+    }
+    console_flush();
+    return EXIT_NO_RESOURCES;
 }

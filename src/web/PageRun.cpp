@@ -1,8 +1,12 @@
 #include "web/PageRun.h"
 
+#include <new>
+#include <system_error>
+
 #include "platform/Memory.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
+#include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
 
@@ -48,9 +52,14 @@ PageRun::~PageRun()
     join();
 }
 
+// A search thread the system cannot make is this run's failure.
 void PageRun::start()
 {
-    m_thread = Thread::start([this] { search(); });
+    try {
+        m_thread = Thread::start([this] { search(); });
+    } catch (const std::system_error&) {
+        fail("スレッドを作れないため探索を始められませんでした");
+    }
 }
 
 void PageRun::join()
@@ -74,19 +83,39 @@ void PageRun::search_and_render()
 // Once the texts are made, the memory the search held (its population,
 // gone with its engine) is given back to the system, rather than kept by
 // the allocator for later: the server may run on for days after one large
-// search.
+// search.  Memory or a thread the system refuses ends this run only, with
+// a message; the server goes on.
 void PageRun::search()
 {
-    search_and_render();
+    try {
+        search_and_render();
+    } catch (const std::bad_alloc&) {
+        fail("メモリが足りないため探索を続けられませんでした");
+        return;
+    } catch (const std::system_error&) {
+        fail("スレッドを作れないため探索を続けられませんでした(ga_threads を小さくしてください)");
+        return;
+    }
     release_free_memory();
     m_finished.store(true, std::memory_order_release);
     m_events.finish("done", m_result.summary.dump());
 }
 
+void PageRun::fail(const char* sjis_message)
+{
+    m_result = RunResult{};
+    release_free_memory();
+    m_result.error = sjis_to_utf8(sjis_message);
+    m_finished.store(true, std::memory_order_release);
+    m_events.finish("failed", json{{"error", m_result.error}}.dump());
+}
+
 json PageRun::state() const
 {
     json state{{"id", m_id}, {"running", !finished()}};
-    if (finished())
+    if (finished() && !m_result.error.empty())
+        state["error"] = m_result.error;
+    else if (finished())
         state["summary"] = m_result.summary;
     return state;
 }

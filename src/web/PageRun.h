@@ -28,6 +28,9 @@ struct RunResult {
     std::map<std::string, std::string> logs;
     std::string settings;   // the settings the run used, UTF-8, as a settings file
     nlohmann::ordered_json summary;  // score and search, as the page's "done" event tells
+    // Why the run has no plan, UTF-8: the memory or a thread it needed
+    // could not be had.  Empty for a run that has one.
+    std::string error;
 };
 
 class PageRun {
@@ -49,7 +52,8 @@ public:
     SearchEvents& events() { return m_events; }
     // Only once finished.
     const RunResult& result() const { return m_result; }
-    // {"id", "running", "summary" once finished}.
+    // {"id", "running", and once finished "summary", or "error" when it
+    // failed}.
     nlohmann::ordered_json state() const;
 
 private:
@@ -63,6 +67,7 @@ private:
 
     void search();
     void search_and_render();
+    void fail(const char* sjis_message);
 };
 
 class SearchSession {

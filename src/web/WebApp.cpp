@@ -492,6 +492,8 @@ WebResponse WebApp::run_route(const WebRequest& request, int id, const std::stri
         return events_route(run, request);
     if (!run->finished())
         return error(409, "探索の実行中です: 結果は探索が終わってからです");
+    if (!run->result().error.empty())
+        return answer(500, json{{"error", run->result().error}});
     return result_file(run->result(), rest, request);
 }
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include "raw_http.h"
 #include "support/program.h"
+#include "text/Encoding.h"
 
 namespace {
 
@@ -25,8 +27,18 @@ struct Served {
     int port = 0;
 };
 
-// Starts the server and reads its standard output up to the address.
-Served serve()
+// A limit of the process's own, in MiB (0: none).
+void limit(int resource, long mb)
+{
+    if (mb > 0) {
+        const rlimit bytes{rlim_t(mb) << 20, rlim_t(mb) << 20};
+        setrlimit(resource, &bytes);
+    }
+}
+
+// Starts the server, under an address-space and a private-memory limit
+// when given, and reads its standard output up to the address.
+Served serve(long address_space_mb = 0, long data_mb = 0)
 {
     int pipe_fds[2];
     Served s;
@@ -37,6 +49,8 @@ Served serve()
         dup2(pipe_fds[1], STDOUT_FILENO);
         close(pipe_fds[0]);
         close(pipe_fds[1]);
+        limit(RLIMIT_AS, address_space_mb);
+        limit(RLIMIT_DATA, data_mb);
         execl(VARNEL_BINARY, VARNEL_BINARY, "--serve", "0", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -142,6 +156,48 @@ TEST(ServeCommand, MapsNoTlsOrCompressionLibrary)
     ASSERT_NE(maps.str().find("libc.so"), std::string::npos) << maps.str();
     for (const char* library : {"libssl", "libcrypto", "libz.so", "libbrotli", "libcpp-httplib"})
         EXPECT_EQ(maps.str().find(library), std::string::npos) << library;
+}
+
+// Settings the server's memory cannot hold are refused like any others, by
+// their key; a search whose memory (or thread) the system refuses anyway
+// fails alone, with its reason, and the server goes on serving and
+// searching.
+TEST(ServeCommand, MemoryRefusedEndsOneRunNotTheServer)
+{
+#ifdef VARNEL_SANITIZED
+    GTEST_SKIP() << "the sanitizers need more memory than the limits leave";
+#endif
+    const std::string largest = "level 100\nga_unit_twice 65534\nga_unit_unif 0\nga_unit_swap 0\nga_rank_param 100\n";
+    Served s = serve(256);
+    ASSERT_GT(s.port, 0);
+    const std::string checked = request(s.port, "POST", "/api/check", largest);
+    EXPECT_NE(checked.find("\"ok\":false"), std::string::npos) << checked;
+    EXPECT_NE(checked.find("\"key\":\"ga_unit_swap\""), std::string::npos) << checked;
+    EXPECT_NE(checked.find(sjis_to_utf8("探索に必要なメモリ(約")), std::string::npos) << checked;
+    kill(s.pid, SIGTERM);
+    EXPECT_EQ(exit_status(s.pid), 143);
+    close(s.out);
+
+    s = serve(0, 160);
+    ASSERT_GT(s.port, 0);
+    for (const std::string& settings : {std::string("level 255\nga_unit_twice 16000\nga_unit_unif 0\nga_unit_swap 0\n"),
+                                        std::string("level 30\nga_generation 3\nga_threads 64\n")}) {
+        const std::string started = request(s.port, "POST", "/api/runs", settings);
+        ASSERT_EQ(started.rfind("HTTP/1.1 202", 0), 0u) << started;
+        const std::string run = "/api/runs/" + std::to_string(std::atoi(started.c_str() + started.find("\"id\":") + 5));
+        const std::string events = request(s.port, "GET", run + "/events");
+        EXPECT_NE(events.find("event: failed\ndata: {\"error\":"), std::string::npos) << events;
+        EXPECT_NE(request(s.port, "GET", run).find("\"running\":false,\"error\":"), std::string::npos);
+        EXPECT_EQ(request(s.port, "GET", run + "/plan.json").rfind("HTTP/1.1 500", 0), 0u);
+    }
+    const std::string small = request(s.port, "POST", "/api/runs", "level 30\nga_generation 20\nga_threads 1\n");
+    ASSERT_EQ(small.rfind("HTTP/1.1 202", 0), 0u) << small;
+    const std::string run = "/api/runs/" + std::to_string(std::atoi(small.c_str() + small.find("\"id\":") + 5));
+    EXPECT_NE(request(s.port, "GET", run + "/events").find("event: done"), std::string::npos);
+    EXPECT_NE(request(s.port, "GET", run + "/report").find("Lv  2 - Lv"), std::string::npos);
+    kill(s.pid, SIGTERM);
+    EXPECT_EQ(exit_status(s.pid), 143);
+    close(s.out);
 }
 
 TEST(ServeCommand, PortInUseEndsAtOnce)

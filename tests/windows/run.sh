@@ -107,7 +107,7 @@ export TMPDIR=$root/build-windows/tmp
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 posix_only=Terminal.*:RunEnd.StopSignalsReportTheBestPlanAndExitWith128PlusTheSignal
-posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory
+posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory:Memory.*
 logged test_front.log "PASSED" build/tests/test_front --gtest_filter="-$posix_only" &
 front=$!
 logged test_reliability.log "PASSED" build/tests/test_reliability --gtest_filter="-$posix_only" &

@@ -465,6 +465,7 @@ function follow(id) {
   page.events.addEventListener('progress', (e) => progress(JSON.parse(e.data)));
   page.events.addEventListener('polish', (e) => polish(JSON.parse(e.data)));
   page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
+  page.events.addEventListener('failed', (e) => failed(JSON.parse(e.data)));
   page.events.onerror = () => connectionLost(page.events);
 }
 
@@ -590,6 +591,16 @@ function done(summary) {
   showResult(page.run, summary);
   if (!summary.searched) status('読み込んだ計画を評価しました。');
   else status(summary.stopped_by ? stoppedBy(summary) + '。それまでに見つかった最良の計画です。' : '探索が終わりました。');
+}
+
+// A search the server could not carry out (the memory or a thread it
+// needed could not be had): no result, and the page can start again.
+function failed(outcome) {
+  page.events.close();
+  page.events = null;
+  $('#stop').disabled = true;
+  $('#start').disabled = false;
+  status(outcome.error, true);
 }
 
 // The result of the search before this page was opened (or reloaded),
