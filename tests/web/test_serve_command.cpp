@@ -117,6 +117,9 @@ TEST(ServeCommand, ServesUntilAStopSignal)
 // server may run on for days.
 TEST(ServeCommand, FinishedSearchGivesItsMemoryBack)
 {
+#ifdef VARNEL_SANITIZED
+    GTEST_SKIP() << "the sanitizers keep freed memory in quarantine";
+#endif
     const Served s = serve();
     ASSERT_GT(s.port, 0);
     const std::string started = request(s.port, "POST", "/api/runs",
