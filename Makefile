@@ -93,9 +93,10 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
 
 # The search's threads under ThreadSanitizer, in build-tsan/: the engine
-# tests (which run the search at 1, 2, 3 and 8 threads themselves) and the
-# end-to-end runs (recorded fixtures, how runs end), once per thread count
-# (one worker and more workers than a small machine has processors), then
+# and stop-criteria tests (the engine's run the search at 1, 2, 3 and 8
+# threads themselves) and the end-to-end runs (recorded fixtures, how runs
+# end), once per thread count (one worker and more workers than a small
+# machine has processors), then
 # the page's server (its request threads, the search's thread and its event
 # streams).  Any report fails the run.
 TSAN_THREADS ?= 2 4
@@ -104,7 +105,7 @@ TSAN_OPTS := TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 
 test-tsan:
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_TSAN=ON
-	cmake --build build-tsan -j $(JOBS) --target varnel test_engine test_front test_reliability test_web
+	cmake --build build-tsan -j $(JOBS) --target varnel test_engine test_run test_front test_reliability test_web
 	cd build-tsan && for threads in $(TSAN_THREADS); do \
 	    VARNEL_TEST_THREADS=$$threads $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)' || exit 1; \
 	done

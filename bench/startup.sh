@@ -15,26 +15,14 @@ bin=$(realpath "${1:?usage: startup.sh VARNEL_BINARY STARTUP_COST_BINARY}")
 cost=$(realpath "${2:?usage: startup.sh VARNEL_BINARY STARTUP_COST_BINARY}")
 shared_commit=${SHARED_COMMIT:-5485b50}
 root=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
-shared_dir=$root/build-bench/startup
-shared=$shared_dir/varnel-$shared_commit
+shared=$root/build-bench/startup/varnel-$shared_commit
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-build_shared() {
-    mkdir -p "$shared_dir"
-    git -C "$root" worktree add --detach "$work/shared" "$shared_commit" > /dev/null 2>&1
-    cmake -S "$work/shared" -B "$work/shared-build" -DCMAKE_BUILD_TYPE=Release -DVARNEL_TESTS=OFF > /dev/null &&
-        cmake --build "$work/shared-build" --target varnel -j "$(nproc)" > /dev/null &&
-        cp "$work/shared-build/varnel" "$shared"
-    local built=$?
-    git -C "$root" worktree remove --force "$work/shared"
-    return $built
-}
 
 programs=("$bin")
 if [ ! -x "$shared" ]; then
     echo "building the program with the shared HTTP library ($shared_commit)"
-    build_shared || echo "  (could not build it: only $1 is measured)"
+    bash "$(dirname "$0")/build_commit.sh" "$shared_commit" "$shared" || echo "  (could not build it: only $1 is measured)"
 fi
 [ -x "$shared" ] && programs=("$shared" "$bin")
 

@@ -23,12 +23,7 @@ trap 'rm -rf "$work"' EXIT
 
 if [ ! -x "$literal" ]; then
     echo "building the literal reading ($literal_commit)"
-    mkdir -p "$literal_dir"
-    git -C "$root" worktree add --detach "$work/literal" "$literal_commit" > /dev/null 2>&1
-    cmake -S "$work/literal" -B "$work/literal-build" -DCMAKE_BUILD_TYPE=Release -DVARNEL_TESTS=OFF > /dev/null
-    cmake --build "$work/literal-build" --target varnel -j "$(nproc)" > /dev/null
-    cp "$work/literal-build/varnel" "$literal"
-    git -C "$root" worktree remove --force "$work/literal"
+    bash "$(dirname "$0")/build_commit.sh" "$literal_commit" "$literal"
 fi
 
 printf 'chara 0\nstyle 1\nlevel 100\nstat_min_S 60\nstat_min_X 40\nstat_min_A 30\n' > "$work/default.cfg"

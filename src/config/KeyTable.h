@@ -1,10 +1,13 @@
 // The setting keys as a player writes them, with the kind of value each
-// takes: what the settings reader applies, and what the advice on a
+// takes and, for the keys of one member of the settings record, that
+// member: what the settings reader applies, and what the advice on a
 // mistyped key or value compares a pair with.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "settings/GAparam.h"
 
 enum class ValueKind {
     integer,   // read as atoi reads it
@@ -26,3 +29,25 @@ struct SettingKey {
 const std::vector<SettingKey>& setting_keys();
 // The table's row of a key written exactly; null for any other.
 const SettingKey* find_setting_key(const std::string& key);
+// Keys whose value names a file; such values are used as they are spelled.
+bool is_file_key(const char* key);
+
+// A key that sets one member of the settings record.
+template <class Value>
+struct RecordKey {
+    const char* key;
+    Value CGAparam::*member;
+};
+const std::vector<RecordKey<int>>& integer_keys();
+const std::vector<RecordKey<double>>& decimal_keys();
+const std::vector<RecordKey<bool>>& flag_keys();
+
+// The stat keys, each followed by a separator and a stat letter:
+// stat_min_S ... init_stat_A.
+extern const char* const STAT_KEY_PREFIXES[4];
+
+// Settings the driver reads beside the record: whether to search at all,
+// and the seed, read in 64 bits so that any value out of its range is
+// refused.
+inline constexpr char EVALUATE_ONLY_KEY[] = "opt_evaluate_only";
+inline constexpr char RANDOM_SEED_KEY[] = "opt_random_seed";

@@ -13,16 +13,13 @@
 namespace {
 
 const char FULL_WIDTH_SPACE[] = "\x81\x40";
-const char* const STAT_PREFIXES[] = {"stat_min", "stat_max", "stat_wei", "init_stat"};
 
 // The characters of a Shift_JIS text: one byte, or two after a lead byte.
 std::vector<std::string> characters_of(const std::string& text)
 {
     std::vector<std::string> chars;
     for (size_t at = 0; at < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[at]);
-        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        const size_t n = lead && at + 1 < text.size() ? 2 : 1;
+        const size_t n = sjis_length(text, at);
         chars.push_back(text.substr(at, n));
         at += n;
     }
@@ -120,57 +117,12 @@ std::vector<std::string> key_names()
 // the place of the underscore and of the letter.
 const char* stat_key_prefix(const std::string& key)
 {
-    for (const char* prefix : STAT_PREFIXES) {
+    for (const char* prefix : STAT_KEY_PREFIXES) {
         const size_t n = std::strlen(prefix);
         if (key.size() == n + 2 && key.compare(0, n, prefix) == 0)
             return prefix;
     }
     return nullptr;
-}
-
-int stat_letter_index(char letter)
-{
-    for (int s = 0; s < STAT_NUM; s++) {
-        if (g_tw_lvup_manual[s].abbr[0] == letter)
-            return s;
-    }
-    return -1;
-}
-
-int stat_name_index(const std::string& name)
-{
-    for (int s = 0; s < STAT_NUM; s++) {
-        if (name == g_tw_lvup_manual[s].name)
-            return s;
-    }
-    return -1;
-}
-
-int xien_name_index(const std::string& name)
-{
-    for (int x = 0; x < XIEN_NUM; x++) {
-        if (name == g_tw_lvup_auto[x].name)
-            return x;
-    }
-    return -1;
-}
-
-int chara_name_index(const CGAparam& p, const std::string& name)
-{
-    for (int c = 0; c < CHARA_NUM; c++) {
-        if (name == p.idx2str_chara(c, false) || name == p.idx2str_chara(c, true))
-            return c;
-    }
-    return -1;
-}
-
-int style_name_index(const CGAparam& p, const std::string& name)
-{
-    for (int style = 0; style < STYLE_NUM; style++) {
-        if (name == p.idx2str_style(style, false) || name == p.idx2str_style(style, true))
-            return style;
-    }
-    return -1;
 }
 
 // The key and value glued into one word: by "=" or ":", or by a
@@ -201,11 +153,11 @@ std::string upper(const std::string& text)
 // meant as stat_min_H.
 bool stat_name_in_key(const std::string& written, std::string& meant)
 {
-    for (const char* prefix : STAT_PREFIXES) {
+    for (const char* prefix : STAT_KEY_PREFIXES) {
         const std::string start = std::string(prefix) + "_";
         if (written.compare(0, start.size(), start) != 0)
             continue;
-        const int s = stat_name_index(upper(half_width(written.substr(start.size()))));
+        const int s = stat_name_index(upper(half_width(written.substr(start.size()))).c_str());
         if (s >= 0) {
             meant = start + g_tw_lvup_manual[s].abbr;
             return true;
@@ -306,11 +258,11 @@ std::string unread_number_advice(const RunSettings& run, const SettingKey& entry
     if (narrowed != value && narrowed.find_first_of("0123456789") != std::string::npos)
         return "全角の数字は読めないため、" + shown(value) + " は 0 として扱われます。半角で " + shown(narrowed) +
                " と書いてください";
-    const int chara = chara_name_index(run.param, value);
+    const int chara = chara_name_index(value.c_str());
     if (key == "chara" && chara >= 0)
         return "chara には番号を書きます。" + shown(value) + " は 0 (" + run.param.idx2str_chara(0, false) +
                ") として扱われます。" + shown(value) + " は chara " + std::to_string(chara) + " です";
-    const int style = style_name_index(run.param, value);
+    const int style = style_name_index(value.c_str());
     if (key == "style" && style >= 0)
         return "style には番号を書きます。" + shown(value) + " は 0 として扱われます。" + shown(value) + " は style " +
                std::to_string(style) + " です";
@@ -339,7 +291,7 @@ void advise_number(RunSettings& run, const SettingKey& entry, const std::string&
 
 void advise_xien_name(RunSettings& run, const std::string& value)
 {
-    if (xien_name_index(value) >= 0) {
+    if (xien_name_index(value.c_str()) >= 0) {
         run.banned_xien.push_back({value, run.current});
         return;
     }
@@ -353,8 +305,8 @@ void advise_xien_name(RunSettings& run, const std::string& value)
         run.advise("ignored_xien", shown(value) + " は系統の名前ではないため、この除外は効果がありません。" + hint);
         return;
     }
-    const bool other_name = chara_name_index(run.param, value) >= 0 || stat_name_index(value) >= 0 ||
-                            style_name_index(run.param, value) >= 0 ||
+    const bool other_name = chara_name_index(value.c_str()) >= 0 || stat_name_index(value.c_str()) >= 0 ||
+                            style_name_index(value.c_str()) >= 0 ||
                             (value.size() == 1 && stat_letter_index(value[0]) >= 0);
     const std::string what = other_name ? " は系統の名前ではないため、" : " という系統はないため、";
     run.advise("ignored_xien", shown(value) + what + g_tw_lvup_auto[index].name + " が除外されます。" + hint);
@@ -362,13 +314,13 @@ void advise_xien_name(RunSettings& run, const std::string& value)
 
 void advise_stat_name(RunSettings& run, const std::string& value)
 {
-    if (value.size() == 1 ? stat_letter_index(value[0]) >= 0 : stat_name_index(value) >= 0)
+    if (value.size() == 1 ? stat_letter_index(value[0]) >= 0 : stat_name_index(value.c_str()) >= 0)
         return;
     const std::string meant = upper(half_width(value));
     const int index = run.param.str2idx(value.c_str()) % 32;
     const std::string effect =
         index < STAT_NUM ? std::string(g_tw_lvup_manual[index].name) + " が除外されます" : "この除外は効果がありません";
-    const bool is_stat = meant.size() == 1 ? stat_letter_index(meant[0]) >= 0 : stat_name_index(meant) >= 0;
+    const bool is_stat = meant.size() == 1 ? stat_letter_index(meant[0]) >= 0 : stat_name_index(meant.c_str()) >= 0;
     const std::string hint =
         is_stat ? meant + " と書いてください" : "ステータスは S H I F M X A か STAB HACK INT DEF MR DEX AGI で書きます";
     run.advise("ignored_stat", shown(value) + " はステータスの名前ではないため、" + effect + "。" + hint);
@@ -396,7 +348,7 @@ void advise_banned_lines(RunSettings& run)
     if (p.m_chara < 0 || p.m_chara >= CHARA_NUM)
         return;
     for (const RunSettings::Banned& banned : run.banned_xien) {
-        if (p.skill_level_find(p.m_chara, xien_name_index(banned.name), 0) == 0)
+        if (p.skill_level_find(p.m_chara, xien_name_index(banned.name.c_str()), 0) == 0)
             advise_at(run, banned.source, "ignored_xien",
                       std::string(p.idx2str_chara(p.m_chara, false)) + " には " + banned.name +
                           " の系統がないため、この除外は効果がありません");

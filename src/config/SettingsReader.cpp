@@ -1,4 +1,4 @@
-// The settings file reader and the key table.
+// The settings file reader.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -68,56 +68,6 @@ bool match_init_stat_key(const char* key)
     return std::strlen(key) == 11 && std::strncmp(key, "init_stat", 9) == 0;
 }
 
-struct IntKey {
-    const char* key;
-    int CGAparam::*member;
-};
-const IntKey INT_KEYS[] = {
-    {"chara", &CGAparam::m_chara},
-    {"style", &CGAparam::m_style},
-    {"level", &CGAparam::m_level},
-    {"init_level", &CGAparam::m_init_level},
-    {"init_point", &CGAparam::m_init_point},
-    {"opt_random_rate", &CGAparam::m_opt_random_rate},
-    {"ga_try_time", &CGAparam::m_ga_try_time},
-    {"ga_generation", &CGAparam::m_ga_generation},
-    {"ga_unit_elite", &CGAparam::m_ga_unit_elite},
-    {"ga_unit_twice", &CGAparam::m_ga_unit_twice},
-    {"ga_unit_unif", &CGAparam::m_ga_unit_unif},
-    {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
-    {"ga_rank_param", &CGAparam::m_ga_rank_param},
-    {"ga_threads", &CGAparam::m_ga_threads},
-};
-
-struct DoubleKey {
-    const char* key;
-    double CGAparam::*member;
-};
-const DoubleKey DOUBLE_KEYS[] = {
-    {"stat_wei_hp", &CGAparam::m_stat_wei_hp},
-    {"stat_wei_mp", &CGAparam::m_stat_wei_mp},
-    {"opt_penalty_xien", &CGAparam::m_opt_penalty_xien},
-    {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
-    {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
-    {"ga_time_limit", &CGAparam::m_ga_time_limit},
-};
-
-struct FlagKey {
-    const char* key;
-    bool CGAparam::*member;
-};
-const FlagKey FLAG_KEYS[] = {
-    {"init_use", &CGAparam::m_init_use},
-    {"opt_output_fix", &CGAparam::m_opt_output_fix},
-};
-
-const char* const STAT_KEY_PREFIXES[] = {"stat_min_", "stat_max_", "stat_wei_", "init_stat_"};
-// Settings the driver reads beside the record: whether to search at all,
-// and the seed, read in 64 bits so that any value out of its range is
-// refused.
-const char EVALUATE_ONLY_KEY[] = "opt_evaluate_only";
-const char RANDOM_SEED_KEY[] = "opt_random_seed";
-
 template <class Table, class Apply>
 bool set_from_table(const Table& table, const char* key, Apply apply)
 {
@@ -132,33 +82,10 @@ bool set_from_table(const Table& table, const char* key, Apply apply)
 
 bool set_number_key(CGAparam& p, const char* key, const char* value)
 {
-    return set_from_table(INT_KEYS, key, [&](const IntKey& k) { p.*k.member = parse_int(value); }) ||
-           set_from_table(DOUBLE_KEYS, key, [&](const DoubleKey& k) { p.*k.member = parse_double(value); }) ||
-           set_from_table(FLAG_KEYS, key, [&](const FlagKey& k) { p.*k.member = parse_flag(value); });
-}
-
-std::vector<SettingKey> all_setting_keys()
-{
-    std::vector<SettingKey> keys;
-    for (const IntKey& k : INT_KEYS)
-        keys.push_back({k.key, ValueKind::integer});
-    for (const char* prefix : STAT_KEY_PREFIXES)
-        for (const TWlvupManual& stat : g_tw_lvup_manual)
-            keys.push_back({std::string(prefix) + stat.abbr, ValueKind::integer});
-    for (const DoubleKey& k : DOUBLE_KEYS)
-        keys.push_back({k.key, ValueKind::decimal});
-    for (const FlagKey& k : FLAG_KEYS)
-        keys.push_back({k.key, ValueKind::flag});
-    keys.push_back({EVALUATE_ONLY_KEY, ValueKind::flag});
-    keys.push_back({RANDOM_SEED_KEY, ValueKind::integer});
-    keys.push_back({"ignored_xien", ValueKind::xien});
-    keys.push_back({"ignored_stat", ValueKind::stat});
-    for (const LogFormat& format : log_formats())
-        keys.push_back({format.import_key, ValueKind::file});
-    for (const ExportKind& kind : export_kinds())
-        keys.push_back({kind.key, ValueKind::file});
-    keys.push_back({"output_encoding", ValueKind::encoding});
-    return keys;
+    return set_from_table(integer_keys(), key, [&](const RecordKey<int>& k) { p.*k.member = parse_int(value); }) ||
+           set_from_table(decimal_keys(), key,
+                          [&](const RecordKey<double>& k) { p.*k.member = parse_double(value); }) ||
+           set_from_table(flag_keys(), key, [&](const RecordKey<bool>& k) { p.*k.member = parse_flag(value); });
 }
 
 bool set_stat_key(CGAparam& p, const char* key, const char* value)
@@ -356,13 +283,13 @@ std::vector<std::string> ignored_names(uint32_t bits, bool stats)
 std::vector<std::string> record_values(const RunSettings& run, const char* key)
 {
     const CGAparam& p = run.param;
-    for (const IntKey& k : INT_KEYS)
+    for (const RecordKey<int>& k : integer_keys())
         if (std::strcmp(key, k.key) == 0)
             return {std::to_string(p.*k.member)};
-    for (const DoubleKey& k : DOUBLE_KEYS)
+    for (const RecordKey<double>& k : decimal_keys())
         if (std::strcmp(key, k.key) == 0)
             return {decimal_text(p.*k.member)};
-    for (const FlagKey& k : FLAG_KEYS)
+    for (const RecordKey<bool>& k : flag_keys())
         if (std::strcmp(key, k.key) == 0)
             return {p.*k.member ? "1" : "0"};
     if (const int* member = stat_member(p, key))
@@ -396,27 +323,6 @@ std::vector<std::string> setting_values(const RunSettings& run, const std::strin
 {
     std::vector<std::string> values = record_values(run, key.c_str());
     return values.empty() ? run_values(run, key.c_str()) : values;
-}
-
-const std::vector<SettingKey>& setting_keys()
-{
-    static const std::vector<SettingKey> keys = all_setting_keys();
-    return keys;
-}
-
-const SettingKey* find_setting_key(const std::string& key)
-{
-    for (const SettingKey& entry : setting_keys()) {
-        if (entry.key == key)
-            return &entry;
-    }
-    return nullptr;
-}
-
-bool is_file_key(const char* key)
-{
-    const SettingKey* entry = find_setting_key(key);
-    return entry && entry->kind == ValueKind::file;
 }
 
 void set_param(RunSettings& run, const char* key, const char* value)

@@ -1,6 +1,7 @@
 // The settings file reader and the key handler: settings files (or their
 // text) and key/value pairs applied to a run's settings, in the order they
-// are met, as the command line and the web page give them.
+// are met, as the command line and the web page give them, by the key
+// table (config/KeyTable.h).
 #pragma once
 
 #include <string>
@@ -21,9 +22,6 @@ void read_config_text(RunSettings& run, std::string text, const char* file);
 // the advice on a pair that was probably meant otherwise is added to the
 // run's diagnostics).
 void set_param(RunSettings& run, const char* key, const char* value);
-
-// Keys whose value names a file; such values are used as they are spelled.
-bool is_file_key(const char* key);
 
 // Reads the bytes of an uploaded build log of the given format into the
 // run, as an import key reads a log file: the same size limit and

@@ -1,10 +1,12 @@
-// Engine record, populations of unique builds and ranking selection.
+// The engine's record and what a search with it starts and ends with: its
+// evaluator and monitor, its counters and their summary, populations
+// filled with unique builds, the random stream seeded (and seeds from the
+// clock), and the stop requests.
 #include "engine/GAcore.h"
-
-#include <unistd.h>
 
 #include <chrono>
 
+#include "platform/Process.h"
 #include "random/SFMT.h"
 
 CGAcore::CGAcore(const CGAevaluator& evaluator, SearchMonitor& monitor)
@@ -92,7 +94,7 @@ uint32_t clock_seed()
     x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
     x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
     x ^= x >> 31;
-    return static_cast<uint32_t>(x ^ (x >> 32)) ^ static_cast<uint32_t>(getpid());
+    return static_cast<uint32_t>(x ^ (x >> 32)) ^ process_id();
 }
 
 // The first reason given to stop is kept for the rest of the run.

@@ -31,20 +31,6 @@ int first_differing_block(const uint8_t* a, const uint8_t* b, int from, int leve
 // Records written this many offers ahead are fetched for writing.
 constexpr int PREFETCH_AHEAD = 4;
 
-// Odd multipliers of the packed genome's 64-bit words.
-struct PackedWeights {
-    uint64_t of[LEVEL_NUM / 8];
-    constexpr PackedWeights() : of{}
-    {
-        uint64_t state = 0x2545f4914f6cdd1dull;
-        for (uint64_t& weight : of) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            weight = (state ^ (state >> 29)) | 1u;
-        }
-    }
-};
-constexpr PackedWeights PACKED_WEIGHT;
-
 // Whether two packed genomes agree on the block of levels from `level` on;
 // a whole block is one word (a comparison of bytes would call memcmp).
 bool same_block(const uint8_t* a, const uint8_t* b, int level, int levels)
@@ -131,7 +117,7 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
         view.offered->descent(i) = Descent{-1, -1, -1, m_pool.acquire()};
         pack(population[i], m_packed);
         std::copy(m_packed, m_packed + view.levels, view.offered->genom(i));
-        m_children.add(packed_hash(), i);
+        m_children.add(genome_hash(m_packed, view.levels), i);
     }
     m_parents = nullptr;
     m_scratch.assign(size_t(threads), Scratch());
@@ -156,26 +142,12 @@ void Lineage::pack(const CGAunit& unit, uint8_t* genom) const
     pack_genome(unit.m_genom, m_view.first, m_view.first + m_view.levels - 1, genom);
 }
 
-// A weighted sum of the packed genome's words, mixed: equal genomes hash
-// alike, and builds that differ only outside the planned levels too, which
-// the comparison then tells apart.
-uint64_t Lineage::packed_hash() const
-{
-    uint64_t sum = 0;
-    for (int k = 0; 8 * k < m_view.levels; k++) {
-        uint64_t word;
-        std::memcpy(&word, m_packed + 8 * k, sizeof word);
-        sum += word * PACKED_WEIGHT.of[k];
-    }
-    sum ^= sum >> 33;
-    sum *= 0xc4ceb9fe1a85ec53ull;
-    return sum ^ (sum >> 29);
-}
-
 bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, int second)
 {
     pack(child, m_packed);
-    const uint64_t hash = packed_hash();
+    // Builds that differ only outside the planned levels hash alike too,
+    // and the comparison tells them apart.
+    const uint64_t hash = genome_hash(m_packed, m_view.levels);
     if (m_children.find(next, child, hash) >= 0)
         return false;
     if (&child != &next[count])

@@ -142,7 +142,9 @@ private:
     int m_turn = 0;  // of the generation to evaluate
     mutable std::vector<Scratch> m_scratch;  // each thread's build
     alignas(64) TracePool m_pool;
-    alignas(8) uint8_t m_packed[LEVEL_NUM] = {};  // the genome offered last, packed
+    // The genome offered last, packed; zero after its levels, which
+    // genome_hash reads too.
+    alignas(8) uint8_t m_packed[LEVEL_NUM] = {};
     GenomeSpan m_span;
     GenomeIndex m_bred_from;  // genomes of the generation bred from
     GenomeIndex m_children;   // genomes of the generation to evaluate
@@ -150,6 +152,5 @@ private:
 
     void pack(const CGAunit& unit, uint8_t* genom) const;
     void prefetch_record(int i) const;
-    uint64_t packed_hash() const;
     int resume(CGAunit& unit, const uint8_t* genom, const Descent& descent) const;
 };

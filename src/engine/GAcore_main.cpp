@@ -1,21 +1,14 @@
 // One trial of the genetic algorithm: the generation loop.
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "engine/GAcore.h"
+#include "engine/SearchClock.h"
 #include "random/SFMT.h"
 
 namespace {
-
-// Whole milliseconds of a wall clock, for the search time of the report.
-int64_t clock_ms()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Offspring are handed to the workers in groups of this many: often
 // enough that they never wait long, rarely enough that the line the count
@@ -72,7 +65,7 @@ void CGAcore::genetic_main(CGAunit* population)
     m_workers.begin(evaluate_offspring, &batch);
 
     m_best_score = INT_MIN;
-    const int64_t start = clock_ms();
+    const int64_t start = search_clock_ms();
     m_generation = 0;
     while (m_generation < m_param->m_ga_generation) {
         if (stop_requested() || !evaluate_generation(total))
@@ -103,7 +96,7 @@ void CGAcore::genetic_main(CGAunit* population)
         m_generation++;
     }
     m_workers.cancel();
-    m_elapsed_ms += static_cast<int>(clock_ms() - start);
+    m_elapsed_ms += static_cast<int>(search_clock_ms() - start);
     if (current != population)
         std::copy(current, current + total, population);
     genetic_sort(best, population[0]);

@@ -7,37 +7,6 @@
 
 namespace {
 
-constexpr int PAIRS = LEVEL_NUM / 2;  // the genome as 64-bit pairs of words
-
-// Odd multipliers of the pairs, from a fixed 64-bit generator.
-struct PairWeights {
-    uint64_t of[PAIRS];
-    constexpr PairWeights() : of{}
-    {
-        uint64_t state = 0x9e3779b97f4a7c15ull;
-        for (int k = 0; k < PAIRS; k++) {
-            state = state * 6364136223846793005ull + 1442695040888963407ull;
-            of[k] = (state ^ (state >> 29)) | 1u;
-        }
-    }
-};
-constexpr PairWeights WEIGHT;
-
-uint64_t pair_at(const CGAunit& unit, int k)
-{
-    uint64_t pair;
-    std::memcpy(&pair, unit.m_genom + 2 * k, sizeof pair);
-    return pair;
-}
-
-uint64_t mix(uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
-    h ^= h >> 29;
-    return h;
-}
-
 bool zero_outside(const ValidParam& param, const CGAunit& unit)
 {
     const uint32_t* genom = unit.m_genom;
@@ -60,17 +29,6 @@ GenomeSpan GenomeSpan::of(const ValidParam& param, const CGAunit* builds, int co
 GenomeSpan GenomeSpan::with(GenomeSpan other) const
 {
     return GenomeSpan{std::min(first, other.first), std::max(end, other.end)};
-}
-
-// The weighted sum of the pairs that hold words of the span, mixed; the
-// words next to the span in its end pairs are outside the planned levels,
-// zero wherever the span is not all words.
-uint64_t genome_hash(const CGAunit& unit, GenomeSpan span)
-{
-    uint64_t sum = 0;
-    for (int k = span.first / 2; k < (span.end + 1) / 2; k++)
-        sum += pair_at(unit, k) * WEIGHT.of[k];
-    return mix(sum);
 }
 
 bool same_genome(const CGAunit& a, const CGAunit& b, GenomeSpan span)
@@ -114,7 +72,7 @@ void GenomeIndex::reset(int capacity, GenomeSpan span)
 void GenomeIndex::index_all(const CGAunit* list, int count)
 {
     for (int i = 0; i < count; i++)
-        add(genome_hash(list[i], m_span), i);
+        add(hash_of(list[i]), i);
 }
 
 void GenomeIndex::add(uint64_t hash, int index)
@@ -127,13 +85,20 @@ void GenomeIndex::add(uint64_t hash, int index)
 
 bool GenomeIndex::add_unique(int& count, CGAunit* list, const CGAunit& unit)
 {
-    const uint64_t hash = genome_hash(unit, m_span);
+    const uint64_t hash = hash_of(unit);
     if (find(list, unit, hash) >= 0)
         return false;
     copy_build(unit, list[count], m_span);
     add(hash, count);
     count++;
     return true;
+}
+
+uint64_t GenomeIndex::hash_of(const CGAunit& unit) const
+{
+    alignas(8) uint8_t packed[LEVEL_NUM] = {};
+    pack_genome(unit.m_genom, m_span.first, m_span.end - 1, packed);
+    return genome_hash(packed, m_span.end - m_span.first);
 }
 
 int GenomeIndex::find(const CGAunit* list, const CGAunit& unit, uint64_t hash) const

@@ -1,14 +1,13 @@
 // The program driver: one invocation is one optimisation run.
 #include "front/VarnelC.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
 #include "engine/GAcore.h"
@@ -177,7 +176,7 @@ RunOutputs outputs_of_arguments(int argc, char** argv)
 
 void release_console(const RunOutputs& outputs)
 {
-    console_release(stream_encoding(outputs, STDOUT_FILENO), stream_encoding(outputs, STDERR_FILENO));
+    console_release(stream_encoding(outputs, STANDARD_OUTPUT), stream_encoding(outputs, STANDARD_ERROR));
 }
 
 // --help, --version and --list (alone, or with an output_encoding pair).
@@ -329,7 +328,7 @@ RunEnd run(RunSettings& settings)
     if (clock_seeded)
         console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
     RunExports exports(settings.outputs, settings.inputs);
-    ConsoleMonitor monitor(is_terminal(STDOUT_FILENO), param.m_ga_time_limit);
+    ConsoleMonitor monitor(is_terminal(STANDARD_OUTPUT), param.m_ga_time_limit);
     if (!valid->evaluate_only)
         catch_stop_signals();
     const RunOutcome outcome = run_plan(*valid, monitor);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/SearchSummary.h"
+#include "engine/PlanSource.h"
 #include "imex/LogFormat.h"
 #include "platform/FileIdentity.h"
 #include "text/Encoding.h"
@@ -24,15 +24,6 @@ struct LogLine {
     char line[LINE_SIZE];
     char w[4][LINE_SIZE];
     int n;
-};
-
-// Everything a writer prints: the settings, the plan with its per-level
-// trace and ranges, and the search.  A writer reads nothing else, so the
-// same plan gives the same log whatever was evaluated before.
-struct LogSource {
-    const ValidParam& param;
-    const EvaluatedPlan& plan;
-    const SearchSummary& search;
 };
 
 // What an import found in a log: whether its file could be read, how many

@@ -28,8 +28,8 @@ void write_ranges(const HmswRange* ranges, char* text)
 {
     for (int q = 0; q < QUANTITY_NUM; ++q) {
         const HmswRange& r = ranges[q];
-        GAimex::_strcat(text, "%-6s = %5d-%5d (99.99%%の確率で%5d-%5d) 平均 %5d", QUANTITY_NAME[q], r.min, r.max,
-                        r.prob_min, r.prob_max, r.mean);
+        GAimex::_strcat(text, "%-6s = %5d-%5d (%g%%の確率で%5d-%5d) 平均 %5d", QUANTITY_NAME[q], r.min, r.max,
+                        HMSW_CENTRAL_PERCENT, r.prob_min, r.prob_max, r.mean);
     }
 }
 

@@ -3,7 +3,11 @@
 // while output into a file or a pipe keeps the program's own Shift_JIS bytes.
 #pragma once
 
-// fd 1: standard output, fd 2: standard error.  On Windows a terminal is a
+// The standard streams a terminal may show, by their numbers.
+constexpr int STANDARD_OUTPUT = 1;
+constexpr int STANDARD_ERROR = 2;
+
+// fd: STANDARD_OUTPUT or STANDARD_ERROR.  On Windows a terminal is a
 // console.
 bool is_terminal(int fd);
 

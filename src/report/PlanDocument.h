@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "imex/GAimex.h"
+#include "engine/PlanSource.h"
 
 // Raised whenever a field changes its meaning or goes away; new fields
 // leave it as it is.

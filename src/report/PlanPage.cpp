@@ -272,10 +272,12 @@ std::string final_section(const json& document)
 
 std::string quantities_section(const json& document)
 {
+    const json& quantities = document["quantities"];
+    const double central = quantities.empty() ? 0 : quantities[0]["central"]["percent"].get<double>();
     std::string text = u8"<section id=\"quantities\"><h2>HP・MP・SP・Weight の分布</h2><p>レベルアップごとの上昇は"
-                       u8"系統ごとの範囲で等しい確率なので、最終値の確率は正確に求まります。濃い部分が中央の "
-                       u8"99.99%、赤い破線が平均です。</p><div class=\"dists\">";
-    for (const json& quantity : document["quantities"])
+                       u8"系統ごとの範囲で等しい確率なので、最終値の確率は正確に求まります。濃い部分が中央の " +
+                       format("%g", central) + u8"%、赤い破線が平均です。</p><div class=\"dists\">";
+    for (const json& quantity : quantities)
         text += distribution_figure(quantity);
     return text + "</div></section>";
 }

@@ -48,16 +48,6 @@ bool is_one_byte(const char* name)
     return name[0] != '\0' && name[1] == '\0';
 }
 
-int find_abbreviation(const char* name)
-{
-    for (int s = 0; s < STAT_NUM; ++s) {
-        if (same_name(name, g_tw_lvup_manual[s].abbr)) {
-            return s;
-        }
-    }
-    return 0;
-}
-
 const char* chara_name(int chara)
 {
     return g_tw_style[chara * 3].chara;
@@ -68,26 +58,6 @@ int find_chara(const char* name)
     for (int c = 0; c < CHARA_NUM; ++c) {
         if (same_name(name, chara_name(c))) {
             return c;
-        }
-    }
-    return NOT_FOUND;
-}
-
-int find_xien(const char* name)
-{
-    for (int x = 0; x < XIEN_NUM; ++x) {
-        if (same_name(name, g_tw_lvup_auto[x].name)) {
-            return x;
-        }
-    }
-    return NOT_FOUND;
-}
-
-int find_stat(const char* name)
-{
-    for (int s = 0; s < STAT_NUM; ++s) {
-        if (same_name(name, g_tw_lvup_manual[s].name)) {
-            return s;
         }
     }
     return NOT_FOUND;
@@ -110,19 +80,20 @@ int find_style(const char* name)
     return NOT_FOUND;
 }
 
-const char* find_alias_target(const char* name)
+// The name an alias stands for; the name itself when it is none.
+const char* unaliased(const char* name)
 {
     for (const TWalias& a : k_alias) {
         if (same_name(name, a.alias)) {
             return a.name;
         }
     }
-    return nullptr;
+    return name;
 }
 
 int find_full_name(const char* name)
 {
-    int (*const spaces[])(const char*) = {find_chara, find_xien, find_stat, find_style};
+    int (*const spaces[])(const char*) = {chara_name_index, xien_name_index, stat_name_index, style_name_index};
     for (auto find : spaces) {
         const int idx = find(name);
         if (idx != NOT_FOUND) {
@@ -161,17 +132,54 @@ CTWparam::CTWparam()
     fill_growth_x2(m_lvup_auto_x2, m_lvup_manual_x2);
 }
 
+int stat_letter_index(char letter)
+{
+    for (int s = 0; s < STAT_NUM; ++s) {
+        if (g_tw_lvup_manual[s].abbr[0] == letter && g_tw_lvup_manual[s].abbr[1] == '\0') {
+            return s;
+        }
+    }
+    return NOT_FOUND;
+}
+
+int stat_name_index(const char* name)
+{
+    for (int s = 0; s < STAT_NUM; ++s) {
+        if (same_name(name, g_tw_lvup_manual[s].name)) {
+            return s;
+        }
+    }
+    return NOT_FOUND;
+}
+
+int xien_name_index(const char* name)
+{
+    for (int x = 0; x < XIEN_NUM; ++x) {
+        if (same_name(name, g_tw_lvup_auto[x].name)) {
+            return x;
+        }
+    }
+    return NOT_FOUND;
+}
+
+int chara_name_index(const char* name)
+{
+    return find_chara(unaliased(name));
+}
+
+int style_name_index(const char* name)
+{
+    return find_style(unaliased(name));
+}
+
 int CTWparam::str2idx(const char* name) const
 {
     if (is_one_byte(name)) {
-        return find_abbreviation(name);
+        const int stat = stat_letter_index(name[0]);
+        return stat != NOT_FOUND ? stat : 0;
     }
     const int idx = find_full_name(name);
-    if (idx != NOT_FOUND) {
-        return idx;
-    }
-    const char* target = find_alias_target(name);
-    return target != nullptr ? str2idx(target) : 0;
+    return idx != NOT_FOUND ? idx : 0;
 }
 
 const char* CTWparam::idx2str_chara(int chara, bool alias) const

@@ -83,3 +83,13 @@ public:
     std::string idx2str_style(int style, bool alias) const;
     int skill_level_find(int chara_idx, int xien_idx, int index) const;
 };
+
+// A name written exactly as the game writes it, in one name space each:
+// its index, or -1.  A stat's letter ('S') or name ("STAB"), a skill line,
+// a character, a style ("character/style"); Joshua's second written form
+// (ヨシュア) names him and his styles too.
+int stat_letter_index(char letter);
+int stat_name_index(const char* name);
+int xien_name_index(const char* name);
+int chara_name_index(const char* name);
+int style_name_index(const char* name);

@@ -5,10 +5,10 @@
 // until a stop is seen.
 #pragma once
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 
+#include "engine/SearchClock.h"
 #include "run/StopCriterion.h"
 #include "settings/ValidParam.h"
 
@@ -22,13 +22,13 @@ public:
     void search_started() override
     {
         if (m_limit > 0)
-            m_deadline_ms = clock_ms() + static_cast<int64_t>(std::fmin(std::ceil(m_limit * 1000), 1e16));
+            m_deadline_ms = search_clock_ms() + static_cast<int64_t>(std::fmin(std::ceil(m_limit * 1000), 1e16));
         StopCriterion::search_started();
     }
 
     StopReason stop_request() override
     {
-        if (m_deadline_ms != 0 && clock_ms() >= m_deadline_ms)
+        if (m_deadline_ms != 0 && search_clock_ms() >= m_deadline_ms)
             return StopReason::time_limit;
         return StopCriterion::stop_request();
     }
@@ -36,10 +36,4 @@ public:
 private:
     const double m_limit;     // seconds; 0 = none
     int64_t m_deadline_ms = 0;  // 0 = none
-
-    static int64_t clock_ms()
-    {
-        using namespace std::chrono;
-        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    }
 };

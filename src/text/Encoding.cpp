@@ -74,15 +74,6 @@ Utf8Scan scan_utf8(const std::string& text, bool cut_at_end)
     return scan;
 }
 
-// Length of the Shift_JIS character starting at text[at]: lead bytes 0x81-0x9F
-// and 0xE0-0xFC take a second byte.
-size_t sjis_length(const std::string& text, size_t at)
-{
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-    return lead && at + 1 < text.size() ? 2 : 1;
-}
-
 // UTF-8 form of a code point.
 void append_utf8(uint32_t code, std::string& out)
 {
@@ -145,6 +136,14 @@ std::string utf16_to_utf8(const std::string& text, bool little_endian, bool cut_
 }
 
 } // namespace
+
+// Lead bytes 0x81-0x9F and 0xE0-0xFC take a second byte.
+size_t sjis_length(const std::string& text, size_t at)
+{
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return lead && at + 1 < text.size() ? 2 : 1;
+}
 
 bool has_utf16_mark(const std::string& text)
 {

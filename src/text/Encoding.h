@@ -34,6 +34,10 @@ InputConversion utf8_input_to_sjis(std::string& text, bool cut_at_end = false);
 // Whether the text begins with a UTF-16 byte-order mark.
 bool has_utf16_mark(const std::string& text);
 
+// The length of the Shift_JIS character starting at text[at]: 2 after a
+// lead byte unless the text ends there, else 1.
+size_t sjis_length(const std::string& text, size_t at);
+
 // Shift_JIS to UTF-8, for printing; a byte that is no Shift_JIS becomes '?'.
 std::string sjis_to_utf8(const std::string& text);
 

@@ -1,5 +1,5 @@
 // A request and its answer as the page's routes see them, apart from the
-// HTTP library (only WebServer.cpp knows it), so that the routes are plain
+// HTTP library (only PageServer.cpp knows it), so that the routes are plain
 // code and the program can be built on any system the library reaches.
 #pragma once
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Every folder of src/ includes only itself and the folders below it, as
-# docs/architecture.md lays them out, only src/platform tests which system
-# it is built for or includes the Windows API, and every thread starts
-# through Thread::start (platform/Thread.h), which sets the precision the
-# score needs first; prints each include, test or thread out of place and
-# fails when there is one.
+# docs/architecture.md lays them out, and only src/platform tests which
+# system it is built for or includes a header of the operating system
+# (unistd.h, windows.h, sys/*, ...): outside it a source includes the C++
+# library's headers (<cstdio>, <string>, ...), the compiler's intrinsics,
+# nlohmann-json, and in web/PageServer.cpp alone cpp-httplib.  Every
+# thread starts through Thread::start (platform/Thread.h), which sets the
+# precision the score needs first.  Prints each include, test or thread
+# out of place and fails when there is one.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 
@@ -16,7 +19,7 @@ allowed() {
         unit) echo "unit settings rules random" ;;
         engine) echo "engine unit settings rules random platform" ;;
         imex) echo "imex engine unit settings rules text platform" ;;
-        report) echo "report imex engine unit settings rules text platform" ;;
+        report) echo "report engine unit settings rules text platform" ;;
         config) echo "config imex unit settings rules text platform" ;;
         run) echo "run config engine report imex unit settings rules random text platform" ;;
         web) echo "web run config engine report imex unit settings rules random text platform" ;;
@@ -45,8 +48,24 @@ done
 while IFS= read -r found; do
     echo "${found#"$src"/}: only platform/ may know the operating system"
     status=1
-done < <(grep -rHnE '^\s*#\s*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__MINGW|__linux__|__APPLE__|_MSC_VER)|#\s*include\s*<(windows|io|shellapi)\.h>' \
+done < <(grep -rHnE '^\s*#\s*(if|ifdef|ifndef|elif).*(_WIN32|_WIN64|__MINGW|__linux__|__APPLE__|_MSC_VER)' \
              --include='*.cpp' --include='*.h' "$src" | grep -v "^$src/platform/" || true)
+# A header in angle brackets outside src/platform: "file:line:name".
+while IFS=: read -r file line name; do
+    case $name in
+        */* | *.*) ;;
+        *) continue ;;  # the C++ library's
+    esac
+    case $name in
+        nlohmann/*.hpp | *intrin.h) continue ;;
+        httplib.h)
+            [ "$file" = "$src/web/PageServer.cpp" ] && continue
+            echo "${file#"$src"/}:$line: only web/PageServer.cpp may include the HTTP library" ;;
+        *) echo "${file#"$src"/}:$line: <$name>: only platform/ may include the operating system's headers" ;;
+    esac
+    status=1
+done < <(grep -rHnE '^\s*#\s*include\s*<[^>]+>' --include='*.cpp' --include='*.h' "$src" |
+             grep -v "^$src/platform/" | sed -E 's/^([^:]*):([0-9]+):.*<([^>]+)>.*/\1:\2:\3/' || true)
 while IFS= read -r found; do
     echo "${found#"$src"/}: a thread started other than by Thread::start (platform/Thread.h)"
     status=1

@@ -5,6 +5,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,32 @@ TEST(Str2idx, MissesGiveZero)
     for (const char* name : misses) {
         EXPECT_EQ(param().str2idx(name), 0) << name;
     }
+}
+
+// Each exact lookup finds its own name space only (the alias included) and
+// tells a miss by -1, where str2idx would give 0.
+TEST(NameLookups, OneNameSpaceEachAndMissesAreMinusOne)
+{
+    const struct {
+        int (*find)(const char*);
+        const char* name;
+        int index;
+    } cases[] = {
+        {stat_name_index, "STAB", 0},        {stat_name_index, "AGI", 6},
+        {stat_name_index, "S", -1},          {stat_name_index, "剣系", -1},
+        {xien_name_index, "無属性", 0},      {xien_name_index, "剣系", 9},
+        {xien_name_index, "STAB", -1},       {xien_name_index, "剣", -1},
+        {chara_name_index, "ルシアン", 0},   {chara_name_index, "クロエ", 11},
+        {chara_name_index, "ジョシュア", 4}, {chara_name_index, "ヨシュア", 4},
+        {chara_name_index, "ヨシュア/強化型", -1}, {chara_name_index, "剣系", -1},
+        {style_name_index, "ルシアン/突き型", 2}, {style_name_index, "ジョシュア/放出型", 14},
+        {style_name_index, "ヨシュア/強化型", 12}, {style_name_index, "ヨシュア", -1},
+        {style_name_index, "ルシアン/強化型", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.find(c.name), c.index) << c.name;
+    for (const auto& [letter, index] : {std::pair{'S', 0}, std::pair{'A', 6}, std::pair{'D', -1}, std::pair{'s', -1}})
+        EXPECT_EQ(stat_letter_index(letter), index) << letter;
 }
 
 TEST(Str2idx, RoundTripsEveryName)

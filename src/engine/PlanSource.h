@@ -1,0 +1,16 @@
+// What a build log, the report and the plan document are all written from:
+// the settings, the plan with its per-level trace and ranges, and the
+// search that found it.
+#pragma once
+
+#include "engine/SearchSummary.h"
+#include "settings/ValidParam.h"
+#include "unit/GAevaluator.h"
+
+// Everything a writer prints.  A writer reads nothing else, so the same
+// plan gives the same log whatever was evaluated before.
+struct LogSource {
+    const ValidParam& param;
+    const EvaluatedPlan& plan;
+    const SearchSummary& search;
+};
