@@ -10,7 +10,9 @@
 // the form with the command line's warnings, the form saved, the result
 // shown again after a reload, the page and its report within a phone's
 // width, the server ended by SIGTERM with status 143 and the page telling
-// it, and screenshots that are real pictures.
+// it, a search the server could not carry out (on a server whose private
+// memory is limited, too many threads) told with its reason while the
+// page can start again, and screenshots that are real pictures.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -31,9 +33,12 @@ function findChromium() {
   throw new Error('no chromium on the PATH');
 }
 
-// `varnel --serve 0` and the address it prints.
-function startServer() {
-  const server = spawn(varnel, ['--serve', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+// `varnel --serve 0` and the address it prints; with `limit`, under that
+// shell limit (`-d 163840`: private memory in KiB).
+function startServer(limit = '') {
+  const server = limit
+    ? spawn('sh', ['-c', `ulimit ${limit} && exec "$0" --serve 0`, varnel], { stdio: ['ignore', 'pipe', 'pipe'] })
+    : spawn(varnel, ['--serve', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
   return new Promise((resolve, reject) => {
     let out = '';
     server.stdout.on('data', (chunk) => {
@@ -258,6 +263,35 @@ async function phoneWidth(page) {
   await page.locator('#card-stats').screenshot({ path: path.join(output, 'page-phone-stats.png') });
 }
 
+// On a server whose private memory leaves no room for 64 threads' stacks,
+// a search on 64 threads fails alone: the page says why, and starts again.
+async function failedSearch(browser) {
+  if (process.env.VARNEL_SANITIZED) {
+    console.log('a failed search is not tried: the sanitizers need more memory than the limit leaves');
+    return;
+  }
+  const { server, url } = await startServer('-d 163840');
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: 'ja-JP' });
+    await page.goto(url);
+    await page.locator('#status').filter({ hasText: '準備ができました' }).waitFor();
+    await page.fill('[data-key="level"]', '30');
+    await page.locator('#card-search summary').click();
+    await page.fill('[data-key="ga_threads"]', '64');
+    await page.click('#start');
+    await page.locator('#status.error').filter({ hasText: 'スレッドを作れないため探索を続けられませんでした' }).waitFor();
+    assert.ok(await page.locator('#start').isEnabled(), 'the page cannot start again');
+    assert.ok(await page.locator('#stop').isDisabled());
+    assert.ok(await page.locator('#result').isHidden(), 'a failed search has no result');
+    await page.screenshot({ path: path.join(output, 'page-failed.png') });
+    await page.fill('[data-key="ga_threads"]', '1');
+    await searchAndWait(page);
+    assert.ok((await pageBands(page)).length > 0);
+  } finally {
+    server.kill('SIGTERM');
+  }
+}
+
 async function main() {
   const { server, url } = await startServer();
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
@@ -277,6 +311,7 @@ async function main() {
     await settingsFiles(page);
     await reloadKeepsResult(page);
     await phoneWidth(page);
+    await failedSearch(browser);
     server.kill('SIGTERM');
     assert.equal((await ended).code, 143);
     // The server has ended: a start says so rather than nothing.
@@ -287,7 +322,8 @@ async function main() {
     await browser.close();
     server.kill('SIGTERM');
   }
-  for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png'])
+  for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png'].concat(
+    process.env.VARNEL_SANITIZED ? [] : ['page-failed.png']))
     checkScreenshot(path.join(output, name), 1280);
   console.log('page in the browser: 1 passed, 0 failed');
 }
