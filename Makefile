@@ -94,13 +94,14 @@ fuzz:
 
 # The search's threads under ThreadSanitizer, in build-tsan/: the engine
 # and stop-criteria tests (the engine's run the search at 1, 2, 3 and 8
-# threads themselves) and the end-to-end runs (recorded fixtures, how runs
-# end), once per thread count (one worker and more workers than a small
-# machine has processors), then
-# the page's server (its request threads, the search's thread and its event
-# streams).  Any report fails the run.
+# threads themselves), the worker pool's and the threads' precision, and
+# the end-to-end runs (recorded fixtures, how runs end), once per thread
+# count (one worker and more workers than a small machine has
+# processors), then the page's server (its connection threads, the
+# search's thread, its event streams, trickling connections).  Any report
+# fails the run.
 TSAN_THREADS ?= 2 4
-TSAN_TESTS := Engine|Stop|Lineage|RecordedRun|RunEnd
+TSAN_TESTS := Engine|Stop|Lineage|RecordedRun|RunEnd|Workers|ThreadPrecision
 TSAN_OPTS := TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 
 test-tsan:
@@ -109,4 +110,4 @@ test-tsan:
 	cd build-tsan && for threads in $(TSAN_THREADS); do \
 	    VARNEL_TEST_THREADS=$$threads $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)' || exit 1; \
 	done
-	cd build-tsan && $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R 'WebServerTest|ServeCommand'
+	cd build-tsan && $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R 'WebServerTest|ServeCommand|PageServerBounds'
