@@ -80,7 +80,8 @@ WriteTarget write_target_of(const char* path)
     if (length == 0 || length >= full.size() || !name || !identity_at(std::wstring(full.data(), name), target.file))
         return target;
     std::wstring last(name);
-    CharUpperBuffW(&last[0], DWORD(last.size()));
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name, int(last.size()), &last[0], int(last.size()), nullptr,
+                  nullptr, 0);
     target.kind = WriteTarget::Kind::new_file;
     target.name = utf8_of_wide(last.data(), last.size());
     return target;
