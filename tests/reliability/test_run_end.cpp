@@ -234,10 +234,9 @@ TEST_F(RunEnd, ExportsNeverReplaceAnInputAndAreCheckedBeforeTheSearch)
 }
 
 // Exports that would land on one file (two keys naming it, also as ./name,
-// through a link to it or to its directory) or on the file standard
-// output is redirected to are each refused before the search and not
-// written; devices collide with nothing; and a name as long as a file
-// name may be is written, its temporary name being short.
+// through a link to it or to its directory) are each refused before the
+// search and not written; devices collide with nothing; and a name as long
+// as a file name may be is written, its temporary name being short.
 TEST_F(RunEnd, ExportsThatWouldShareAFileAreRefused)
 {
     const std::string settings = "ga_generation 3\n" + SMALL_POPULATION;
@@ -272,7 +271,22 @@ TEST_F(RunEnd, ExportsThatWouldShareAFileAreRefused)
     }
     EXPECT_EQ(run_settings(settings, {"export_json", "/dev/null", "export_html", "/dev/null"}).status, 0);
 
-    // Standard output redirected to the file an export names.
+    const std::string longest = std::string(250, 'n') + ".json";
+    const ProcessResult r = run_settings(settings, {"export_json", "sub/" + longest});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read("sub/" + longest).rfind("{", 0), 0u);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "sub"))
+        files += entry.path().filename().string().find(".tmp") == std::string::npos;
+    EXPECT_EQ(files, 3u) << "old.log, link.log and the document, and no temporary file";
+}
+
+// An export onto the file standard output is redirected to would replace
+// the report: it is refused, and the report and the warning line are in
+// the file.
+TEST_F(RunEnd, ExportOntoStandardOutputsFileIsRefused)
+{
+    const std::string settings = "ga_generation 3\n" + SMALL_POPULATION;
     for (const char* target : {"report.txt", "/dev/stdout"}) {
         ProcessOptions options;
         options.args = {"-c", "run.cfg", "export_json", target};
@@ -285,15 +299,6 @@ TEST_F(RunEnd, ExportsThatWouldShareAFileAreRefused)
         EXPECT_NE(report.find("] score = "), std::string::npos) << "the report was replaced";
         EXPECT_NE(report.find(std::string("warning : ログファイルが書き込めません : ") + target), std::string::npos);
     }
-
-    const std::string longest = std::string(250, 'n') + ".json";
-    const ProcessResult r = run_settings(settings, {"export_json", "sub/" + longest});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read("sub/" + longest).rfind("{", 0), 0u);
-    size_t files = 0;
-    for (const auto& entry : fs::directory_iterator(dir / "sub"))
-        files += entry.path().filename().string().find(".tmp") == std::string::npos;
-    EXPECT_EQ(files, 3u) << "old.log, link.log and the document, and no temporary file";
 }
 
 // A write that fails half way (here: the file size limit) leaves the old
