@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build program run serve test bench clean test-sanitize test-tsan test-differential fuzz windows dist test-windows
+.PHONY: all configure build program run serve test bench quality clean test-sanitize test-tsan test-differential fuzz windows dist test-windows
 
 all: build
 
@@ -78,6 +78,15 @@ bench:
 	bash bench/threads.sh ./build-bench/varnel
 	./build-bench/bench/page_load ./build-bench/varnel
 	bash bench/startup.sh ./build-bench/varnel ./build-bench/bench/startup_cost
+
+# How good the plans are (docs/quality.md): six kinds of settings, SEEDS
+# seeds (10) of the default run and of ga_islands 4 with opt_polish_deep 1
+# at the same wall time on THREADS threads (4), against the best plan the
+# script knows; about half an hour.
+quality:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
+	cmake --build build-bench --target varnel -j $(JOBS)
+	python3 bench/quality.py ./build-bench/varnel
 
 # Reliability (docs/reliability.md): the whole test suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/, and the

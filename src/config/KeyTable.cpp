@@ -21,6 +21,7 @@ const std::vector<RecordKey<int>>& integer_keys()
         {"ga_unit_swap", &CGAparam::m_ga_unit_swap},
         {"ga_rank_param", &CGAparam::m_ga_rank_param},
         {"ga_threads", &CGAparam::m_ga_threads},
+        {"ga_islands", &CGAparam::m_ga_islands},
     };
     return keys;
 }
@@ -34,6 +35,7 @@ const std::vector<RecordKey<double>>& decimal_keys()
         {"opt_penalty_stat", &CGAparam::m_opt_penalty_stat},
         {"ga_mutate_rate", &CGAparam::m_ga_mutate_rate},
         {"ga_time_limit", &CGAparam::m_ga_time_limit},
+        {"opt_target_confidence", &CGAparam::m_opt_target_confidence},
     };
     return keys;
 }
@@ -43,6 +45,8 @@ const std::vector<RecordKey<bool>>& flag_keys()
     static const std::vector<RecordKey<bool>> keys = {
         {"init_use", &CGAparam::m_init_use},
         {"opt_output_fix", &CGAparam::m_opt_output_fix},
+        {"opt_cap_hpmp", &CGAparam::m_opt_cap_hpmp},
+        {"opt_polish_deep", &CGAparam::m_opt_polish_deep},
     };
     return keys;
 }
@@ -61,8 +65,13 @@ std::vector<SettingKey> all_setting_keys()
         keys.push_back({k.key, ValueKind::decimal});
     for (const RecordKey<bool>& k : flag_keys())
         keys.push_back({k.key, ValueKind::flag});
+    keys.push_back({INIT_FROM_IMPORT_KEY, ValueKind::flag});
+    keys.push_back({INIT_XIEN_KEY, ValueKind::xien});
+    for (const char* key : INIT_QUANTITY_KEYS)
+        keys.push_back({key, ValueKind::integer});
     keys.push_back({EVALUATE_ONLY_KEY, ValueKind::flag});
     keys.push_back({RANDOM_SEED_KEY, ValueKind::integer});
+    keys.push_back({IMPORT_SETTINGS_KEY, ValueKind::flag});
     keys.push_back({"ignored_xien", ValueKind::xien});
     keys.push_back({"ignored_stat", ValueKind::stat});
     for (const LogFormat& format : log_formats())

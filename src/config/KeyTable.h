@@ -51,3 +51,11 @@ extern const char* const STAT_KEY_PREFIXES[4];
 // refused.
 inline constexpr char EVALUATE_ONLY_KEY[] = "opt_evaluate_only";
 inline constexpr char RANDOM_SEED_KEY[] = "opt_random_seed";
+
+// The start state beyond the record's plain keys: whether it is the end of
+// the imported plan, its skill line, its HP, MP, SP and Weight; and whether
+// the imports that follow read the settings of their logs.
+inline constexpr char INIT_FROM_IMPORT_KEY[] = "init_from_import";
+inline constexpr char INIT_XIEN_KEY[] = "init_xien";
+inline constexpr const char* INIT_QUANTITY_KEYS[QUANTITY_NUM] = {"init_hp", "init_mp", "init_sp", "init_weight"};
+inline constexpr char IMPORT_SETTINGS_KEY[] = "import_settings";

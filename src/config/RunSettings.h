@@ -3,7 +3,9 @@
 // the run prints and writes besides its search.
 #pragma once
 
+#include <bitset>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,11 +24,49 @@ struct RunOutputs {
     std::string bad_encoding;
 };
 
+// An import that gave no plan: its file could not be read, or nothing of
+// its format was found in it.  The run is refused once every setting is
+// read, with what the player needs to mend it.
+struct FailedImport {
+    std::string key;       // import_varnel, ...
+    std::string name;      // the file as messages show it
+    bool opened = false;   // the file could be read, but held no band
+    std::vector<std::string> causes;  // the folder looked in and the likely causes, one line each
+};
+
+// The plan the imports read, as a start state for init_from_import: the
+// input build as the last import that read settings left it (or, when
+// every import read only its plan, as the last import left it), the levels
+// the imports named so far, and the last level of that import's plan.
+struct ImportedPlan {
+    bool present = false;
+    bool read_settings = false;
+    std::string key;
+    std::string name;
+    uint32_t genom[LEVEL_NUM] = {};
+    std::bitset<LEVEL_NUM> named;
+    int last_level = 0;
+};
+
 struct RunSettings {
     CGAparam& param;
     CGAunit& input;
     bool imported = false;  // a build log could be read into the input build
     bool evaluate_only = false;  // opt_evaluate_only: report the imported plan without a search
+    // import_settings: an import reads the settings its log carries
+    // (character, style, level, random rate, targets) besides its plan.
+    bool import_settings = true;
+    // init_from_import: the start state is the end of the imported plan;
+    // the init_ keys given after it (by their key) override what it takes.
+    bool init_from_import = false;
+    std::set<std::string> init_given_after;
+    ImportedPlan imported_plan;
+    std::bitset<LEVEL_NUM> imported_levels;  // the levels some import's bands named
+    std::vector<FailedImport> failed_imports;
+    // The settings file being read, as its name was given (empty for the
+    // command line), so that a relative name that is not found can be
+    // looked for beside it.
+    std::string current_path;
     RunOutputs outputs;
     // Settings a page sent may name no file: its logs arrive as uploads and
     // its results leave as downloads, so that a page can never make the
@@ -34,6 +74,10 @@ struct RunSettings {
     // refused), and what the reader would print on the console while
     // reading (characters replaced) becomes a diagnostic of its line.
     bool from_page = false;
+    // The plan of a run that compares plans is the one it was given: an
+    // import key among its settings would replace it, so each is skipped
+    // with a diagnostic.
+    bool comparing = false;
     // The pairs that may not be applied, in order: the first one refuses
     // the run.
     std::vector<Diagnostic> refused;

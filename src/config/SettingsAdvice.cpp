@@ -312,6 +312,20 @@ void advise_xien_name(RunSettings& run, const std::string& value)
     run.advise("ignored_xien", shown(value) + what + g_tw_lvup_auto[index].name + " が除外されます。" + hint);
 }
 
+// init_xien takes a skill line's name alone; any other word is refused
+// once the settings are read, and told here with the name most likely meant.
+void advise_start_xien(RunSettings& run, const std::string& value)
+{
+    if (xien_name_index(value.c_str()) >= 0)
+        return;
+    std::vector<std::string> names;
+    for (const TWlvupAuto& line : g_tw_lvup_auto)
+        names.push_back(line.name);
+    const std::string near = nearest(value, names);
+    run.advise("init_xien", shown(value) + " は系統の名前ではありません。" +
+                                (near.empty() ? "系統の名前は varnel --list で一覧できます" : near + " のことですか?"));
+}
+
 void advise_stat_name(RunSettings& run, const std::string& value)
 {
     if (value.size() == 1 ? stat_letter_index(value[0]) >= 0 : stat_name_index(value.c_str()) >= 0)
@@ -398,7 +412,10 @@ void advise_pair(RunSettings& run, const char* key_text, const char* value_text)
         advise_number(run, *entry, value);
         break;
     case ValueKind::xien:
-        advise_xien_name(run, value);
+        if (key == "init_xien")
+            advise_start_xien(run, value);
+        else
+            advise_xien_name(run, value);
         break;
     case ValueKind::stat:
         advise_stat_name(run, value);
@@ -423,10 +440,7 @@ void advise_import(RunSettings& run, const LogFormat& format, const char* path, 
     if (!found.opened)
         return;
     const std::string log = display_name(path);
-    if (found.bands == 0)
-        run.advise(format.import_key, log + " からは " + format.name +
-                                          " 形式の育成計画を1行も読み取れませんでした (形式の違うログではありませんか)");
-    else if (!found.named_style)
+    if (found.bands > 0 && !found.named_style)
         run.advise(format.import_key, log + " には " + format.name + " 形式のキャラクターとスタイルの行がありません");
 }
 

@@ -3,7 +3,7 @@
 // full-width or the wrong case, a value that is no number for a number
 // key, a stat letter or a name that means something else than it seems, a
 // skill line the character does not have, a target above its maximum, a
-// target whose weight is 0, a log of which nothing could be read.  The
+// target whose weight is 0, a log whose plan names no character.  The
 // settings are applied exactly as the rules read them; the advice only
 // says what that reading was.  Each pair gives at most one piece of advice.
 #pragma once

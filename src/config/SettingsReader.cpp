@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/ExportKind.h"
+#include "config/FailedImport.h"
 #include "config/KeyTable.h"
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
@@ -122,18 +123,77 @@ bool set_ignore_key(CGAparam& p, const char* key, const char* value)
     return false;
 }
 
+bool set_init_key(RunSettings& run, const char* key, const char* value)
+{
+    CGAparam& p = run.param;
+    if (std::strcmp(key, INIT_FROM_IMPORT_KEY) == 0) {
+        run.init_from_import = parse_flag(value);
+        run.init_given_after.clear();
+        return true;
+    }
+    if (std::strcmp(key, INIT_XIEN_KEY) == 0) {
+        // Any other word than a skill line's name is refused once the settings are read.
+        const int xien = xien_name_index(value);
+        p.m_init_xien = xien >= 0 ? xien : XIEN_NUM;
+        return true;
+    }
+    for (int q = 0; q < QUANTITY_NUM; q++) {
+        if (std::strcmp(key, INIT_QUANTITY_KEYS[q]) == 0) {
+            p.m_init_hmsw[q] = parse_int(value);
+            p.m_init_hmsw_given[q] = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which init_ key a pair sets, the stat keys by the stat they really set;
+// empty for every other key.
+std::string init_key_set(const CGAparam& p, const char* key)
+{
+    if (match_init_stat_key(key))
+        return std::string("init_stat_") + g_tw_lvup_manual[stat_of_suffix(p, key[10])].abbr;
+    if (std::strncmp(key, "init_", 5) != 0 || std::strcmp(key, INIT_FROM_IMPORT_KEY) == 0 || !find_setting_key(key))
+        return "";
+    return key;
+}
+
+// What a run keeps of an import for init_from_import: the plan as the
+// import left the input build, unless a later import reads settings.
+void keep_imported_plan(RunSettings& run, const LogFormat& format, const char* name, const LogImport& found)
+{
+    for (int level = found.first_level; found.bands > 0 && level <= found.last_level; level++)
+        run.imported_levels.set(size_t(level));
+    ImportedPlan& plan = run.imported_plan;
+    if (plan.read_settings && !run.import_settings)
+        return;
+    plan.present = true;
+    plan.read_settings = run.import_settings;
+    plan.key = format.import_key;
+    plan.name = display_name(name);
+    std::copy(run.input.m_genom, run.input.m_genom + LEVEL_NUM, plan.genom);
+    plan.named = run.imported_levels;
+    plan.last_level = found.last_level;
+}
+
+// An import reads the settings its log carries into the record, or, with
+// import_settings 0, into a copy that is then dropped: only its plan is
+// kept.
+template <class Import>
+LogImport import_into(RunSettings& run, Import import)
+{
+    if (run.import_settings)
+        return import(run.param);
+    CGAparam kept = run.param;
+    return import(kept);
+}
+
 bool set_import_key(RunSettings& run, const char* key, const char* value)
 {
     const LogFormat* format = log_format_of_import_key(key);
     if (!format)
         return false;
-    FileIdentity identity;
-    const LogImport found = import_log(run.param, run.input, value, *format, &identity);
-    if (found) {
-        run.imported = true;
-        run.inputs.push_back(identity);
-    }
-    advise_import(run, *format, value, found);
+    import_log_file(run, *format, value);
     return true;
 }
 
@@ -157,6 +217,11 @@ void refuse_file_key(RunSettings& run, const char* key)
                                ")は画面からは使えません: 育成計画のログは画面に読み込み、結果は画面から保存してください"});
 }
 
+void skip_import_key(RunSettings& run, const char* key)
+{
+    run.advise(key, std::string(key) + " は比較では読み込みません: 比べるのは --compare のあとの2つの育成計画です");
+}
+
 bool set_run_key(RunSettings& run, const char* key, const char* value)
 {
     if (std::strcmp(key, EVALUATE_ONLY_KEY) == 0) {
@@ -166,6 +231,10 @@ bool set_run_key(RunSettings& run, const char* key, const char* value)
     if (std::strcmp(key, RANDOM_SEED_KEY) == 0) {
         run.param.m_opt_random_seed = parse_int64(value);
         run.param.m_opt_random_seed_given = true;
+        return true;
+    }
+    if (std::strcmp(key, IMPORT_SETTINGS_KEY) == 0) {
+        run.import_settings = parse_flag(value);
         return true;
     }
     return false;
@@ -305,6 +374,18 @@ std::vector<std::string> run_values(const RunSettings& run, const char* key)
     if (std::strcmp(key, RANDOM_SEED_KEY) == 0)
         return p.m_opt_random_seed_given ? std::vector<std::string>{std::to_string(p.m_opt_random_seed)}
                                          : std::vector<std::string>{};
+    if (std::strcmp(key, INIT_FROM_IMPORT_KEY) == 0)
+        return {run.init_from_import ? "1" : "0"};
+    if (std::strcmp(key, IMPORT_SETTINGS_KEY) == 0)
+        return {run.import_settings ? "1" : "0"};
+    if (std::strcmp(key, INIT_XIEN_KEY) == 0)
+        return p.m_init_xien >= 0 && p.m_init_xien < XIEN_NUM ? std::vector<std::string>{g_tw_lvup_auto[p.m_init_xien].name}
+                                                                : std::vector<std::string>{};
+    for (int q = 0; q < QUANTITY_NUM; q++) {
+        if (std::strcmp(key, INIT_QUANTITY_KEYS[q]) == 0)
+            return p.m_init_hmsw_given[q] ? std::vector<std::string>{std::to_string(p.m_init_hmsw[q])}
+                                          : std::vector<std::string>{};
+    }
     if (std::strcmp(key, "ignored_xien") == 0)
         return ignored_names(p.m_ignored_xien, false);
     if (std::strcmp(key, "ignored_stat") == 0)
@@ -331,10 +412,17 @@ void set_param(RunSettings& run, const char* key, const char* value)
         refuse_file_key(run, key);
         return;
     }
+    if (run.comparing && log_format_of_import_key(key)) {
+        skip_import_key(run, key);
+        return;
+    }
     advise_pair(run, key, value);
     note_origin(run, key);
     CGAparam& param = run.param;
-    if (set_number_key(param, key, value) || set_run_key(run, key, value))
+    const std::string init_key = init_key_set(param, key);
+    if (!init_key.empty())
+        run.init_given_after.insert(init_key);
+    if (set_number_key(param, key, value) || set_run_key(run, key, value) || set_init_key(run, key, value))
         return;
     if (set_stat_key(param, key, value) || set_ignore_key(param, key, value))
         return;
@@ -349,14 +437,17 @@ bool read_config(RunSettings& run, const char* file)
     FileIdentity identity;
     const FileRead read = read_settings_file(file, text, identity);
     if (read != FileRead::read) {
-        console_printf("error : 設定ファイルが開けません : %s\n", display_name(file).c_str());
+        console_notice("error : 設定ファイルが開けません : %s\n", display_name(file).c_str());
         if (read == FileRead::too_large)
             console_error("error : 設定ファイルが大きすぎます(%zuバイトまで) : %s\n", SETTINGS_FILE_LIMIT,
                           display_name(file).c_str());
         return false;
     }
     run.inputs.push_back(identity);
+    const std::string outer = run.current_path;
+    run.current_path = file;
     read_config_text(run, text, file);
+    run.current_path = outer;
     return true;
 }
 
@@ -388,6 +479,23 @@ void read_config_text(RunSettings& run, std::string text, const char* file)
     run.current = outer;
 }
 
+LogImport import_log_file(RunSettings& run, const LogFormat& format, const char* path)
+{
+    FileIdentity identity;
+    const LogImport found = import_into(
+        run, [&](CGAparam& param) { return import_log(param, run.input, path, format, &identity); });
+    if (found) {
+        run.imported = true;
+        run.inputs.push_back(identity);
+    }
+    if (found.bands > 0)
+        keep_imported_plan(run, format, path, found);
+    else
+        run.failed_imports.push_back(failed_import(run, format, path, found));
+    advise_import(run, format, path, found);
+    return found;
+}
+
 LogImport import_log_text(RunSettings& run, const LogFormat& format, std::string bytes, const char* name)
 {
     const InputConversion conversion = decode_log(bytes);
@@ -396,8 +504,14 @@ LogImport import_log_text(RunSettings& run, const LogFormat& format, std::string
     const SettingSource outer = run.current;
     run.current = SettingSource{display_name(name), 0};
     note_origin(run, format.import_key.c_str());
-    const LogImport found = format.make()->import_log(run.param, run.input, &bytes[0]);
+    const std::string text = bytes;
+    const LogImport found =
+        import_into(run, [&](CGAparam& param) { return format.make()->import_log(param, run.input, &bytes[0]); });
     run.imported = true;
+    if (found.bands > 0)
+        keep_imported_plan(run, format, name, found);
+    else
+        run.failed_imports.push_back(failed_upload(format, text, name));
     advise_import(run, format, name, found);
     run.current = outer;
     return found;

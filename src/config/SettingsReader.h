@@ -23,6 +23,9 @@ void read_config_text(RunSettings& run, std::string text, const char* file);
 // run's diagnostics).
 void set_param(RunSettings& run, const char* key, const char* value);
 
+// Reads the log file at path into the run, as its import key does.
+LogImport import_log_file(RunSettings& run, const LogFormat& format, const char* path);
+
 // Reads the bytes of an uploaded build log of the given format into the
 // run, as an import key reads a log file: the same size limit and
 // decoding, the same advice; `name` names it in messages.

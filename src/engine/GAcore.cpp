@@ -72,11 +72,14 @@ void CGAcore::genetic_init_list(int& count, CGAunit* list, const CGAunit& unit, 
     }
 }
 
-// A seed given in the settings wins; else a fixed result means seed 0.
+// An island has its own seed; for the run a seed given in the settings
+// wins, else a fixed result means seed 0.
 void CGAcore::rand_init()
 {
     const ValidParam& p = *m_param;
-    if (p.m_opt_random_seed_given)
+    if (m_island)
+        m_seed = m_island_seed;
+    else if (p.m_opt_random_seed_given)
         m_seed = static_cast<uint32_t>(p.m_opt_random_seed);
     else
         m_seed = p.m_opt_output_fix ? 0u : clock_seed();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/GAcore_lineage.h"
 #include "engine/GAcore_rank.h"
@@ -29,6 +30,10 @@ uint32_t clock_seed();
 // The threads a search of these settings runs on: ga_threads, or when it
 // is 0 the processors the run may use.
 int search_threads(const ValidParam& param);
+
+namespace varnel_engine {
+struct DeepMove;
+}
 
 class CGAcore {
 public:
@@ -76,6 +81,10 @@ private:
     Lineage m_lineage;          // what each generation of a trial was bred from
     GenomeSpan m_span;          // the genome words the builds of the trial differ in
     Workers m_workers;          // the threads of the run
+    // An island of ga_islands: a search on one thread, seeded with its own
+    // seed, whose best plan the run recombines.
+    bool m_island = false;
+    uint32_t m_island_seed = 0;
 
     // Draws of one generation's breeding.
     struct Breeding {
@@ -90,8 +99,11 @@ private:
     StopReason stop_request();
     bool stop_requested();
     void run_trial(CGAunit* population, int count);
+    SearchSummary genetic_islands(const CGAunit& given, CGAunit& result, bool imported);
+    void run_islands(const CGAunit& input, bool imported, std::vector<CGAunit>& bests);
     int best_index(CGAunit* population, int count);
     int draw_rank();
+    int thread_count() const;
     bool evaluate_generation(int total);
     bool breed_next_generation(const CGAunit* population, const int* order, CGAunit* next);
     template <class MakeAndOffer>
@@ -103,4 +115,8 @@ private:
                     Report report);
     bool sort_level_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
     bool sort_band_exchange(CGAunit& current, EvalTrace& trace, PolishBatch& batch);
+    struct DeepBatch;
+    bool deep_polish(CGAunit& current, EvalTrace& trace);
+    bool climb_moves(CGAunit& current, EvalTrace& trace, DeepBatch& batch,
+                     const std::vector<varnel_engine::DeepMove>& moves, bool once, bool& improved);
 };

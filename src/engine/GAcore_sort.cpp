@@ -121,14 +121,19 @@ void CGAcore::genetic_sort(const CGAunit& input, CGAunit& output)
     batch->trace = trace.get();
     batch->current = &current;
     batch->copies.resize(size_t(m_workers.threads()));
-    bool accepted;
-    do {
-        accepted = false;
-        while (sort_level_exchange(current, *trace, *batch))
-            accepted = true;
-        while (sort_band_exchange(current, *trace, *batch))
-            accepted = true;
-    } while (accepted);
+    for (;;) {
+        bool accepted;
+        do {
+            accepted = false;
+            while (sort_level_exchange(current, *trace, *batch))
+                accepted = true;
+            while (sort_band_exchange(current, *trace, *batch))
+                accepted = true;
+        } while (accepted);
+        if (!m_param->m_opt_polish_deep || !deep_polish(current, *trace))
+            break;
+        batch->version++;
+    }
     output = current;
 }
 

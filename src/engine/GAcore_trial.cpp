@@ -4,31 +4,23 @@
 #include "engine/GAcore.h"
 #include "platform/Cpus.h"
 
-namespace {
-
-// The worker threads of a run, ended however the run ends.
-class RunThreads {
-public:
-    RunThreads(Workers& workers, int threads) : m_workers(workers) { m_workers.start(threads); }
-    ~RunThreads() { m_workers.stop(); }
-    RunThreads(const RunThreads&) = delete;
-    RunThreads& operator=(const RunThreads&) = delete;
-
-private:
-    Workers& m_workers;
-};
-
-} // namespace
-
 int search_threads(const ValidParam& param)
 {
     return param.m_ga_threads > 0 ? param.m_ga_threads : available_cpus();
 }
 
+// An island runs on one thread.
+int CGAcore::thread_count() const
+{
+    return m_island ? 1 : search_threads(*m_param);
+}
+
 SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)
 {
     reset_counters();
-    const RunThreads threads(m_workers, search_threads(*m_param));
+    if (m_param->m_ga_islands > 1 && !m_island)
+        return genetic_islands(given, result, imported);
+    const RunThreads threads(m_workers, thread_count());
     rand_init();
     m_monitor->search_started();
     CGAunit input = given;

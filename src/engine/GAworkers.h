@@ -86,3 +86,15 @@ private:
     void wait_for(Sleepers& sleepers, Condition condition);
     void wake(Sleepers& sleepers, bool all);
 };
+
+// The worker threads of a run, ended however the run ends.
+class RunThreads {
+public:
+    RunThreads(Workers& workers, int threads) : m_workers(workers) { m_workers.start(threads); }
+    ~RunThreads() { m_workers.stop(); }
+    RunThreads(const RunThreads&) = delete;
+    RunThreads& operator=(const RunThreads&) = delete;
+
+private:
+    Workers& m_workers;
+};

@@ -6,6 +6,7 @@
 #include "engine/SearchSummary.h"
 #include "settings/ValidParam.h"
 #include "unit/GAevaluator.h"
+#include "unit/PlanHistory.h"
 
 // Everything a writer prints.  A writer reads nothing else, so the same
 // plan gives the same log whatever was evaluated before.
@@ -13,4 +14,7 @@ struct LogSource {
     const ValidParam& param;
     const EvaluatedPlan& plan;
     const SearchSummary& search;
+    // A continued log's levels before the plan (init_from_import), which
+    // the document and the report page show; the logs do not.
+    const PlanHistory* history = nullptr;
 };

@@ -14,11 +14,22 @@ int64_t bytes_per_build(const ValidParam& param)
     return SEARCH_BUILD_COPIES * int64_t(sizeof(CGAunit)) + levels * SEARCH_BYTES_PER_LEVEL;
 }
 
+// The populations held at once, in quarters: one, or the islands of
+// ga_islands that search at once (as many as there are threads), each
+// with a population of its own, and a quarter more (measured: what the
+// last trial's recombination holds beside what the islands leave).
+int64_t quarter_populations(const ValidParam& param)
+{
+    if (param.m_ga_islands <= 1)
+        return 4;
+    return 4 * std::min(search_threads(param), param.m_ga_islands) + 1;
+}
+
 } // namespace
 
 int64_t search_memory_need(const ValidParam& param)
 {
-    return SEARCH_BASE_BYTES + param.m_ga_unit_total * bytes_per_build(param);
+    return SEARCH_BASE_BYTES + quarter_populations(param) * param.m_ga_unit_total * bytes_per_build(param) / 4;
 }
 
 int64_t search_address_need(const ValidParam& param)
@@ -28,5 +39,5 @@ int64_t search_address_need(const ValidParam& param)
 
 int64_t population_within(const ValidParam& param, int64_t bytes)
 {
-    return std::max<int64_t>(0, (bytes - SEARCH_BASE_BYTES) / bytes_per_build(param));
+    return std::max<int64_t>(0, 4 * (bytes - SEARCH_BASE_BYTES) / (quarter_populations(param) * bytes_per_build(param)));
 }

@@ -5,8 +5,10 @@
 // four copies of a build (the two generations, the population being filled
 // and the population of the trials) and, per planned level, about 34 bytes
 // (the two generations' traces, a state every CHECKPOINT_LEVELS levels,
-// and the lineage's records of the generations in turn); and what any run
-// holds (the program, its tables, the threads' own).  What a search maps
+// and the lineage's records of the generations in turn), for each of the
+// populations held at once (the islands of ga_islands searching on the
+// threads, and a quarter of one more); and what any run holds (the
+// program, its tables, the threads' own).  What a search maps
 // counts the stacks of its threads too, which matter only against an
 // address-space limit.
 #pragma once

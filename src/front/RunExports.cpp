@@ -94,11 +94,15 @@ void RunExports::refuse_collisions()
 void RunExports::write(const CGAevaluator& evaluator, const LogSource& source)
 {
     nlohmann::ordered_json document;
+    write_texts([&](const ExportKind& kind) { return export_text(kind, evaluator, source, document); });
+}
+
+void RunExports::write_texts(const std::function<std::string(const ExportKind&)>& text_of)
+{
     for (const Export& e : m_exports) {
-        const bool written =
-            e.possible && write_whole_file(e.path.c_str(), export_text(*e.kind, evaluator, source, document));
+        const bool written = e.possible && write_whole_file(e.path.c_str(), text_of(*e.kind));
         if (!written) {
-            console_printf("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
+            console_notice("warning : ログファイルが書き込めません : %s\n", display_name(e.path.c_str()).c_str());
             m_all_written = false;
         }
     }

@@ -7,6 +7,7 @@
 // report, each whole or not at all, each whatever became of the others.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     // gets the warning line after the report.  evaluator: the one of the
     // source's settings.
     void write(const CGAevaluator& evaluator, const LogSource& source);
+    // The same with the bytes of each export made by text_of.
+    void write_texts(const std::function<std::string(const ExportKind&)>& text_of);
     // Whether every export asked for was written.
     bool all_written() const { return m_all_written; }
 

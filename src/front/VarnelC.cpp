@@ -11,15 +11,19 @@
 #include "config/SettingsAdvice.h"
 #include "config/SettingsReader.h"
 #include "engine/GAcore.h"
+#include "front/CompareCommand.h"
 #include "front/ConsoleMonitor.h"
 #include "front/GameList.h"
 #include "front/RunExports.h"
 #include "front/ServeCommand.h"
 #include "imex/GAimex.h"
+#include "platform/FileOpen.h"
+#include "report/PlanNotes.h"
 #include "platform/Precision.h"
 #include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
+#include "run/PlanAdvice.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
@@ -46,6 +50,8 @@ const char USAGE_HEAD[] =
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
     "       varnel --help | --version | --list [output_encoding ENC]\n"
     "       varnel --serve [PORT]\n"
+    "       varnel --compare [--format-a F] [--format-b F] A B\n"
+    "                        [-c FILE | KEY VALUE] ...\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
     "  -c FILE      read the settings file FILE (then VarnelC.cfg is not read)\n"
@@ -60,6 +66,10 @@ const char USAGE_HEAD[] =
     "  --serve [PORT]         plan in the browser: serve the planner's page on\n"
     "                         http://127.0.0.1:PORT/ (default 8765, 0 = a free\n"
     "                         port) until Ctrl-C\n"
+    "  --compare A B          print two plans side by side: the build logs A and\n"
+    "                         B (any format, found from the content; --format-a\n"
+    "                         and --format-b name one), each evaluated as\n"
+    "                         opt_evaluate_only does under the settings given\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -70,6 +80,7 @@ const char USAGE_HEAD[] =
     "  stat_wei_hp W          weight of HP (also stat_wei_mp)\n"
     "  ignored_xien NAME      a skill line never to take (also ignored_stat)\n"
     "  init_use 1             plan from init_level, init_point, init_stat_X\n"
+    "  init_from_import 1     plan on from the end of the imported log\n"
     "  ga_generation N        generations of the search (default 10000)\n"
     "  ga_time_limit S        stop the search after S seconds (0 = no limit)\n"
     "  ga_threads N           threads of the search (0 = one per processor the\n"
@@ -161,11 +172,11 @@ OutputEncoding stream_encoding(const RunOutputs& outputs, int fd)
 
 // An output_encoding pair of the command line applies from the first line
 // printed, before any settings file is read.
-RunOutputs outputs_of_arguments(int argc, char** argv)
+RunOutputs outputs_of_arguments(int argc, char** argv, int first = 1)
 {
     RunOutputs outputs;
     OutputEncoding encoding;
-    for (int j = 1; j + 1 < argc; j += 2) {
+    for (int j = first; j + 1 < argc; j += 2) {
         if (std::strcmp(argv[j], "output_encoding") == 0 && parse_encoding_name(argv[j + 1], encoding)) {
             outputs.encoding = encoding;
             outputs.encoding_given = true;
@@ -228,9 +239,10 @@ bool is_config_switch(const char* arg)
     return std::strcmp(arg, "-c") == 0;
 }
 
-bool has_config_switch(int argc, char** argv)
+// The pairs begin at argument `first`: 1, or after --compare's plans.
+bool has_config_switch(int argc, char** argv, int first = 1)
 {
-    for (int j = 1; j < argc; j += 2) {
+    for (int j = first; j < argc; j += 2) {
         if (is_config_switch(argv[j]))
             return true;
     }
@@ -254,9 +266,9 @@ void apply_argument_pair(RunSettings& run, const char* key, const char* value, i
 // Applies the pairs in order.  A last argument without a partner has no
 // value: "-c" without a file name is a settings file that cannot be opened,
 // a key without a value is reported and ignored.
-bool apply_arguments(RunSettings& run, int argc, char** argv)
+bool apply_arguments(RunSettings& run, int argc, char** argv, int first = 1)
 {
-    for (int j = 1; j < argc; j += 2) {
+    for (int j = first; j < argc; j += 2) {
         const bool has_value = j + 1 < argc;
         if (is_config_switch(argv[j])) {
             if (!read_config(run, has_value ? argv[j + 1] : ""))
@@ -268,6 +280,21 @@ bool apply_arguments(RunSettings& run, int argc, char** argv)
         }
     }
     return true;
+}
+
+// The refusal on standard output, as always; standard error gets what it
+// concerns and, when standard output is no terminal (a file the player may
+// not look into), the refusal itself, so that `varnel > plan.txt` shows why.
+void tell_refusal(const Refusal& refusal)
+{
+    console_printf("----------------------------------------------------------------------\n");
+    console_printf("%s\n", refusal.message.c_str());
+    if (!is_terminal(STANDARD_OUTPUT))
+        console_error("error : %s\n", refusal.message.c_str());
+    if (!refusal.detail.accepted.empty())
+        console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(), refusal.detail.accepted.c_str());
+    for (const std::string& cause : refusal.detail.causes)
+        console_error("info : %s\n", cause.c_str());
 }
 
 void print_report(const LogSource& source)
@@ -300,6 +327,20 @@ void tell_stop(const SearchSummary& search, const ValidParam& param, int signo)
     }
 }
 
+// What the settings will give, before the search: the start state, the
+// excluded choices an imported plan uses, whether the targets can be met
+// (the points the targets need only when the levels give too few; the
+// document and the pages always show them).
+void tell_notes(const ValidSettings& valid)
+{
+    const CGAunit* plan = valid.imported ? &valid.input : nullptr;
+    const PlanHistory* history = valid.history ? &*valid.history : nullptr;
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history)) {
+        if (note.warning || note.kind != "points")
+            console_error("%s : %s\n", note.warning ? "warning" : "info", note.text.c_str());
+    }
+}
+
 // How a run ended, for its exit status.
 struct RunEnd {
     bool refused = false;
@@ -315,31 +356,32 @@ RunEnd run(RunSettings& settings)
     const bool clock_seeded = !settings.evaluate_only && draw_clock_seed(settings.param);
     const Validation<ValidSettings> valid = validate_settings(settings);
     if (!valid) {
-        const Refusal& refusal = valid.refusal();
-        console_printf("----------------------------------------------------------------------\n");
-        console_printf("%s\n", refusal.message.c_str());
-        if (!refusal.detail.accepted.empty())
-            console_error("info : %sで使える値は %s です\n", refusal.detail.key.c_str(),
-                          refusal.detail.accepted.c_str());
+        tell_refusal(valid.refusal());
         end.refused = true;
         return end;
     }
     const ValidParam& param = valid->param;
     if (clock_seeded)
         console_error("seed = %u\n", static_cast<unsigned>(param.m_opt_random_seed));
+    tell_notes(*valid);
     RunExports exports(settings.outputs, settings.inputs);
     ConsoleMonitor monitor(is_terminal(STANDARD_OUTPUT), param.m_ga_time_limit);
     if (!valid->evaluate_only)
-        catch_stop_signals();
+        catch_stop_signals(console_error_bytes(
+            "error : 中断の要求が重ねて届いたため、すぐに終了します。書き終えていないレポートとエクスポートは保存されません\n"));
     const RunOutcome outcome = run_plan(*valid, monitor);
     monitor.finish();
     const LogSource source = outcome.source();
     print_report(source);
+    for (const std::string& line : plan_advice(*outcome.evaluator, source))
+        console_error("%s", line.c_str());
     exports.write(*outcome.evaluator, source);
     release_stop_signals();
     end.exports_written = exports.all_written();
     end.signal = caught_signal();
     tell_stop(outcome.search, param, end.signal);
+    for (const MissedTarget& missed : missed_targets(param, *outcome.plan))
+        console_error("info : %s\n", missed.text.c_str());
     return end;
 }
 
@@ -357,12 +399,60 @@ int exit_status(const RunEnd& end, bool output_closed)
     return end.signal != 0 ? EXIT_SIGNAL_BASE + end.signal : EXIT_REPORTED;
 }
 
+bool is_compare_command(int argc, char** argv)
+{
+    return argc >= 2 && std::strcmp(argv[1], "--compare") == 0;
+}
+
+// The default settings file is read before each plan's log when no -c is
+// given, if there is one: the logs carry the plans' own settings.
+bool read_default_config(RunSettings& run)
+{
+    std::FILE* file = open_file(DEFAULT_CONFIG, "rb");
+    if (!file)
+        return true;
+    std::fclose(file);
+    return read_config(run, DEFAULT_CONFIG);
+}
+
+int compare(int argc, char** argv, bool output_closed)
+{
+    console_hold();
+    console_printf("Varnel for TalesWeaver\n");
+    console_printf("Version %s\n", VERSION);
+    CompareArguments arguments;
+    std::string problem;
+    if (!parse_compare_arguments(argc, argv, arguments, problem)) {
+        release_console(outputs_of_arguments(argc, argv));
+        console_error("error : %s\nusage: varnel --compare [--format-a F] [--format-b F] A B [-c FILE | KEY VALUE] ...\n",
+                      problem.c_str());
+        console_flush();
+        return EXIT_REFUSED;
+    }
+    const bool default_config = !has_config_switch(argc, argv, arguments.pairs_from);
+    PlanReading reading;
+    reading.before_log = [&](RunSettings& run) { return !default_config || read_default_config(run); };
+    reading.after_log = [&](RunSettings& run) { return apply_arguments(run, argc, argv, arguments.pairs_from); };
+    reading.release_console = [&](const RunOutputs* outputs) {
+        release_console(outputs ? *outputs : outputs_of_arguments(argc, argv, arguments.pairs_from));
+    };
+    const CompareEnd compared = compare_command(arguments, reading);
+    if (compared == CompareEnd::unreadable)
+        return EXIT_UNREADABLE;
+    RunEnd end;
+    end.refused = compared == CompareEnd::refused;
+    end.exports_written = compared != CompareEnd::write_failed;
+    return exit_status(end, output_closed);
+}
+
 int run_program(int argc, char** argv, const StandardStreams& streams)
 {
     if (print_information(argc, argv))
         return console_output_failed() ? EXIT_WRITE_FAILED : EXIT_REPORTED;
     if (is_serve_command(argc, argv))
         return serve(argc, argv);
+    if (is_compare_command(argc, argv))
+        return compare(argc, argv, streams.output_closed);
     console_hold();
     console_printf("Varnel for TalesWeaver\n");
     console_printf("Version %s\n", VERSION);

@@ -1,5 +1,6 @@
 #include "imex/GAimex.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,10 @@ LogImport GAimex::import_log(CGAparam& param, CGAunit& unit, char* text)
     found.opened = true;
     found.bands = band_count;
     found.named_style = m_named_style;
+    for (int i = 0; i < band_count; i++) {
+        found.first_level = i == 0 ? band_first[i] : std::min(found.first_level, band_first[i]);
+        found.last_level = std::max(found.last_level, band_last[i]);
+    }
     return found;
 }
 
@@ -201,21 +206,58 @@ static std::FILE* open_log_file(const char* path)
     return file;
 }
 
+namespace {
+
+const char SAVED_REPORT_BANNER[] = "Varnel for TalesWeaver\n";
+// What the driver prints between the progress and the report.
+const char REPORT_SEPARATOR[] = "\n---------------------------------------------\n\n";
+
+// The report at the end of the standard output of a run saved to a file:
+// the text after the last separator within the file's last two LOG_SIZE
+// bytes (a report is at most LOG_SIZE bytes), so that however long the
+// progress before it, no more than that is read.  Empty when the file is
+// no such output.
+std::string saved_report_text(std::FILE* file, const std::string& head)
+{
+    if (head.size() < size_t(LOG_SIZE) || head.compare(0, sizeof SAVED_REPORT_BANNER - 1, SAVED_REPORT_BANNER) != 0)
+        return "";
+    if (std::fseek(file, -2L * LOG_SIZE, SEEK_END) != 0 && std::fseek(file, 0, SEEK_SET) != 0)
+        return "";
+    std::string tail(2 * size_t(LOG_SIZE), '\0');
+    tail.resize(std::fread(&tail[0], 1, tail.size(), file));
+    const size_t at = tail.rfind(REPORT_SEPARATOR);
+    if (at == std::string::npos)
+        return "";
+    return tail.substr(at + sizeof REPORT_SEPARATOR - 1);
+}
+
+} // namespace
+
 LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, const LogFormat& format,
                      FileIdentity* identity)
 {
     std::FILE* file = open_log_file(path);
     if (file == nullptr) {
-        console_printf("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
+        console_notice("warning : ログファイルが開けません : %s\n", display_name(path).c_str());
         return LogImport{};
     }
     if (identity)
         identity_of(file, *identity);
     std::string text(LOG_SIZE, '\0');
     text.resize(std::fread(&text[0], 1, LOG_SIZE, file));
-    std::fclose(file);
+    const CGAparam before = param;
+    const std::string head = text;
     warn_replaced_characters(decode_log(text), path);
-    return format.make()->import_log(param, unit, &text[0]);
+    LogImport found = format.make()->import_log(param, unit, &text[0]);
+    std::string report = found.bands == 0 && &format == &native_log_format() ? saved_report_text(file, head) : "";
+    std::fclose(file);
+    if (report.empty())
+        return found;
+    param = before;
+    warn_replaced_characters(decode_log(report), path);
+    found = format.make()->import_log(param, unit, &report[0]);
+    found.from_saved_report = true;
+    return found;
 }
 
 // A log saved in UTF-8 or UTF-16 is read as its Shift_JIS form; one cut at

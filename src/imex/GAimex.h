@@ -27,11 +27,17 @@ struct LogLine {
 };
 
 // What an import found in a log: whether its file could be read, how many
-// bands it gave and whether it named a style.
+// bands it gave, the levels they name (the lowest first and the highest
+// last level; 0 without a band), whether it named a style, and whether the
+// plan came from the end of a report saved from the standard output (the
+// report after the progress lines).
 struct LogImport {
     bool opened = false;
     int bands = 0;
+    int first_level = 0;
+    int last_level = 0;
     bool named_style = false;
+    bool from_saved_report = false;
     explicit operator bool() const { return opened; }
 };
 
@@ -117,7 +123,9 @@ int scan_log(const char* text, const char* pattern, ...);
 // Reads the log file at path (at most LOG_SIZE bytes) and imports it with the
 // format's reader.  Not opened, after a warning, when the file cannot be
 // opened (nothing is imported then); identity, when given, receives which
-// file was read.
+// file was read.  A native report saved from the standard output of a
+// long search, whose first LOG_SIZE bytes are the banner and progress
+// lines, is read from its end instead: the report after its 45 dashes.
 LogImport import_log(CGAparam& param, CGAunit& unit, const char* path, const LogFormat& format,
                      FileIdentity* identity = nullptr);
 

@@ -6,6 +6,15 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // As std::fopen; mode is one of fopen's ("rb", "wb", ...).
 std::FILE* open_file(const char* name, const char* mode);
+
+// The folder relative names are read against, as the program spells
+// names (on Windows UTF-8); empty when it cannot be told.
+std::string current_folder();
+
+// Whether a name is relative to the current folder (on Windows, neither
+// from a drive's root nor a share's).
+bool is_relative_name(const char* name);

@@ -8,9 +8,16 @@
 // closed terminal, 15 for the end of the session.
 #pragma once
 
-// While caught, the first request is noted and a second one ends the
-// program at once.
-void catch_stop_signals();
+#include <string>
+
+// While caught, the first request is noted; more requests within
+// STOP_REPEAT_MS of it are the same request (a key pressed twice, a
+// script that signals twice) and change nothing, so that the run still
+// prints its report and writes its exports.  A request after that ends
+// the program at once, after `abort_message` (bytes as standard error
+// takes them) is written on standard error.
+constexpr int STOP_REPEAT_MS = 2000;
+void catch_stop_signals(const std::string& abort_message = "");
 void release_stop_signals();
 
 // The signal number of the request noted; 0 when none was.

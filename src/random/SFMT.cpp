@@ -4,6 +4,7 @@
 // plain integer arithmetic as four 32-bit parts, least significant first.
 #include "random/SFMT.h"
 
+#include <atomic>
 #include <cassert>
 
 #if defined(__SSE2__)
@@ -22,10 +23,12 @@ constexpr int SR2 = 1;          // bytes
 constexpr uint32_t MSK[4] = {0xdfffffefu, 0xddfecb7fu, 0xbffaffffu, 0xbffffff6u};
 constexpr uint32_t PARITY[4] = {0x00000001u, 0x00000000u, 0x00000000u, 0x13c9e684u};
 
-// The stream's whole state, on cache lines of its own: the search draws on
+} // namespace
+
+// A stream's whole state, on cache lines of its own: the search draws on
 // one thread while others run, and a line it writes at every draw must not
 // hold anything they read.
-struct alignas(64) Stream {
+struct alignas(64) RandomState {
     // The state as 32-bit words; 128-bit word k is psfmt32[4k..4k+3].
     uint32_t psfmt32[N32];
     int idx = N32;
@@ -33,7 +36,25 @@ struct alignas(64) Stream {
     int rand_bit_left = 0;  // cached bits not yet used, 0..RAND_BITS_PER_WORD
     int rand_buf = 0;       // the cached word, 0..2^31-1
 };
-Stream stream;
+
+namespace {
+
+// The process's stream, and the one each thread draws from: the process's
+// unless a UseStream of the thread says otherwise.  While no UseStream
+// lives anywhere every draw takes the process's stream without asking for
+// the thread's (which costs a call per draw where thread-local variables
+// are emulated, as on Windows); a thread that makes one counts before it
+// draws from it, so it never misses its own.
+RandomState process_stream;
+thread_local RandomState* current_stream = &process_stream;
+std::atomic<int> streams_in_use{0};
+
+inline RandomState& state()
+{
+    if (streams_in_use.load(std::memory_order_relaxed) == 0)
+        return process_stream;
+    return *current_stream;
+}
 
 #if defined(__SSE2__)
 
@@ -42,17 +63,17 @@ Stream stream;
 // from one thread that everything else waits for.
 void gen_rand_all()
 {
-    __m128i* state = reinterpret_cast<__m128i*>(stream.psfmt32);
+    __m128i* words = reinterpret_cast<__m128i*>(state().psfmt32);
     const __m128i mask = _mm_set_epi32(int(MSK[3]), int(MSK[2]), int(MSK[1]), int(MSK[0]));
-    __m128i r1 = _mm_load_si128(state + N - 2);
-    __m128i r2 = _mm_load_si128(state + N - 1);
+    __m128i r1 = _mm_load_si128(words + N - 2);
+    __m128i r2 = _mm_load_si128(words + N - 1);
     for (int i = 0; i < N; i++) {
         const int j = i < N - POS1 ? i + POS1 : i + POS1 - N;
-        const __m128i a = _mm_load_si128(state + i);
-        const __m128i b = _mm_and_si128(_mm_srli_epi32(_mm_load_si128(state + j), SR1), mask);
+        const __m128i a = _mm_load_si128(words + i);
+        const __m128i b = _mm_and_si128(_mm_srli_epi32(_mm_load_si128(words + j), SR1), mask);
         const __m128i r = _mm_xor_si128(_mm_xor_si128(_mm_xor_si128(a, _mm_slli_si128(a, SL2)), b),
                                         _mm_xor_si128(_mm_srli_si128(r1, SR2), _mm_slli_epi32(r2, SL1)));
-        _mm_store_si128(state + i, r);
+        _mm_store_si128(words + i, r);
         r1 = r2;
         r2 = r;
     }
@@ -96,13 +117,14 @@ void do_recursion(W128& r, const W128& a, const W128& b, const W128& c, const W1
 
 W128 load(int k)
 {
-    return W128{{stream.psfmt32[4 * k], stream.psfmt32[4 * k + 1], stream.psfmt32[4 * k + 2], stream.psfmt32[4 * k + 3]}};
+    const uint32_t* words = state().psfmt32;
+    return W128{{words[4 * k], words[4 * k + 1], words[4 * k + 2], words[4 * k + 3]}};
 }
 
 void store(int k, const W128& w)
 {
     for (int i = 0; i < 4; i++)
-        stream.psfmt32[4 * k + i] = w.u[i];
+        state().psfmt32[4 * k + i] = w.u[i];
 }
 
 void gen_rand_all()
@@ -127,7 +149,7 @@ void period_certification()
 {
     uint32_t inner = 0;
     for (int i = 0; i < 4; i++)
-        inner ^= stream.psfmt32[i] & PARITY[i];
+        inner ^= state().psfmt32[i] & PARITY[i];
     for (int i = 16; i > 0; i >>= 1)
         inner ^= inner >> i;
     if (inner & 1)
@@ -135,7 +157,7 @@ void period_certification()
     for (int i = 0; i < 4; i++) {
         for (uint32_t work = 1; work != 0; work <<= 1) {
             if (work & PARITY[i]) {
-                stream.psfmt32[i] ^= work;
+                state().psfmt32[i] ^= work;
                 return;
             }
         }
@@ -146,50 +168,70 @@ void period_certification()
 
 void init_gen_rand(uint32_t seed)
 {
-    stream.psfmt32[0] = seed;
+    RandomState& st = state();
+    st.psfmt32[0] = seed;
     for (int i = 1; i < N32; i++)
-        stream.psfmt32[i] = 1812433253u * (stream.psfmt32[i - 1] ^ (stream.psfmt32[i - 1] >> 30)) + uint32_t(i);
-    stream.idx = N32;
+        st.psfmt32[i] = 1812433253u * (st.psfmt32[i - 1] ^ (st.psfmt32[i - 1] >> 30)) + uint32_t(i);
+    st.idx = N32;
     period_certification();
-    stream.initialized = 1;
+    st.initialized = 1;
 }
 
 uint32_t gen_rand32()
 {
-    assert(stream.initialized);
-    if (stream.idx >= N32) {
+    RandomState& st = state();
+    assert(st.initialized);
+    if (st.idx >= N32) {
         gen_rand_all();
-        stream.idx = 0;
+        st.idx = 0;
     }
-    return stream.psfmt32[stream.idx++];
+    return st.psfmt32[st.idx++];
 }
 
 bool rand_bool(bool reset)
 {
+    RandomState& st = state();
     if (reset) {
-        stream.rand_bit_left = 0;
-        stream.rand_buf = 0;
+        st.rand_bit_left = 0;
+        st.rand_buf = 0;
         return false;
     }
-    if (stream.rand_bit_left == 0) {
-        stream.rand_bit_left = RAND_BITS_PER_WORD;
-        stream.rand_buf = int(gen_rand32() & 0x7fffffffu);
+    if (st.rand_bit_left == 0) {
+        st.rand_bit_left = RAND_BITS_PER_WORD;
+        st.rand_buf = int(gen_rand32() & 0x7fffffffu);
     }
-    stream.rand_bit_left--;
-    return ((stream.rand_buf >> stream.rand_bit_left) & 1) != 0;
+    st.rand_bit_left--;
+    return ((st.rand_buf >> st.rand_bit_left) & 1) != 0;
 }
 
 // The bits left in the cache, then (when they are too few) the first ones
 // of a new word, drawn only when a bit is needed, as rand_bool draws it.
 uint32_t rand_bits(int count)
 {
+    RandomState& st = state();
     uint32_t bits = 0;
-    if (stream.rand_bit_left < count) {
-        bits = uint32_t(stream.rand_buf) & ((1u << stream.rand_bit_left) - 1u);
-        count -= stream.rand_bit_left;
-        stream.rand_bit_left = RAND_BITS_PER_WORD;
-        stream.rand_buf = int(gen_rand32() & 0x7fffffffu);
+    if (st.rand_bit_left < count) {
+        bits = uint32_t(st.rand_buf) & ((1u << st.rand_bit_left) - 1u);
+        count -= st.rand_bit_left;
+        st.rand_bit_left = RAND_BITS_PER_WORD;
+        st.rand_buf = int(gen_rand32() & 0x7fffffffu);
     }
-    stream.rand_bit_left -= count;
-    return (bits << count) | ((uint32_t(stream.rand_buf) >> stream.rand_bit_left) & ((1u << count) - 1u));
+    st.rand_bit_left -= count;
+    return (bits << count) | ((uint32_t(st.rand_buf) >> st.rand_bit_left) & ((1u << count) - 1u));
+}
+
+RandomStream::RandomStream() : m_state(new RandomState) {}
+
+RandomStream::~RandomStream() = default;
+
+UseStream::UseStream(RandomStream& stream) : m_previous(current_stream)
+{
+    current_stream = stream.m_state.get();
+    streams_in_use.fetch_add(1, std::memory_order_relaxed);
+}
+
+UseStream::~UseStream()
+{
+    streams_in_use.fetch_sub(1, std::memory_order_relaxed);
+    current_stream = m_previous;
 }

@@ -1,8 +1,38 @@
-// The single pseudo-random stream of the planner: SFMT-19937 with a cache of
-// random bits on top and the fixed draw conventions every caller uses.
+// The pseudo-random stream of the planner: SFMT-19937 with a cache of random
+// bits on top and the fixed draw conventions every caller uses.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+struct RandomState;
+
+// A stream of its own, for a search that runs beside others: while a
+// UseStream of it lives on a thread, every draw of that thread (and
+// init_gen_rand) goes to it.  Every other draw goes to the process's one
+// stream.
+class RandomStream {
+public:
+    RandomStream();
+    ~RandomStream();
+    RandomStream(const RandomStream&) = delete;
+    RandomStream& operator=(const RandomStream&) = delete;
+
+private:
+    friend class UseStream;
+    std::unique_ptr<RandomState> m_state;
+};
+
+class UseStream {
+public:
+    explicit UseStream(RandomStream& stream);
+    ~UseStream();
+    UseStream(const UseStream&) = delete;
+    UseStream& operator=(const UseStream&) = delete;
+
+private:
+    RandomState* m_previous;
+};
 
 void init_gen_rand(uint32_t seed);
 uint32_t gen_rand32();

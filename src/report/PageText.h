@@ -27,6 +27,11 @@ std::string coordinate(double value);
 // AGI), shared by the chart's lines and the tables' marks.
 extern const char* const STAT_COLOURS[STAT_NUM];
 
+// The style sheet of the report page and of the comparison page: one
+// column of at most 1000 pixels; on a phone's width the charts' narrow
+// layouts, the band table's rows stacked, nothing wider than the screen.
+extern const char REPORT_STYLE[];
+
 // A maximum at the stats' cap limits nothing, so it is not drawn.
 constexpr int NO_MAXIMUM = 255;
 

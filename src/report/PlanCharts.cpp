@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -17,20 +18,31 @@ namespace {
 
 // The growth chart: the band labels on top, the stats below them, the
 // unspent points at the bottom, all on one level axis; the labels of the
-// lines' ends to the right.
-constexpr double GROWTH_WIDTH = 1000;
-constexpr double PLOT_LEFT = 56;
-constexpr double PLOT_RIGHT = 872;
-constexpr double STRIP_TOP = 4;
-constexpr double PLOT_TOP = 100;
-constexpr double PLOT_BOTTOM = 440;
-constexpr double POINTS_TOP = 490;
-constexpr double POINTS_BOTTOM = 560;
-constexpr double GROWTH_HEIGHT = 584;
-constexpr double LABEL_GAP = 13;      // between two labels of line ends
-constexpr double NARROWEST_LABEL = 13;  // band width that still takes a label
+// lines' ends to the right.  It is drawn twice: wide for a screen, and
+// narrow, with larger labels, for a phone, where the wide one shrunk to
+// the screen's width could not be read; the page shows the one that fits.
+struct GrowthLayout {
+    const char* name;  // the class of its svg: "wide", "narrow"
+    double width, height;
+    double plot_left, plot_right;
+    double strip_top, plot_top, plot_bottom;
+    double points_top, points_bottom;
+    double font;             // of its labels, in its own units
+    int level_ticks;         // at most this many levels labelled on the axis
+    double narrowest_label;  // band width that still takes a label
+};
+
+constexpr GrowthLayout WIDE = {"wide", 1000, 584, 56, 872, 4, 100, 440, 490, 560, 11, 14, 13};
+constexpr GrowthLayout NARROW = {"narrow", 400, 560, 34, 312, 4, 112, 410, 462, 532, 13, 6, 15};
+
+// The comparison's chart: two band strips on top, one per plan, labelled
+// across; no unspent points (the tables give them).
+constexpr double STRIP_HEIGHT = 22;
+constexpr double STRIP_GAP = 4;
+
 constexpr double WIDEST_BAR = 14;
-constexpr double HEADROOM = 1.04;       // of the unspent points, however few the levels
+constexpr double HEADROOM = 1.04;      // of the unspent points, however few the levels
+constexpr int SWITCH_LABEL_ROWS = 3;   // rows the labels of skill-line switches are set in
 
 // A distribution chart.
 constexpr double DIST_WIDTH = 460;
@@ -98,55 +110,138 @@ bool scored(const json& setting)
     return setting["weight"].get<long long>() != 0;
 }
 
+// A label stays legible over the lines it crosses.
+const char HALO[] = " paint-order=\"stroke\" stroke=\"#fff\" stroke-width=\"3\" stroke-linejoin=\"round\"";
+
+// A label's width, near enough to keep it inside what it labels: a
+// full-width character takes the font's size, any other byte half of it.
+double label_width(const std::string& text, double font)
+{
+    double width = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xe0) {
+            width += font;
+            i += 2;
+        } else if (c < 0x80) {
+            width += font * 0.6;
+        }
+    }
+    return width;
+}
+
+std::string band_label(const json& band)
+{
+    return band["xien"]["name"].get<std::string>() + " " + band["stat"]["name"].get<std::string>();
+}
+
+// A band is one element that takes the focus: its title is told on
+// hover, and a band too narrow for its label shows it (the tip) while it
+// is hovered or focused.
+std::string band_start(const json& band, const std::string& who)
+{
+    const int first = band["first"];
+    const int last = band["last"];
+    const std::string name = format("%sLv %d-%d %s", who.c_str(), first, last, band_label(band).c_str());
+    return format("<g class=\"band\" data-first=\"%d\" data-last=\"%d\" tabindex=\"0\" aria-label=\"%s\">"
+                  "<title>%s</title>",
+                  first, last, escaped(name).c_str(), escaped(name).c_str());
+}
+
+std::string band_tip(double centre, double y, const std::string& label, const GrowthLayout& g)
+{
+    const double half = label_width(label, g.font) / 2 + 4;
+    const double x = std::clamp(centre, g.plot_left + half, g.width - half);
+    return text_at(x, y, "middle", label, (std::string(" class=\"band-tip\"") + HALO).c_str());
+}
+
 // Every band spans the states from before its first level to after its
 // last, so the bands tile the level axis.
-std::string band_shading(const json& bands, const Scale& x)
+std::string band_shading(const json& bands, const Scale& x, const GrowthLayout& g)
 {
     std::string svg = "<g class=\"bands\">";
     for (size_t i = 0; i < bands.size(); i++) {
         const json& band = bands[i];
-        const int first = band["first"];
-        const int last = band["last"];
-        const double left = x(first - 1);
-        const double width = x(last) - left;
-        const std::string label = band["xien"]["name"].get<std::string>() + " " + band["stat"]["name"].get<std::string>();
-        svg += format("<g class=\"band\" data-first=\"%d\" data-last=\"%d\"><title>Lv %d-%d %s</title>", first, last,
-                      first, last, escaped(label).c_str());
-        svg += rect(left, STRIP_TOP, width, POINTS_BOTTOM - STRIP_TOP,
-                    i % 2 ? "fill=\"#e9eef5\" stroke=\"#c9d2de\" stroke-width=\"0.5\""
-                          : "fill=\"#f7f9fc\" stroke=\"#c9d2de\" stroke-width=\"0.5\"");
-        if (width >= NARROWEST_LABEL) {
-            const double cx = left + width / 2 + 4;
+        const double left = x(band["first"].get<int>() - 1);
+        const double width = x(band["last"].get<int>()) - left;
+        const std::string label = band_label(band);
+        svg += band_start(band, "");
+        svg += rect(left, g.strip_top, width, g.points_bottom - g.strip_top,
+                    i % 2 ? "class=\"shade\" fill=\"#e9eef5\" stroke=\"#c9d2de\" stroke-width=\"0.5\""
+                          : "class=\"shade\" fill=\"#f7f9fc\" stroke=\"#c9d2de\" stroke-width=\"0.5\"");
+        if (width >= g.narrowest_label) {
+            const double cx = left + width / 2 + g.font / 3;
             svg += format("<text class=\"band-label\" transform=\"translate(%s %s) rotate(-90)\">%s</text>",
-                          coordinate(cx).c_str(), coordinate(PLOT_TOP - 6).c_str(), escaped(label).c_str());
+                          coordinate(cx).c_str(), coordinate(g.plot_top - 6).c_str(), escaped(label).c_str());
+        } else {
+            svg += band_tip(left + width / 2, g.plot_top - 8, label, g);
         }
         svg += "</g>";
     }
     return svg + "</g>";
 }
 
-std::string value_grid(const Scale& y, double step)
+// The levels where the plan takes another skill line, each a rule across
+// the chart with the level and the new line written at the top, in as
+// many rows as it takes for them not to overlap (beyond that, the rule's
+// title tells them).
+std::string switch_rules(const json& bands, const Scale& x, const GrowthLayout& g)
 {
-    std::string svg = "<g class=\"grid\">";
-    for (double v = 0; v <= y.to + step / 2; v += step) {
-        svg += line(PLOT_LEFT, y(v), PLOT_RIGHT, y(v), "stroke=\"#b8c0cc\" stroke-width=\"0.5\"");
-        svg += text_at(PLOT_LEFT - 6, y(v) + 4, "end", format("%.0f", v));
+    std::string svg = "<g class=\"switches\">";
+    double row_end[SWITCH_LABEL_ROWS];
+    std::fill(row_end, row_end + SWITCH_LABEL_ROWS, -1.0);
+    for (size_t i = 1; i < bands.size(); i++) {
+        const json& before = bands[i - 1]["xien"];
+        const json& after = bands[i]["xien"];
+        if (before["index"] == after["index"])
+            continue;
+        const int level = bands[i]["first"];
+        const double at = x(level - 1);
+        const std::string name = format(u8"Lv %d で系統を切り替え: %s → %s", level,
+                                        before["name"].get<std::string>().c_str(), after["name"].get<std::string>().c_str());
+        svg += format("<g class=\"switch\" data-level=\"%d\"><title>%s</title>", level, escaped(name).c_str());
+        svg += line(at, g.plot_top, at, g.plot_bottom, "stroke=\"#2f5a94\" stroke-width=\"1.5\"");
+        const std::string label = format("Lv%d %s", level, after["name"].get<std::string>().c_str());
+        const double width = label_width(label, g.font);
+        // Right of the rule, or left of it where the plot ends too soon.
+        const bool right = at + 3 + width <= g.plot_right;
+        const double from = right ? at + 3 : at - 3 - width;
+        for (int row = 0; row < SWITCH_LABEL_ROWS; row++) {
+            if (from > row_end[row] && from >= g.plot_left) {
+                svg += text_at(right ? at + 3 : at - 3, g.plot_top + g.font + 2 + row * (g.font + 3),
+                               right ? "start" : "end", label,
+                               (std::string(" class=\"switch-label\" fill=\"#2f5a94\"") + HALO).c_str());
+                row_end[row] = from + width + 4;
+                break;
+            }
+        }
+        svg += "</g>";
     }
     return svg + "</g>";
 }
 
-std::string level_axis(const Scale& x)
+std::string value_grid(const Scale& y, double step, const GrowthLayout& g)
+{
+    std::string svg = "<g class=\"grid\">";
+    for (double v = 0; v <= y.to + step / 2; v += step) {
+        svg += line(g.plot_left, y(v), g.plot_right, y(v), "stroke=\"#b8c0cc\" stroke-width=\"0.5\"");
+        svg += text_at(g.plot_left - 6, y(v) + 4, "end", format("%.0f", v));
+    }
+    return svg + "</g>";
+}
+
+std::string level_axis(const Scale& x, const GrowthLayout& g)
 {
     const int first = int(x.from);
     const int last = int(x.to);
-    const int step = int(nice_step(last - first, 14));
+    const int step = int(nice_step(last - first, g.level_ticks));
     std::string svg = "<g class=\"axis\">";
-    svg += line(PLOT_LEFT, PLOT_BOTTOM, PLOT_RIGHT, PLOT_BOTTOM, "stroke=\"#333\"");
+    svg += line(g.plot_left, g.plot_bottom, g.plot_right, g.plot_bottom, "stroke=\"#333\"");
     for (int level = (first + step - 1) / step * step; level <= last; level += step) {
-        svg += line(x(level), PLOT_BOTTOM, x(level), PLOT_BOTTOM + 5, "stroke=\"#333\"");
-        svg += text_at(x(level), PLOT_BOTTOM + 18, "middle", std::to_string(level));
+        svg += line(x(level), g.plot_bottom, x(level), g.plot_bottom + 5, "stroke=\"#333\"");
+        svg += text_at(x(level), g.plot_bottom + g.font + 7, "middle", std::to_string(level));
     }
-    svg += text_at(PLOT_RIGHT, PLOT_BOTTOM + 34, "end", u8"レベル");
+    svg += text_at(g.plot_right, g.plot_bottom + 2 * g.font + 12, "end", u8"レベル");
     return svg + "</g>";
 }
 
@@ -158,24 +253,21 @@ struct Label {
     const char* colour;
 };
 
-void spread(std::vector<Label>& labels, double lowest)
+void spread(std::vector<Label>& labels, double lowest, double gap)
 {
     std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.y < b.y; });
     if (labels.empty())
         return;
     for (size_t i = 1; i < labels.size(); i++)
-        labels[i].y = std::max(labels[i].y, labels[i - 1].y + LABEL_GAP);
+        labels[i].y = std::max(labels[i].y, labels[i - 1].y + gap);
     labels.back().y = std::min(labels.back().y, lowest);
     for (size_t i = labels.size() - 1; i-- > 0;)
-        labels[i].y = std::min(labels[i].y, labels[i + 1].y - LABEL_GAP);
+        labels[i].y = std::min(labels[i].y, labels[i + 1].y - gap);
 }
-
-// A label stays legible over the lines it crosses.
-const char HALO[] = " paint-order=\"stroke\" stroke=\"#fff\" stroke-width=\"3\" stroke-linejoin=\"round\"";
 
 // Targets and maxima of the scored stats, labelled at the left, where the
 // stats are still low; stats that share a value share one label.
-std::string limit_lines(const json& document, const Scale& y)
+std::string limit_lines(const json& document, const Scale& y, const GrowthLayout& g)
 {
     std::map<int, std::vector<int>> targets;
     std::map<int, std::vector<int>> maxima;
@@ -200,51 +292,56 @@ std::string limit_lines(const json& document, const Scale& y)
                 names += (names.empty() ? "" : u8"・") + stat_name(document, s);
                 svg += format("<line class=\"%s\" data-stat=\"%s\" x1=\"%s\" y1=\"%s\" x2=\"%s\" y2=\"%s\" "
                               "stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"%s\"/>",
-                              kind, stat_key(document, s).c_str(), coordinate(PLOT_LEFT).c_str(),
-                              coordinate(y(value)).c_str(), coordinate(PLOT_RIGHT).c_str(),
+                              kind, stat_key(document, s).c_str(), coordinate(g.plot_left).c_str(),
+                              coordinate(y(value)).c_str(), coordinate(g.plot_right).c_str(),
                               coordinate(y(value)).c_str(), STAT_COLOURS[s], dashes);
             }
             labels.push_back({y(value) - 4, names + " " + what + " " + std::to_string(value),
                               stats.size() == 1 ? STAT_COLOURS[stats[0]] : "#333"});
         }
     };
-    draw(targets, "target", u8"目標", "7 4");
-    draw(maxima, "maximum", u8"最大", "2 3");
-    spread(labels, PLOT_BOTTOM - 4);
+    draw(targets, "target", u8"目標値", "7 4");
+    draw(maxima, "maximum", u8"最大値", "2 3");
+    spread(labels, g.plot_bottom - 4, g.font + 2);
     for (const Label& label : labels)
-        svg += text_at(PLOT_LEFT + 6, label.y, "start", label.text,
+        svg += text_at(g.plot_left + 6, label.y, "start", label.text,
                        (format(" class=\"limit-label\" fill=\"%s\"", label.colour) + HALO).c_str());
     return svg + "</g>";
 }
 
-std::string stat_series(const json& document, const Scale& x, const Scale& y)
+// The seven stats of one plan document as lines; `dashes` draws them
+// dashed (the second plan of a comparison), `plan` names whose they are.
+std::string stat_series(const json& document, const Scale& x, const Scale& y, const char* dashes = "",
+                        const std::string& plan = "")
 {
     const json& levels = document["levels"];
     std::string svg = "<g class=\"series\">";
+    const std::string dash = *dashes ? format(" stroke-dasharray=\"%s\"", dashes) : "";
+    const std::string of_plan = plan.empty() ? "" : format(" data-plan=\"%s\"", plan.c_str());
     for (int s = 0; s < STAT_NUM; s++) {
         std::string points;
         for (const json& row : levels)
             points += coordinate(x(row["level"].get<int>())) + "," + coordinate(y(row["stats"][s].get<double>())) + " ";
         points.pop_back();
-        svg += format("<polyline class=\"stat-series\" data-stat=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" "
-                      "stroke-linejoin=\"round\" points=\"%s\"><title>%s</title></polyline>",
-                      stat_key(document, s).c_str(), STAT_COLOURS[s], points.c_str(),
-                      escaped(stat_name(document, s)).c_str());
+        svg += format("<polyline class=\"stat-series\" data-stat=\"%s\"%s fill=\"none\" stroke=\"%s\" stroke-width=\"2\""
+                      "%s stroke-linejoin=\"round\" points=\"%s\"><title>%s%s</title></polyline>",
+                      stat_key(document, s).c_str(), of_plan.c_str(), STAT_COLOURS[s], dash.c_str(), points.c_str(),
+                      escaped(plan.empty() ? "" : plan + " ").c_str(), escaped(stat_name(document, s)).c_str());
     }
     return svg + "</g>";
 }
 
 // Each stat's name and last value beside the end of its line.
-std::string end_labels(const json& document, const Scale& y)
+std::string end_labels(const json& document, const Scale& y, const GrowthLayout& g)
 {
     const json& last = document["levels"].back()["stats"];
     std::vector<Label> labels;
     for (int s = 0; s < STAT_NUM; s++)
         labels.push_back({y(last[s].get<double>()) + 4, stat_name(document, s) + " " + fixed(last[s], 2), STAT_COLOURS[s]});
-    spread(labels, PLOT_BOTTOM + 4);
+    spread(labels, g.plot_bottom + 4, g.font + 2);
     std::string svg = "<g class=\"end-labels\">";
     for (const Label& label : labels)
-        svg += text_at(PLOT_RIGHT + 8, label.y, "start", label.text, format(" fill=\"%s\"", label.colour).c_str());
+        svg += text_at(g.plot_right + 6, label.y, "start", label.text, format(" fill=\"%s\"", label.colour).c_str());
     return svg + "</g>";
 }
 
@@ -258,35 +355,42 @@ std::string short_count(long long n)
     return format(u8"%.3g億", double(n) / 1e8);
 }
 
-std::string points_chart(const json& levels, const Scale& x)
+std::string points_chart(const json& levels, const Scale& x, const GrowthLayout& g)
 {
     long long most = 1;
     for (const json& row : levels)
         most = std::max(most, row["point"].get<long long>());
-    const Scale y{0, double(most), POINTS_BOTTOM, POINTS_TOP};
+    const Scale y{0, double(most), g.points_bottom, g.points_top};
     const double bar = std::clamp((x(x.from + 1) - x(x.from)) * 0.7, 1.0, WIDEST_BAR);
     std::string svg = "<g class=\"points\">";
-    svg += text_at(PLOT_LEFT, POINTS_TOP - 10, "start", u8"残りポイント (レベルアップ後に振らずに残したポイント)");
-    svg += line(PLOT_LEFT, POINTS_BOTTOM, PLOT_RIGHT, POINTS_BOTTOM, "stroke=\"#333\"");
-    svg += text_at(PLOT_LEFT - 6, POINTS_BOTTOM + 4, "end", "0");
-    svg += text_at(PLOT_LEFT - 6, POINTS_TOP + 8, "end", short_count(most));
+    svg += text_at(g.plot_left, g.points_top - 10, "start",
+                   g.width < WIDE.width ? u8"残りポイント" : u8"残りポイント (レベルアップ後に振らずに残したポイント)");
+    svg += line(g.plot_left, g.points_bottom, g.plot_right, g.points_bottom, "stroke=\"#333\"");
+    svg += text_at(g.plot_left - 6, g.points_bottom + 4, "end", "0");
+    svg += text_at(g.plot_left - 6, g.points_top + 8, "end", short_count(most));
     for (const json& row : levels) {
         const long long point = row["point"];
         if (point == 0)
             continue;
-        const double left = std::clamp(x(row["level"].get<int>()) - bar / 2, PLOT_LEFT, PLOT_RIGHT - bar);
+        const double left = std::clamp(x(row["level"].get<int>()) - bar / 2, g.plot_left, g.plot_right - bar);
         svg += format("<g class=\"point-bar\"><title>Lv %d: %lld</title>", row["level"].get<int>(), point);
-        svg += rect(left, y(double(point)), bar, POINTS_BOTTOM - y(double(point)), "fill=\"#555\"") + "</g>";
+        svg += rect(left, y(double(point)), bar, g.points_bottom - y(double(point)), "fill=\"#555\"") + "</g>";
     }
     return svg + "</g>";
 }
 
-double highest_value(const json& document)
+double highest_stat(const json& document)
 {
     double top = 1;
     for (const json& row : document["levels"])
         for (const json& v : row["stats"])
             top = std::max(top, v.get<double>());
+    return top;
+}
+
+double highest_value(const json& document)
+{
+    double top = highest_stat(document);
     for (const json& setting : document["settings"]["stats"]) {
         if (!scored(setting))
             continue;
@@ -295,6 +399,99 @@ double highest_value(const json& document)
             top = std::max(top, setting["maximum"].get<double>());
     }
     return top;
+}
+
+// The value axis: some room above the highest line, so that its label
+// stays inside.
+Scale value_scale(double highest, const GrowthLayout& g, double& step)
+{
+    const double top = highest * HEADROOM;
+    step = nice_step(top, 8);
+    return Scale{0, std::ceil(top / step) * step, g.plot_bottom, g.plot_top};
+}
+
+std::string svg_start(const char* kind, const GrowthLayout& g, double height, const char* label)
+{
+    return format("<svg class=\"%s %s\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %g %g\" "
+                  "width=\"%g\" height=\"%g\" role=\"group\" aria-label=\"%s\">",
+                  kind, g.name, g.width, height, g.width, height, label);
+}
+
+std::string growth_layout(const json& document, const GrowthLayout& g)
+{
+    const json& levels = document["levels"];
+    const Scale x{levels.front()["level"].get<double>(), levels.back()["level"].get<double>(), g.plot_left, g.plot_right};
+    double step = 0;
+    const Scale y = value_scale(highest_value(document), g, step);
+    std::string svg = svg_start("growth", g, g.height, u8"レベルごとのステータス");
+    svg += band_shading(document["bands"], x, g);
+    svg += value_grid(y, step, g);
+    svg += level_axis(x, g);
+    svg += limit_lines(document, y, g);
+    svg += stat_series(document, x, y);
+    svg += switch_rules(document["bands"], x, g);
+    svg += end_labels(document, y, g);
+    svg += points_chart(levels, x, g);
+    return svg + "</svg>";
+}
+
+// One plan's bands as a strip across the comparison's chart, labelled
+// where a band is wide enough.
+std::string band_strip(const json& plan, const std::string& label, double top, const Scale& x, const GrowthLayout& g)
+{
+    std::string svg = format("<g class=\"strip\" data-plan=\"%s\">", escaped(label).c_str());
+    svg += text_at(g.plot_left - 6, top + STRIP_HEIGHT / 2 + g.font / 3, "end", label);
+    const json& bands = plan["bands"];
+    for (size_t i = 0; i < bands.size(); i++) {
+        const json& band = bands[i];
+        const double left = x(band["first"].get<int>() - 1);
+        const double width = x(band["last"].get<int>()) - left;
+        svg += band_start(band, label + " ");
+        svg += rect(left, top, width, STRIP_HEIGHT,
+                    i % 2 ? "class=\"shade\" fill=\"#d5deeb\" stroke=\"#fff\" stroke-width=\"1\""
+                          : "class=\"shade\" fill=\"#eef2f7\" stroke=\"#fff\" stroke-width=\"1\"");
+        std::string text = band_label(band);
+        if (label_width(text, g.font) + 4 > width)
+            text = band["xien"]["name"].get<std::string>();
+        if (label_width(text, g.font) + 4 <= width)
+            svg += text_at(left + width / 2, top + STRIP_HEIGHT / 2 + g.font / 3, "middle", text,
+                           " class=\"band-label\"");
+        else
+            svg += band_tip(left + width / 2, top + STRIP_HEIGHT / 2 + g.font / 3, band_label(band), g);
+        svg += "</g>";
+    }
+    return svg + "</g>";
+}
+
+std::string comparison_layout(const json& comparison, const GrowthLayout& g)
+{
+    const json& a = comparison["plans"][0]["plan"];
+    const json& b = comparison["plans"][1]["plan"];
+    const double first = std::min(a["levels"].front()["level"].get<double>(), b["levels"].front()["level"].get<double>());
+    const double last = std::max(a["levels"].back()["level"].get<double>(), b["levels"].back()["level"].get<double>());
+    const Scale x{first, last, g.plot_left, g.width - 16};
+    GrowthLayout plot = g;
+    plot.plot_right = g.width - 16;
+    plot.plot_top = g.strip_top + 2 * STRIP_HEIGHT + STRIP_GAP + 14;
+    plot.plot_bottom = plot.plot_top + (g.plot_bottom - g.plot_top);
+    double step = 0;
+    const Scale y = value_scale(std::max(highest_stat(a), highest_stat(b)), plot, step);
+    const double height = plot.plot_bottom + 2 * g.font + 20;
+    std::string svg = svg_start("comparison", plot, height, u8"2つの計画のレベルごとのステータス");
+    svg += band_strip(a, "A", g.strip_top, x, plot);
+    svg += band_strip(b, "B", g.strip_top + STRIP_HEIGHT + STRIP_GAP, x, plot);
+    svg += value_grid(y, step, plot);
+    svg += level_axis(x, plot);
+    svg += stat_series(a, x, y, "", "A");
+    svg += stat_series(b, x, y, "6 4", "B");
+    return svg + "</svg>";
+}
+
+// Both layouts; the page's style sheet shows the one that fits the screen.
+std::string both_layouts(const std::function<std::string(const GrowthLayout&)>& draw)
+{
+    return "<div class=\"chart chart-wide\">" + draw(WIDE) + "</div><div class=\"chart chart-narrow\">" +
+           draw(NARROW) + "</div>";
 }
 
 // The probabilities in at most DIST_COLUMNS columns: each column the mean
@@ -395,23 +592,12 @@ std::string central_bracket(double left, double right, const json& central)
 
 std::string growth_chart(const json& document)
 {
-    const json& levels = document["levels"];
-    const Scale x{levels.front()["level"].get<double>(), levels.back()["level"].get<double>(), PLOT_LEFT, PLOT_RIGHT};
-    // Some room above the highest line, so that its label stays inside.
-    const double top = highest_value(document) * HEADROOM;
-    const double step = nice_step(top, 8);
-    const Scale y{0, std::ceil(top / step) * step, PLOT_BOTTOM, PLOT_TOP};
-    std::string svg = format("<svg class=\"growth\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %g %g\" "
-                             "width=\"%g\" height=\"%g\" role=\"img\" aria-label=\"%s\">",
-                             GROWTH_WIDTH, GROWTH_HEIGHT, GROWTH_WIDTH, GROWTH_HEIGHT, u8"レベルごとのステータス");
-    svg += band_shading(document["bands"], x);
-    svg += value_grid(y, step);
-    svg += level_axis(x);
-    svg += limit_lines(document, y);
-    svg += stat_series(document, x, y);
-    svg += end_labels(document, y);
-    svg += points_chart(levels, x);
-    return svg + "</svg>";
+    return both_layouts([&](const GrowthLayout& g) { return growth_layout(document, g); });
+}
+
+std::string comparison_chart(const json& comparison)
+{
+    return both_layouts([&](const GrowthLayout& g) { return comparison_layout(comparison, g); });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/StopReason.h"
+#include "report/PlanNotes.h"
 #include "text/Encoding.h"
 
 using json = nlohmann::ordered_json;
@@ -76,7 +77,8 @@ json start_state(const ValidParam& p)
     return {{"from", p.m_init_use ? "initial_state" : "style"},
             {"level", p.m_genom_first - 1},
             {"point", p.m_start_point},
-            {"stats", stat_values(p.m_start_stat)}};
+            {"stats", stat_values(p.m_start_stat)},
+            {"xien", p.m_init_use && p.m_init_xien >= 0 ? xien_reference(p.m_init_xien) : json(nullptr)}};
 }
 
 json search_settings(const ValidParam& p)
@@ -92,6 +94,8 @@ json search_settings(const ValidParam& p)
             {"mutate_rate", p.m_ga_mutate_rate},
             {"time_limit", p.m_ga_time_limit},
             {"output_fix", p.m_opt_output_fix},
+            {"islands", p.m_ga_islands},
+            {"polish_deep", p.m_opt_polish_deep},
             {"random_seed", p.m_opt_random_seed_given ? json(p.m_opt_random_seed) : json(nullptr)}};
 }
 
@@ -105,6 +109,8 @@ json settings_of(const ValidParam& p)
             {"penalty_xien", p.m_opt_penalty_xien},
             {"penalty_stat", p.m_opt_penalty_stat},
             {"ignored_skill_lines", ignored_lines(p)},
+            {"target_confidence", p.m_opt_target_confidence != 0 ? json(p.m_opt_target_confidence) : json(nullptr)},
+            {"cap_hpmp", p.m_opt_cap_hpmp},
             {"search", search_settings(p)}};
 }
 
@@ -145,8 +151,13 @@ json levels_of(const ValidParam& p, const EvalTrace& trace)
     return levels;
 }
 
-json final_of(const ValidParam& p, const CGAunit& unit)
+// The chance of each target: the stat's secondary gains come with the
+// random rate, a point each.
+json final_of(const CGAevaluator& evaluator, const ValidParam& p, const EvaluatedPlan& plan)
 {
+    const CGAunit& unit = plan.unit;
+    double chance[STAT_NUM];
+    evaluator.target_chances(plan.trace, chance);
     json stats = json::array();
     for (int s = 0; s < STAT_NUM; s++) {
         const int target = p.m_stat_min[s] * 100;
@@ -155,18 +166,21 @@ json final_of(const ValidParam& p, const CGAunit& unit)
                          {"target", p.m_stat_min[s]},
                          {"maximum", p.m_stat_max[s]},
                          {"weight", p.m_stat_wei[s]},
-                         {"shortfall", points(unit.m_stat[s] < target ? target - unit.m_stat[s] : 0)}});
+                         {"shortfall", points(unit.m_stat[s] < target ? target - unit.m_stat[s] : 0)},
+                         {"probability_met", chance[s]}});
     }
     return {{"stats", stats}, {"point", unit.m_point}};
 }
 
 json quantities_of(const CGAevaluator& evaluator, const EvaluatedPlan& plan)
 {
+    const ValidParam& p = evaluator.param();
     json quantities = json::array();
     for (int q = 0; q < QUANTITY_NUM; q++) {
         const HmswRange& r = plan.ranges[q];
         const HmswDistribution d = evaluator.hmsw_distribution(plan.trace, q);
         quantities.push_back({{"name", QUANTITY_NAMES[q]},
+                              {"start", p.m_start_hmsw_known[q] ? json(p.m_start_hmsw[q]) : json(nullptr)},
                               {"min", r.min},
                               {"max", r.max},
                               {"central", {{"percent", HMSW_CENTRAL_PERCENT}, {"min", r.prob_min}, {"max", r.prob_max}}},
@@ -177,16 +191,67 @@ json quantities_of(const CGAevaluator& evaluator, const EvaluatedPlan& plan)
     return quantities;
 }
 
-json score_of(const CGAevaluator& evaluator, const CGAunit& unit)
+json score_of(const CGAevaluator& evaluator, const EvaluatedPlan& plan)
 {
-    const ScoreTerms t = evaluator.eval_score_terms(unit);
-    return {{"total", unit.m_score},
+    const ScoreTerms t = evaluator.eval_score_terms(plan.unit, plan.trace);
+    return {{"total", plan.unit.m_score},
             {"terms",
              {{"unspent_points", t.point},
               {"stats", t.status},
               {"hp_mp", t.hmsw},
               {"switches", t.penarty},
-              {"early_entries", t.check_xien}}}};
+              {"early_entries", t.check_xien},
+              {"target_margin", t.target_margin},
+              {"beyond_limit", t.beyond_limit}}}};
+}
+
+json notes_of(const std::vector<PlanNote>& notes)
+{
+    json out = json::array();
+    for (const PlanNote& note : notes)
+        out.push_back({{"kind", note.kind},
+                       {"key", note.key},
+                       {"warning", note.warning},
+                       {"text", sjis_to_utf8(note.text)}});
+    return out;
+}
+
+json missed_of(const ValidParam& p, const EvaluatedPlan& plan)
+{
+    json out = json::array();
+    for (const MissedTarget& m : missed_targets(p, plan))
+        out.push_back({{"key", g_tw_lvup_manual[m.stat].abbr},
+                       {"shortfall", m.shortfall},
+                       {"reason", m.reason},
+                       {"text", sjis_to_utf8(m.text)}});
+    return out;
+}
+
+json excluded_of(const ValidParam& p, const CGAunit& unit)
+{
+    json out = json::array();
+    for (const ExcludedUse& use : excluded_uses(p, unit))
+        out.push_back({{"kind", use.stat ? "stat" : "skill_line"},
+                       {"name", sjis_to_utf8(use.stat ? g_tw_lvup_manual[use.index].name : g_tw_lvup_auto[use.index].name)},
+                       {"levels", sjis_to_utf8(use.levels)}});
+    return out;
+}
+
+// A continued log's levels: from level 1, each with its state and, from
+// level 2 on, the log's choice.
+json history_of(const PlanHistory& history)
+{
+    json levels = json::array();
+    for (int level = 1; level <= history.last_level; level++) {
+        const LevelState& after = history.trace.after[level];
+        json row = {{"level", level}, {"stats", stat_values(after.stat)}, {"point", after.point}};
+        if (level >= 2) {
+            row["xien"] = element_xien_of(history.trace.genom[level]);
+            row["stat"] = element_stat_of(history.trace.genom[level]);
+        }
+        levels.push_back(row);
+    }
+    return {{"source", sjis_to_utf8(history.source)}, {"last_level", history.last_level}, {"levels", levels}};
 }
 
 json search_of(const SearchSummary& search)
@@ -215,10 +280,14 @@ json plan_document(const CGAevaluator& evaluator, const LogSource& source)
             {"settings", settings_of(p)},
             {"bands", bands_of(p, plan)},
             {"levels", levels_of(p, plan.trace)},
-            {"final", final_of(p, plan.unit)},
+            {"final", final_of(evaluator, p, plan)},
             {"quantities", quantities_of(evaluator, plan)},
-            {"score", score_of(evaluator, plan.unit)},
-            {"search", search_of(source.search)}};
+            {"score", score_of(evaluator, plan)},
+            {"search", search_of(source.search)},
+            {"history", source.history ? history_of(*source.history) : json(nullptr)},
+            {"notes", notes_of(notes_before_search(p, nullptr, source.history))},
+            {"missed_targets", missed_of(p, plan)},
+            {"excluded_used", excluded_of(p, plan.unit)}};
 }
 
 std::string document_text(const json& document)

@@ -10,3 +10,7 @@
 #include <string>
 
 std::string plan_page(const nlohmann::ordered_json& document);
+
+// The targets at a glance, as a piece of the page: which scored targets the
+// plan misses and by how much, all reached, or none set.
+std::string targets_summary(const nlohmann::ordered_json& document);

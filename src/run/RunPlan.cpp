@@ -30,5 +30,6 @@ RunOutcome run_plan(const ValidSettings& settings, SearchMonitor& monitor)
     outcome.search = find_plan(settings, *outcome.evaluator, monitor, *result);
     outcome.plan = std::make_unique<EvaluatedPlan>();
     outcome.evaluator->evaluate_plan(*result, *outcome.plan);
+    outcome.history = settings.history ? &*settings.history : nullptr;
     return outcome;
 }

@@ -21,9 +21,10 @@ struct RunOutcome {
     std::unique_ptr<const CGAevaluator> evaluator;
     std::unique_ptr<EvaluatedPlan> plan;
     SearchSummary search;
+    const PlanHistory* history = nullptr;  // the settings' own
 
     // What the report and the exports are written from.
-    LogSource source() const { return LogSource{evaluator->param(), *plan, search}; }
+    LogSource source() const { return LogSource{evaluator->param(), *plan, search, history}; }
 };
 
 // Searches with the front end's monitor (progress, and its requests to

@@ -8,6 +8,7 @@
 #include "engine/SearchMemory.h"
 #include "imex/LogFormat.h"
 #include "platform/Memory.h"
+#include "run/Continuation.h"
 #include "text/Encoding.h"
 
 namespace {
@@ -23,7 +24,22 @@ std::string import_keys()
 
 Refusal refusal(const char* key, const std::string& message)
 {
-    return Refusal{message.substr(0, MESSAGE_SIZE - 1), RefusalDetail{key, ""}};
+    return Refusal{message.substr(0, MESSAGE_SIZE - 1), RefusalDetail{key, "", {}}};
+}
+
+// An import that gave no plan leaves the run without what the player
+// asked for: it is refused, with why, before anything else is checked.
+bool check_imports(const RunSettings& settings, Refusal& refused)
+{
+    if (settings.failed_imports.empty())
+        return true;
+    const FailedImport& failed = settings.failed_imports.front();
+    const std::string message =
+        failed.opened ? "育成計画のログ(" + failed.key + ")から計画を1行も読み取れません : " + failed.name
+                      : "育成計画のログ(" + failed.key + ")を開けません : " + failed.name;
+    refused = refusal(failed.key.c_str(), message);
+    refused.detail.causes = failed.causes;
+    return false;
 }
 
 // The settings the front ends read themselves (what is printed, whether to
@@ -89,20 +105,55 @@ bool check_memory(const ValidParam& param, bool searches, Refusal& refused)
     return false;
 }
 
+// A start state taken from a log that reaches the target level or beyond
+// is refused by the target level's range; where the start state came from
+// is what the player needs to know then.
+Refusal continued_refusal(Refusal refusal, const PlanHistory& history)
+{
+    if (refusal.detail.key == "init_level" || refusal.detail.key == "level")
+        refusal.detail.causes.push_back("init_from_import の初期状態は " + history.source + " の Lv " +
+                                        std::to_string(history.last_level) +
+                                        " の状態です (計画だけを読むログの前には import_settings 0 を書きます)");
+    return refusal;
+}
+
+// A continued plan starts the search from the imported plan only where an
+// import planned the levels after the start state.
+bool plans_after_start(const RunSettings& settings, const ValidParam& param)
+{
+    for (int level = param.m_genom_first; level <= param.m_genom_last; level++)
+        if (settings.imported_levels.test(size_t(level)))
+            return true;
+    return false;
+}
+
 } // namespace
 
-ValidSettings::ValidSettings(const ValidParam& param, const RunSettings& settings)
-    : param(param), input(settings.input), imported(settings.imported), evaluate_only(settings.evaluate_only)
+ValidSettings::ValidSettings(const ValidParam& param, const RunSettings& settings, std::optional<PlanHistory> history)
+    : param(param), input(settings.input),
+      imported(settings.imported && (!history || plans_after_start(settings, param))),
+      evaluate_only(settings.evaluate_only), history(std::move(history))
 {
 }
 
 Validation<ValidSettings> validate_settings(const RunSettings& settings)
 {
-    const Validation<ValidParam> param = validate_param(settings.param);
+    Refusal import_refused;
+    if (!check_imports(settings, import_refused))
+        return import_refused;
+    CGAparam read = settings.param;
+    std::optional<PlanHistory> history;
+    if (settings.init_from_import) {
+        Validation<std::optional<PlanHistory>> continued = continue_imported_plan(settings, read);
+        if (!continued)
+            return continued.refusal();
+        history = *continued;
+    }
+    const Validation<ValidParam> param = validate_param(read);
     if (!param)
-        return param.refusal();
+        return history ? continued_refusal(param.refusal(), *history) : param.refusal();
     Refusal refused;
     if (!check_run_settings(settings, refused) || !check_memory(*param, !settings.evaluate_only, refused))
         return refused;
-    return ValidSettings(*param, settings);
+    return ValidSettings(*param, settings, std::move(history));
 }

@@ -3,8 +3,11 @@
 // to search at all.  Only validate_settings makes one.
 #pragma once
 
+#include <optional>
+
 #include "config/RunSettings.h"
 #include "settings/ValidParam.h"
+#include "unit/PlanHistory.h"
 
 class ValidSettings {
 public:
@@ -12,13 +15,16 @@ public:
     CGAunit input;           // the plan an import put in, else an empty build
     bool imported;           // a build log was read into input
     bool evaluate_only;      // opt_evaluate_only: the imported plan is the result
+    // init_from_import: the log's levels up to the start state.
+    std::optional<PlanHistory> history;
 
 private:
-    ValidSettings(const ValidParam& param, const RunSettings& settings);
+    ValidSettings(const ValidParam& param, const RunSettings& settings, std::optional<PlanHistory> history);
     friend Validation<ValidSettings> validate_settings(const RunSettings& settings);
 };
 
-// Validates the settings record, then the settings the front ends read
-// beside it (the output encoding, opt_evaluate_only without an import, a
-// file key refused from a page).
+// Refuses an import that gave no plan, takes the start state from the
+// imported plan (init_from_import), validates the settings record, then
+// the settings the front ends read beside it (the output encoding,
+// opt_evaluate_only without an import, a file key refused from a page).
 Validation<ValidSettings> validate_settings(const RunSettings& settings);

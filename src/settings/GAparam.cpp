@@ -18,6 +18,12 @@ CGAparam::CGAparam()
     m_stat_wei_hp = 0.01;
     m_stat_wei_mp = 0.01;
     m_init_point = 0;
+    m_init_xien = -1;
+    m_init_returns = 0;
+    for (int q = 0; q < QUANTITY_NUM; q++) {
+        m_init_hmsw[q] = 0;
+        m_init_hmsw_given[q] = false;
+    }
     m_ignored_xien = 0;
     m_ignored_stat = 0;
     m_opt_penalty_xien = 0.5;
@@ -35,4 +41,8 @@ CGAparam::CGAparam()
     m_ga_mutate_rate = 0.1;
     m_ga_time_limit = 0;
     m_ga_threads = 0;
+    m_ga_islands = 1;
+    m_opt_target_confidence = 0;
+    m_opt_cap_hpmp = false;
+    m_opt_polish_deep = false;
 }

@@ -27,10 +27,20 @@ constexpr int RANK_TABLE_LIMIT = INT_MAX;
 // processors, and few enough that a mistyped count cannot exhaust the
 // process.
 constexpr int THREAD_LIMIT = 256;
+// Independent searches of one run: each holds a population of its own.
+constexpr int ISLAND_LIMIT = 64;
+// A target met at less than even chance leaves no margin: the chance a
+// target is asked to be met at is at least this, up to certainty.
+constexpr double CONFIDENCE_LOWEST = 50.0;
+constexpr double CONFIDENCE_HIGHEST = 100.0;
 constexpr int MUTATION_SCALE_BITS = 24;
 constexpr long double MUTATION_SCALE = 16777216.0L;  // 2^24
 constexpr int QUANTITY_HP = 0;
 constexpr int QUANTITY_MP = 1;
+// What the game holds HP, MP, SP and Weight at, as the report's ranges do.
+constexpr int QUANTITY_LIMIT[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
+const char* const QUANTITY_KEYS[QUANTITY_NUM] = {"init_hp", "init_mp", "init_sp", "init_weight"};
+const char* const QUANTITY_LABELS[QUANTITY_NUM] = {"初期状態HP", "初期状態MP", "初期状態SP", "初期状態Weight"};
 
 const char RANGE_FORMAT[] = "%s(%d)は%dから%dの範囲でなければなりません";
 const char MINIMUM_FORMAT[] = "%s(%d)は%d以上でなければなりません";
@@ -109,6 +119,7 @@ private:
     void derive_skill_lines();
     bool check_stats();
     bool check_start_state();
+    bool check_start_extras();
     void derive_style_start();
     void derive_masks();
     void derive_penalties();
@@ -122,6 +133,7 @@ private:
     bool check_genome_length();
     bool check_distinct_plans();
     bool check_time_limit();
+    bool check_target_confidence();
     bool check_weights();
     std::vector<ScoreTerm> weighted_terms() const;
     bool check_score_room(const std::vector<ScoreTerm>& terms, long double room);
@@ -179,7 +191,7 @@ bool SettingsCheck::weight_minimum(const char* label, int value)
 {
     if (value >= 0 && value <= LARGEST_COUNT)
         return true;
-    accepting("0以上(上限はレベルやほかの重要度などで決まります)");
+    accepting("0以上(どこまで大きくできるかはレベルやほかの重要度などで決まります)");
     return fail(MINIMUM_FORMAT, label, value, 0);
 }
 
@@ -206,6 +218,9 @@ bool SettingsCheck::run()
         return false;
     about("ga_threads");
     if (!range("スレッド数", p.m_ga_threads, 0, THREAD_LIMIT))
+        return false;
+    about("ga_islands");
+    if (!range("島の数", p.m_ga_islands, 1, ISLAND_LIMIT) || !check_target_confidence())
         return false;
     build_rank_table();
     build_mutation_table();
@@ -279,6 +294,8 @@ bool SettingsCheck::check_start_state()
             if (!range(StatLabel(s, "初期値").text, p.m_init_stat[s], 0, STAT_LIMIT))
                 return false;
         }
+        if (!check_start_extras())
+            return false;
         p.m_genom_first = p.m_init_level + 1;
         p.m_genom_last = p.m_level;
         p.m_start_point = p.m_init_point;
@@ -292,8 +309,47 @@ bool SettingsCheck::check_start_state()
     return true;
 }
 
+// The start state's skill line must be one the character has; its HP, MP,
+// SP and Weight are within what the game holds them at.
+bool SettingsCheck::check_start_extras()
+{
+    const int xien = p.m_init_xien;
+    about("init_xien");
+    if (xien >= XIEN_NUM || (xien >= 0 && p.m_skill_level[xien][0] == 0)) {
+        std::string names;
+        for (int x = 0; x < XIEN_NUM; x++)
+            if (p.m_skill_level[x][0] != 0)
+                names += (names.empty() ? "" : ", ") + std::string(g_tw_lvup_auto[x].name);
+        accepting(names);
+        if (xien >= XIEN_NUM)
+            return fail("初期状態の系統(init_xien)は系統の名前でなければなりません");
+        return fail("初期状態の系統(%s)は%sの系統ではありません", g_tw_lvup_auto[xien].name,
+                    p.idx2str_chara(p.m_chara, false));
+    }
+    p.m_start_xien = xien >= 0 ? xien : p.m_style_xien;
+    p.m_first_switch_counts = xien >= 0;
+    p.m_start_returns = std::max(0, std::min(p.m_init_returns, SKILL_COLUMNS));
+    for (int q = 0; q < QUANTITY_NUM; q++) {
+        about(QUANTITY_KEYS[q]);
+        if (p.m_init_hmsw_given[q] && !range(QUANTITY_LABELS[q], p.m_init_hmsw[q], 0, QUANTITY_LIMIT[q]))
+            return false;
+        p.m_start_hmsw_known[q] = p.m_init_hmsw_given[q];
+        p.m_start_hmsw[q] = p.m_init_hmsw_given[q] ? p.m_init_hmsw[q] : 0;
+    }
+    return true;
+}
+
 void SettingsCheck::derive_style_start()
 {
+    const TWstyle& style = g_tw_style[p.m_style];
+    const int base[QUANTITY_NUM] = {style.hp, style.mp, style.sp, style.weight};
+    for (int q = 0; q < QUANTITY_NUM; q++) {
+        p.m_start_hmsw[q] = base[q];
+        p.m_start_hmsw_known[q] = true;
+    }
+    p.m_start_xien = p.m_style_xien;
+    p.m_start_returns = 0;
+    p.m_first_switch_counts = false;
     p.m_genom_first = 2;
     p.m_genom_last = p.m_level;
     p.m_start_point = 0;
@@ -383,6 +439,19 @@ bool SettingsCheck::check_time_limit()
     if (std::isfinite(limit) && limit >= 0)
         return true;
     return fail("GA制限時間(%g)は0以上の有限の値でなければなりません", limit);
+}
+
+// 0 leaves the targets to the expected stats; otherwise the chance at
+// which a target counts as met, from even chance to certainty.  NaN fails
+// both comparisons.
+bool SettingsCheck::check_target_confidence()
+{
+    const double confidence = p.m_opt_target_confidence;
+    about("opt_target_confidence");
+    if (confidence == 0.0 || (confidence >= CONFIDENCE_LOWEST && confidence <= CONFIDENCE_HIGHEST))
+        return true;
+    return fail("目標達成確率(%g)は0(使わない)か%gから%gの範囲でなければなりません", confidence, CONFIDENCE_LOWEST,
+                CONFIDENCE_HIGHEST);
 }
 
 // The mutation table is the binomial distribution of mutated levels; at 100

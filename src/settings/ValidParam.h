@@ -28,6 +28,18 @@ public:
     std::vector<int> m_rank_table;
     int m_mutate_table[LEVEL_NUM];
     int m_style_xien;
+    // The skill line the first planned level switches from (the start
+    // state's, else the style's own), the returns to a lower-numbered line
+    // made before it, and whether the first planned level's switch from it
+    // is penalised (only a start state's line given with init_xien is).
+    int m_start_xien;
+    int m_start_returns;
+    bool m_first_switch_counts;
+    // HP, MP, SP and Weight of the start state, added to the ranges of a
+    // report: the style's level-1 values, or the start state's where
+    // given; a quantity not known counts only what the planned levels add.
+    int m_start_hmsw[QUANTITY_NUM];
+    bool m_start_hmsw_known[QUANTITY_NUM];
     int m_skill_level[XIEN_NUM][SKILL_COLUMNS];
     int m_genom_first;
     int m_genom_last;

@@ -5,15 +5,18 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A refusal's message holds at most this many bytes, its zero included.
 constexpr int MESSAGE_SIZE = 256;
 
-// What a refusal concerns beyond its message: the key of the setting, and
-// what that setting accepts when the message does not say it.
+// What a refusal concerns beyond its message: the key of the setting,
+// what that setting accepts when the message does not say it, and what
+// most likely caused it, one line each.
 struct RefusalDetail {
     std::string key;
     std::string accepted;
+    std::vector<std::string> causes;
 };
 
 struct Refusal {

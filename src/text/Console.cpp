@@ -3,7 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-#include <vector>
+
+#include "platform/Terminal.h"
+#include "text/Formatted.h"
 
 namespace {
 
@@ -37,19 +39,6 @@ void print(std::FILE* stream, const std::string& text)
         write(stream, text);
 }
 
-std::string format_text(const char* format, va_list args)
-{
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, again);
-    va_end(again);
-    if (length <= 0)
-        return std::string();
-    std::vector<char> buffer(size_t(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    return std::string(buffer.data(), size_t(length));
-}
-
 void emit(std::FILE* stream, std::string& pending, const std::string& text)
 {
     if (state().held)
@@ -64,7 +53,7 @@ void console_printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::string text = format_text(format, args);
+    const std::string text = formatted_list(format, args);
     va_end(args);
     emit(stdout, state().pending, text);
 }
@@ -73,9 +62,25 @@ void console_error(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::string text = format_text(format, args);
+    const std::string text = formatted_list(format, args);
     va_end(args);
     emit(stderr, state().pending_error, text);
+}
+
+void console_notice(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatted_list(format, args);
+    va_end(args);
+    emit(stdout, state().pending, text);
+    if (!is_terminal(STANDARD_OUTPUT))
+        emit(stderr, state().pending_error, text);
+}
+
+std::string console_error_bytes(const std::string& text)
+{
+    return state().error == OutputEncoding::utf8 ? sjis_to_utf8(text) : text;
 }
 
 void console_flush()

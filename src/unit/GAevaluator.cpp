@@ -12,6 +12,7 @@
 
 #include "unit/GAevaluator_arith.h"
 #include "unit/GAevaluator_cost.h"
+#include "unit/GAevaluator_risk.h"
 
 using varnel_unit::CAPPED_VALUE;
 using varnel_unit::COST_RUN;
@@ -419,6 +420,17 @@ void start_state(const ValidParam& p, LevelState& st)
     st.point = p.m_start_point;
 }
 
+// The terms the settings ask for that look at the final stats as they
+// were simulated, above the cap too.
+__attribute__((noinline)) void add_risk_terms(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed,
+                                              const Running& final_state)
+{
+    int stats[STAT_NUM];
+    std::copy(final_state.stat, final_state.stat + STAT_NUM, stats);
+    ScoreTerms terms{};
+    unit.m_score = wrap_add(unit.m_score, evaluator.eval_score_risks(unit, packed, stats, terms));
+}
+
 // The final stats are reported capped at 25500; the trace keeps them as
 // they were simulated.
 void finish(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed, const Running& final_state)
@@ -429,6 +441,8 @@ void finish(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed,
     unit.m_mp = final_state.mp;
     unit.m_point = final_state.point;
     unit.m_score = evaluator.eval_score(unit, packed);
+    if (evaluator.has_risk_terms())
+        add_risk_terms(evaluator, unit, packed, final_state);
     unit.m_evaluated = true;
 }
 
@@ -458,7 +472,11 @@ SimulationTables* simulation_tables(const ValidParam& p)
 
 } // namespace
 
-CGAevaluator::CGAevaluator(const ValidParam& settings) : m_param(settings), m_tables(simulation_tables(settings)) {}
+CGAevaluator::CGAevaluator(const ValidParam& settings)
+    : m_param(settings), m_tables(simulation_tables(settings)),
+      m_risks(varnel_unit::ScoreRisks::asked_for(settings) ? new varnel_unit::ScoreRisks(settings) : nullptr)
+{
+}
 
 CGAevaluator::~CGAevaluator() = default;
 

@@ -41,6 +41,7 @@ struct EvalTrace {
 namespace varnel_unit {
 struct SwitchMasks;
 struct SimulationTables;
+struct ScoreRisks;
 }
 
 // Range of one of HP, MP, SP, Weight in a printed report.
@@ -51,6 +52,9 @@ struct HmswRange {
     int prob_max;
     int mean;
 };
+
+// The values the game never lets HP, MP, SP and Weight go above.
+constexpr int QUANTITY_LIMIT[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
 
 // The share of the totals of HP, MP, SP and Weight that the central range
 // of a report holds, in per cent.
@@ -75,13 +79,17 @@ struct EvaluatedPlan {
     HmswRange ranges[QUANTITY_NUM];
 };
 
-// The score's terms one by one, as eval_score adds them up.
+// The score's terms one by one, as eval_score adds them up; the last two
+// only when the settings ask for them (opt_target_confidence,
+// opt_cap_hpmp), else 0.
 struct ScoreTerms {
     int point;
     int status;
     int hmsw;
     int penarty;
     int check_xien;
+    int target_margin = 0;  // the shortfalls of the targets at the chance asked for, beyond the status term's
+    int beyond_limit = 0;   // minus what the hmsw term counts of HP and MP beyond the game's limits
 };
 
 class CGAevaluator {
@@ -126,11 +134,36 @@ public:
 
     // The score of a simulated build, and its five terms in their order;
     // with `packed`, of the results in `unit` of the genome `packed`
-    // (packed_element, by planned level).
+    // (packed_element, by planned level).  Without the terms that look at
+    // the final state's distributions (eval_score_risks), which need the
+    // final stats uncapped: a simulation adds them.
     int eval_score(const CGAunit& unit) const;
     int eval_score(const CGAunit& unit, const uint8_t* packed) const;
     ScoreTerms eval_score_terms(const CGAunit& unit) const;
     ScoreTerms eval_score_terms(const CGAunit& unit, const uint8_t* packed) const;
+    // All terms of a build simulated into `trace`, those the settings ask
+    // for included.
+    ScoreTerms eval_score_terms(const CGAunit& unit, const EvalTrace& trace) const;
+
+    // Whether the score has the terms that look at the distributions of
+    // the final state (opt_target_confidence, opt_cap_hpmp); then a
+    // simulation adds eval_score_risks to eval_score.
+    bool has_risk_terms() const { return m_risks != nullptr; }
+    // Those terms of a simulated build whose final stats, uncapped, are
+    // `final_stats`: into terms.target_margin and terms.beyond_limit,
+    // returning their sum.
+    int eval_score_risks(const CGAunit& unit, const uint8_t* packed, const int* final_stats,
+                         ScoreTerms& terms) const;
+
+    // The chance that each stat of a build simulated into `trace` ends at
+    // or above its target, its secondary gains coming with the random rate
+    // (1 for a target of 0).
+    void target_chances(const EvalTrace& trace, double* chance) const;
+    // How far the final HP (0) or MP (1) of a build simulated into `trace`
+    // goes past the game's limit on average, and the score points the hmsw
+    // term counts for that.
+    double limit_excess(const CGAunit& unit, const EvalTrace& trace, int quantity) const;
+    int limit_excess_points(double excess, int quantity) const;
 
     // The ranges of HP, MP, SP and Weight of a build simulated into `trace`.
     void calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ranges) const;
@@ -146,9 +179,11 @@ public:
 private:
     const ValidParam& m_param;
     std::unique_ptr<const varnel_unit::SimulationTables> m_tables;
+    std::unique_ptr<const varnel_unit::ScoreRisks> m_risks;
 
     int eval_score_point(const CGAunit& unit) const;
     int eval_score_status(const CGAunit& unit) const;
+    int stat_term(int s, int value) const;
     int eval_score_hmsw(const CGAunit& unit) const;
     int eval_score_penarty(const varnel_unit::SwitchMasks& masks) const;
     int eval_score_check_xien(const uint8_t* packed, const varnel_unit::SwitchMasks& masks) const;

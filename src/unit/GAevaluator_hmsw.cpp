@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int UPPER_LIMIT[QUANTITY_NUM] = {20000, 5000, 9999, 9999};
 // Weights are scaled by a fixed factor instead of 1 / (number of values);
 // they are normalised once at the end.
 constexpr long double STEP_FACTOR = 0.25L;
@@ -39,13 +38,6 @@ int manual_gain(int quantity, int stat)
 {
     const TWlvupManual& gain = g_tw_lvup_manual[stat];
     const int values[QUANTITY_NUM] = {gain.hp, gain.mp, gain.sp, gain.weight};
-    return values[quantity];
-}
-
-int style_base(int quantity, int style)
-{
-    const TWstyle& row = g_tw_style[style];
-    const int values[QUANTITY_NUM] = {row.hp, row.mp, row.sp, row.weight};
     return values[quantity];
 }
 
@@ -119,15 +111,14 @@ GainCounts gain_counts(const ValidParam& p, const EvalTrace& trace)
     return counts;
 }
 
-// What the raises bought by hand add, and the style's level-1 value when
-// the plan starts from it: the same amount for every total.
+// What the raises bought by hand add, and the value of the start state
+// (the style's level-1 value, or the one given for the start state): the
+// same amount for every total.
 int64_t fixed_gain(const ValidParam& p, int quantity, const GainCounts& counts)
 {
-    int64_t gain = 0;
+    int64_t gain = p.m_start_hmsw[quantity];
     for (int s = 0; s < STAT_NUM; s++)
         gain += int64_t(manual_gain(quantity, s)) * counts.stat[s];
-    if (!p.m_init_use)
-        gain += style_base(quantity, p.m_style);
     return gain;
 }
 
@@ -177,7 +168,7 @@ void CGAevaluator::calc_hmsw_distribution(const EvalTrace& trace, HmswRange* ran
         range.prob_max = prob_max;
         add_to_all(range, fixed_gain(m_param, r, counts));
         range.mean = (range.min + range.max) / 2;
-        ranges[r] = capped_range(range, UPPER_LIMIT[r]);
+        ranges[r] = capped_range(range, QUANTITY_LIMIT[r]);
     }
 }
 
@@ -212,7 +203,7 @@ HmswDistribution CGAevaluator::hmsw_distribution(const EvalTrace& trace, int qua
         total += sum.w[t];
     HmswDistribution distribution;
     distribution.first = sum.lowest + fixed_gain(m_param, quantity, counts);
-    distribution.limit = UPPER_LIMIT[quantity];
+    distribution.limit = QUANTITY_LIMIT[quantity];
     for (int t = sum.lowest; t <= sum.highest; t++)
         distribution.probability.push_back(double(sum.w[t] / total));
     return distribution;

@@ -107,22 +107,24 @@ int CGAevaluator::eval_score_status(const CGAunit& unit) const
 {
     int sum = 0;
     for (int s = 0; s < STAT_NUM; s++) {
-        const int weight = m_param.m_stat_wei[s];
-        if (weight == 0)
-            continue;
-        const int value = unit.m_stat[s];
-        const int target = m_param.m_stat_min_scaled[s];
-        const int maximum = m_param.m_stat_max_scaled[s];
-        int term;
-        if (value < target)
-            term = wrap_mul(SCORE_PER_SHORTFALL, wrap_sub(value, target));
-        else if (value >= maximum)
-            term = wrap_mul(weight, maximum - target);
-        else
-            term = wrap_mul(weight, value - target);
-        sum = wrap_add(sum, term);
+        if (m_param.m_stat_wei[s] != 0)
+            sum = wrap_add(sum, stat_term(s, unit.m_stat[s]));
     }
     return sum;
+}
+
+// A stat of weight w: every hundredth below its target costs 10, every
+// hundredth from the target up to the maximum earns w.
+int CGAevaluator::stat_term(int s, int value) const
+{
+    const int weight = m_param.m_stat_wei[s];
+    const int target = m_param.m_stat_min_scaled[s];
+    const int maximum = m_param.m_stat_max_scaled[s];
+    if (value < target)
+        return wrap_mul(SCORE_PER_SHORTFALL, wrap_sub(value, target));
+    if (value >= maximum)
+        return wrap_mul(weight, maximum - target);
+    return wrap_mul(weight, value - target);
 }
 
 int CGAevaluator::eval_score_hmsw(const CGAunit& unit) const
@@ -225,7 +227,8 @@ int bits_of(uint32_t sixteen)
 // From the second planned level on, whole steps of sixteen levels compared
 // with the levels before them, then the levels left one by one (so that no
 // byte past the last level is read); the first level's bit compares its
-// line with the style's, and it counts no switch.
+// line with the start's (the style's own, or the start state's), and it
+// counts as a switch only from a start state's line.
 SwitchMasks::SwitchMasks(const ValidParam& param, const uint8_t* packed) : xien{}, xien_changes(0), stat_changes(0)
 {
     const int count = param.m_genom_last - param.m_genom_first + 1;
@@ -248,7 +251,9 @@ SwitchMasks::SwitchMasks(const ValidParam& param, const uint8_t* packed) : xien{
         xien_changes += line;
         stat_changes += (differ & STAT_BITS) != 0;
     }
-    xien[0] |= uint64_t((packed[0] & PACKED_XIEN_MASK) != param.m_style_xien);
+    const bool first_switches = (packed[0] & PACKED_XIEN_MASK) != param.m_start_xien;
+    xien[0] |= uint64_t(first_switches);
+    xien_changes += first_switches && param.m_first_switch_counts;
 }
 
 SwitchMasks::SwitchMasks(const ValidParam& param, const uint32_t* genom)
@@ -268,9 +273,11 @@ int switch_penalties(const ValidParam& param, const SwitchMasks& masks)
 int count_early_entries(const ValidParam& param, const uint8_t* packed, const SwitchMasks& masks)
 {
     const int first = param.m_genom_first;
-    int previous = param.m_style_xien;
-    int returns = 0;
+    int previous = param.m_start_xien;
+    int returns = param.m_start_returns;
     int early = 0;
+    if (returns == SKILL_COLUMNS)
+        return early;
     for (int w = 0; w < MASK_WORDS; w++) {
         for (uint64_t bits = masks.xien[w]; bits != 0; bits &= bits - 1) {
             const int k = w * MASK_BITS + __builtin_ctzll(bits);

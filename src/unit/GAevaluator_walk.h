@@ -16,8 +16,9 @@ constexpr int MASK_WORDS = LEVEL_NUM / MASK_BITS;
 
 // Bit L - first of the planned level L (first = m_genom_first), in words of
 // 64 levels: the level's skill line differs from the one of the level
-// before, the style's own line before the first planned level; and the
-// numbers of switches of line and of stat after the first planned level.
+// before, the start's line (m_start_xien) before the first planned level;
+// and the numbers of switches of line and of stat after the first planned
+// level, with the first level's switch of line when m_first_switch_counts.
 struct SwitchMasks {
     uint64_t xien[MASK_WORDS];
     int xien_changes;
@@ -28,13 +29,13 @@ struct SwitchMasks {
     SwitchMasks(const ValidParam& param, const uint32_t* genom);
 };
 
-// The switch penalties: every switch of line and of stat after the first
-// planned level.
+// The switch penalties: every switch of line and of stat the masks count.
 int switch_penalties(const ValidParam& param, const SwitchMasks& masks);
 
 // Entries into a skill line no later than its threshold for the number of
-// returns to a lower-numbered line so far; the walk starts from the style's
-// own line and ends at the tenth return.
+// returns to a lower-numbered line so far; the walk starts from the start's
+// line and returns (m_start_xien, m_start_returns) and ends at the tenth
+// return.
 int count_early_entries(const ValidParam& param, const uint8_t* packed, const SwitchMasks& masks);
 
 } // namespace varnel_unit

@@ -38,9 +38,13 @@ Validation<ValidSettings> PageSettings::validate() const
 
 json refusal_json(const Refusal& refusal)
 {
+    json causes = json::array();
+    for (const std::string& cause : refusal.detail.causes)
+        causes.push_back(sjis_to_utf8(cause));
     return json{{"key", refusal.detail.key},
                 {"message", sjis_to_utf8(refusal.message)},
-                {"accepted", sjis_to_utf8(refusal.detail.accepted)}};
+                {"accepted", sjis_to_utf8(refusal.detail.accepted)},
+                {"causes", causes}};
 }
 
 json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit)
@@ -74,20 +78,4 @@ json PageSettings::values() const
         values[entry.key] = list;
     }
     return values;
-}
-
-const LogFormat* detect_log_format(const std::string& bytes)
-{
-    const LogFormat* best = nullptr;
-    long best_found = 0;
-    for (const LogFormat& format : log_formats()) {
-        PageSettings trial;
-        const LogImport found = trial.import(UploadedLog{bytes, "", &format});
-        const long score = found.bands == 0 ? 0 : (found.named_style ? 1L << 20 : 0) + found.bands;
-        if (score > best_found) {
-            best = &format;
-            best_found = score;
-        }
-    }
-    return best;
 }

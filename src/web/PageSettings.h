@@ -60,8 +60,3 @@ nlohmann::ordered_json refusal_json(const Refusal& refusal);
 // Diagnostics as the page shows them: [{"key", "file", "line", "text"}],
 // at most `limit` of them.
 nlohmann::ordered_json diagnostics_json(const std::vector<Diagnostic>& list, size_t limit);
-
-// The format of a log whose format the player did not name: the one whose
-// reader finds the most of it (a style named, then the most bands, then the
-// first in the table); null when no reader finds a band.
-const LogFormat* detect_log_format(const std::string& bytes);

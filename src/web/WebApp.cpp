@@ -7,7 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "config/LogDetection.h"
 #include "config/SettingsReader.h"
+#include "report/ComparisonPage.h"
+#include "report/PlanNotes.h"
+#include "run/Continuation.h"
+#include "run/PlanComparison.h"
 #include "run/RunStages.h"
 #include "text/Encoding.h"
 #include "web/GameTables.h"
@@ -117,13 +122,15 @@ const WebRequest::Part* part(const WebRequest& request, const char* name)
     return found == request.parts.end() ? nullptr : &found->second;
 }
 
-// Reads the log's part and finds its format; false with the answer to give.
-bool read_log_part(const WebRequest& request, PageInput& input, WebResponse& refusal)
+// Reads the log's part (and the part naming its format) and finds its
+// format; false with the answer to give.
+bool read_log_part(const WebRequest& request, PageInput& input, WebResponse& refusal, const char* log_name = "log",
+                   const char* format_name = "format")
 {
-    const WebRequest::Part* log = part(request, "log");
+    const WebRequest::Part* log = part(request, log_name);
     if (!log)
         return true;
-    const WebRequest::Part* format_part = part(request, "format");
+    const WebRequest::Part* format_part = part(request, format_name);
     const std::string name = format_part ? format_part->content : "";
     const LogFormat* format = is_auto_format(name) ? detect_log_format(log->content) : find_log_format(name);
     if (!format && !is_auto_format(name)) {
@@ -180,6 +187,31 @@ bool set_by_import(const std::string& key)
            (starts_with(key, "stat_wei_") && key.size() == 10);
 }
 
+// What "continue this log" fills the start state with: the state after
+// each level of the log, from level 1 to its last, as init_from_import
+// takes it (whole points, the level's skill line).
+json continuation_of(const PageSettings& settings)
+{
+    CGAparam param = *settings.param;
+    const Validation<std::optional<PlanHistory>> continued = continue_imported_plan(settings.run, param);
+    if (!continued || !*continued)
+        return nullptr;
+    const PlanHistory& history = **continued;
+    json levels = json::array();
+    for (int level = 1; level <= history.last_level; level++) {
+        const LevelState& after = history.trace.after[level];
+        json stats = json::object();
+        for (int s = 0; s < STAT_NUM; s++)
+            stats[g_tw_lvup_manual[s].abbr] = after.stat[s] / 100;
+        const int xien = level >= 2 ? element_xien_of(history.trace.genom[level]) : -1;
+        levels.push_back({{"level", level},
+                          {"point", after.point},
+                          {"stats", stats},
+                          {"xien", xien >= 0 ? json(utf8(g_tw_lvup_auto[xien].name)) : json(nullptr)}});
+    }
+    return json{{"last_level", history.last_level}, {"levels", levels}};
+}
+
 WebResponse read_log(const PageInput& input)
 {
     if (!input.has_log)
@@ -200,6 +232,7 @@ WebResponse read_log(const PageInput& input)
     return answer(200, json{{"format", input.log.format->name},
                             {"bands", found.bands},
                             {"values", values},
+                            {"continuation", continuation_of(settings)},
                             {"diagnostics", settings.diagnostics()}});
 }
 
@@ -214,6 +247,16 @@ WebResponse read_settings_file(const PageInput& input)
                             {"refused", diagnostics_json(settings->run.refused, PageSettings::DIAGNOSTICS_SHOWN)}});
 }
 
+// What the settings will give, as the console tells it before a search.
+json notes_json(const ValidSettings& valid)
+{
+    json notes = json::array();
+    const PlanHistory* history = valid.history ? &*valid.history : nullptr;
+    for (const PlanNote& note : notes_before_search(valid.param, valid.imported ? &valid.input : nullptr, history))
+        notes.push_back({{"key", note.key}, {"warning", note.warning}, {"text", utf8(note.text)}});
+    return notes;
+}
+
 WebResponse check_settings(const PageInput& input)
 {
     const std::unique_ptr<PageSettings> settings = read_settings(input);
@@ -221,6 +264,7 @@ WebResponse check_settings(const PageInput& input)
     const Validation<ValidSettings> valid = settings->validate();
     return answer(200, json{{"ok", bool(valid)},
                             {"refusal", valid ? json(nullptr) : refusal_json(valid.refusal())},
+                            {"notes", valid ? notes_json(*valid) : json::array()},
                             {"diagnostics", settings->diagnostics()}});
 }
 
@@ -264,6 +308,77 @@ std::string query(const WebRequest& request, const char* name)
 {
     const auto found = request.query.find(name);
     return found == request.query.end() ? "" : found->second;
+}
+
+// The page's own pages (a result, a comparison) show no script and load
+// nothing.
+void page_policy(WebResponse& page)
+{
+    page.headers["Content-Security-Policy"] = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
+}
+
+// One plan of a comparison from the page: its log ("log_a" or "log_b",
+// with "format_a" or "format_b"), then the settings ("settings", or for
+// plan B "settings_b" when the page sends B's own), read as a run of
+// opt_evaluate_only reads them.  False with the answer to give.
+bool read_compared_plan(const WebRequest& request, int side, std::unique_ptr<PageSettings>& settings,
+                        PlanOrigin& origin, WebResponse& refusal)
+{
+    const char* const logs[2] = {"log_a", "log_b"};
+    const char* const formats[2] = {"format_a", "format_b"};
+    const char* const labels[2] = {"A", "B"};
+    PageInput input;
+    if (!read_log_part(request, input, refusal, logs[side], formats[side]))
+        return false;
+    if (!input.has_log) {
+        refusal = error(400, "比べる2つの育成計画のログ(log_a と log_b)を送ってください");
+        return false;
+    }
+    const WebRequest::Part* own = side == 1 ? part(request, "settings_b") : nullptr;
+    const WebRequest::Part* lines = own ? own : part(request, "settings");
+    settings = std::make_unique<PageSettings>();
+    settings->run.comparing = true;
+    if (settings->import(input.log).bands == 0) {
+        refusal = answer(422, json{{"error", utf8("その形式の育成計画としては読み取れませんでした")},
+                                   {"plan", labels[side]}, {"format", input.log.format->name}});
+        return false;
+    }
+    settings->read(lines ? lines->content : "");
+    settings->run.evaluate_only = true;
+    settings->advise();
+    origin = PlanOrigin{utf8(display_name(input.log.name.c_str())), input.log.format->name};
+    return true;
+}
+
+// Two plans compared, as varnel --compare compares them: the comparison
+// document, or with ?view=page its page.
+WebResponse compare_route(const WebRequest& request)
+{
+    if (!request.multipart)
+        return error(415, "比べる育成計画は multipart/form-data で送ってください");
+    std::unique_ptr<PageSettings> settings[2];
+    PlanOrigin origins[2];
+    WebResponse refusal;
+    json diagnostics = json::object();
+    std::vector<Validation<ValidSettings>> valid;
+    for (int side = 0; side < 2; side++) {
+        if (!read_compared_plan(request, side, settings[side], origins[side], refusal))
+            return refusal;
+        const char* label = side == 0 ? "a" : "b";
+        diagnostics[label] = settings[side]->diagnostics();
+        valid.push_back(settings[side]->validate());
+        if (!valid.back())
+            return answer(422, json{{"plan", side == 0 ? "A" : "B"},
+                                    {"refusal", refusal_json(valid.back().refusal())},
+                                    {"diagnostics", diagnostics[label]}});
+    }
+    const json comparison = compare_plans(*valid[0], origins[0], *valid[1], origins[1]);
+    if (query(request, "view") != "page")
+        return answer(200, json{{"comparison", comparison}, {"diagnostics", diagnostics}});
+    WebResponse page = file(comparison_page(comparison), "text/html; charset=utf-8",
+                            query(request, "download") == "1" ? "varnel-comparison.html" : "");
+    page_policy(page);
+    return page;
 }
 
 // The stream holds its slot for as long as it is served.
@@ -311,7 +426,7 @@ WebResponse result_file(const RunResult& result, const std::string& what, const 
     if (what == "page") {
         WebResponse page = file(result.page, "text/html; charset=utf-8",
                                 query(request, "download") == "1" ? "varnel-plan.html" : "");
-        page.headers["Content-Security-Policy"] = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
+        page_policy(page);
         return page;
     }
     if (what == "settings")
@@ -419,6 +534,8 @@ WebResponse WebApp::route(const WebRequest& request)
         return error(405, "この要求には答えられません");
     if (path == "/api/runs")
         return start_run(request);
+    if (path == "/api/compare")
+        return compare_route(request);
     PageInput input;
     WebResponse refusal;
     if (path != "/api/log/read" && path != "/api/settings/read" && path != "/api/check")

@@ -252,3 +252,48 @@ TEST_F(EngineTest, EveryThreadCountGivesTheSameSearch)
         }
     }
 }
+
+// Islands: the same search, monitor lines and plan whatever the threads
+// (each island is a whole search on one thread, each with its own stream),
+// a plan of their own, not the one search's, and a stop honoured while the
+// islands run.
+TEST_F(EngineTest, IslandsGiveTheSamePlanOnEveryThreadCount)
+{
+    std::vector<SearchRecord> records;
+    for (int threads : {1, 2, 4, 8}) {
+        param.initialize();
+        param.m_ga_islands = 3;
+        param.m_stat_min[0] = 40;
+        param.m_ga_threads = threads;
+        small_search(40, 60);
+        monitor = RecordingMonitor();
+        CGAunit input, result;
+        const SearchSummary done = core->genetic_entrypoint(input, result, false);
+        records.push_back(SearchRecord{monitor.lines, std::vector<uint32_t>(result.m_genom, result.m_genom + LEVEL_NUM),
+                                       result.m_score, core->generation(), done.stop_generation, 0});
+        EXPECT_EQ(done.trials_run, 4) << threads;
+        EXPECT_EQ(done.generations_run, 4 * 60) << threads;
+    }
+    for (size_t k = 1; k < records.size(); k++) {
+        EXPECT_EQ(records[k].lines, records[0].lines) << k;
+        EXPECT_EQ(records[k].genome, records[0].genome) << k;
+    }
+    param.initialize();
+    param.m_stat_min[0] = 40;
+    small_search(40, 60);
+    monitor = RecordingMonitor();
+    CGAunit input, single;
+    core->genetic_entrypoint(input, single, false);
+    EXPECT_NE(std::vector<uint32_t>(single.m_genom, single.m_genom + LEVEL_NUM), records[0].genome);
+
+    param.m_ga_islands = 4;
+    param.m_ga_generation = 1000000;
+    validate();
+    monitor = RecordingMonitor();
+    monitor.stop_at_check = 200;
+    CGAunit stopped;
+    EXPECT_EQ(core->genetic_entrypoint(input, stopped, false).stop_reason, StopReason::interrupt);
+    CGAunit again = stopped;
+    again.m_evaluated = false;
+    EXPECT_EQ(evaluator->eval(again), stopped.m_score);
+}

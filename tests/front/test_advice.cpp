@@ -19,6 +19,14 @@ namespace {
 
 const std::string SEARCH = "ga_generation 3\nga_unit_twice 3\nga_unit_unif 3\nga_unit_swap 3\n";
 
+long count_of(const std::string& text, const std::string& part)
+{
+    long n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
 std::string masked(const std::string& out)
 {
     static const std::regex times("total time [0-9.]+\\[s\\] avg time [0-9.]+\\[ns\\]");
@@ -93,7 +101,8 @@ TEST_F(Advice, EachMistakeIsToldAndReadAsTheRulesReadIt)
         EXPECT_NE(told.err.find(m.advice), std::string::npos) << m.line << "\n" << told.err;
         EXPECT_NE(told.err.find(" : run.cfg (" + std::to_string(advised_line) + "行目)\n"), std::string::npos)
             << m.line << "\n" << told.err;
-        EXPECT_EQ(std::count(told.err.begin(), told.err.end(), '\n'), 1) << m.line << "\n" << told.err;
+        // A refusal is told on standard error too (the output is no terminal).
+        EXPECT_EQ(count_of(told.err, " : run.cfg ("), 1) << m.line << "\n" << told.err;
         const varnel_test::ProcessResult plain = run("level 30\n" + SEARCH + m.read_as + "\n");
         EXPECT_EQ(masked(told.out), masked(plain.out)) << m.line;
         EXPECT_EQ(told.status, plain.status) << m.line;
@@ -109,18 +118,14 @@ TEST_F(Advice, CommandLineMistakesNameTheArgument)
         << r.err;
 }
 
-// An import that recognises nothing of its format says so.
-TEST_F(Advice, ImportOfTheWrongFormatIsTold)
+// An import of the right format says nothing.
+TEST_F(Advice, ImportOfTheRightFormatIsNotTold)
 {
     const fs::path runs = fs::path(VARNEL_SOURCE_DIR) / "tests/fixtures/runs";
     fs::copy_file(runs / "lucian.oresim.log", dir / "lucian.oresim.log");
-    varnel_test::ProcessResult r = run(SEARCH + "import_varnel lucian.oresim.log\n");
-    EXPECT_NE(r.err.find("lucian.oresim.log からは varnel 形式の育成計画を1行も読み取れませんでした"), std::string::npos)
-        << r.err;
-    r = run(SEARCH + "import_talessimu run.cfg\n");
-    EXPECT_NE(r.err.find("run.cfg からは talessimu 形式の育成計画を1行も読み取れませんでした"), std::string::npos) << r.err;
-    r = run(SEARCH + "import_oresim lucian.oresim.log\n");
-    EXPECT_EQ(r.err, "");
+    const varnel_test::ProcessResult r = run(SEARCH + "import_oresim lucian.oresim.log\n");
+    EXPECT_EQ(varnel_test::warnings_in(r.err), "");
+    EXPECT_EQ(r.status, 0);
 }
 
 // A file full of mistakes gives one line each, up to a limit, and then how
@@ -149,8 +154,8 @@ TEST_F(Advice, RefusalsSayWhatIsAccepted)
     EXPECT_NE(r.err.find("info : charaで使える値は 0 ルシアン, 1 ボリス,"), std::string::npos) << r.err;
 }
 
-// Well-formed settings are told nothing.
-TEST_F(Advice, GoodSettingsAreToldNothing)
+// Well-formed settings are warned of nothing.
+TEST_F(Advice, GoodSettingsAreWarnedOfNothing)
 {
     const fs::path examples = fs::path(VARNEL_SOURCE_DIR) / "examples";
     for (const char* name : {"VarnelC.cfg", "from_level_50.cfg"}) {
@@ -159,6 +164,6 @@ TEST_F(Advice, GoodSettingsAreToldNothing)
         options.args = {"-c", (examples / name).string(), "ga_generation", "2"};
         const varnel_test::ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
         EXPECT_EQ(r.status, 0) << name;
-        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(varnel_test::warnings_in(r.err), "") << name;
     }
 }

@@ -74,7 +74,7 @@ TEST_F(EvaluateOnly, ReportsThePlanAsTheSearchReportedIt)
         const std::string untimed = std::regex_replace(report, std::regex("total time #\\[s\\] avg time #\\[ns\\]"),
                                                        "total time 0.000[s] avg time 0.000[ns]");
         EXPECT_EQ(r.out, BANNER + SEPARATOR + untimed) << name;
-        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(varnel_test::warnings_in(r.err), "") << name;
     }
 }
 
@@ -88,9 +88,10 @@ TEST_F(EvaluateOnly, IsRefusedWithoutAnImportedPlan)
     EXPECT_EQ(r.out, refusal);
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(dir / "plan.json"));
-    // A log that cannot be opened imports nothing.
+    // A log that cannot be opened refuses the run for what it is.
     r = run({"-c", "run.cfg", "import_oresim", "missing.log", "opt_evaluate_only", "1"});
-    EXPECT_EQ(r.out, BANNER + "warning : ログファイルが開けません : missing.log\n" + refusal.substr(BANNER.size()));
+    EXPECT_EQ(r.out, BANNER + "warning : ログファイルが開けません : missing.log\n" + std::string(70, '-') +
+                         "\n育成計画のログ(import_oresim)を開けません : missing.log\n");
     EXPECT_EQ(r.status, 2);
     // A later 0 takes the flag back.
     r = run({"-c", "run.cfg", "opt_evaluate_only", "1", "ga_generation", "2", "opt_evaluate_only", "0"});

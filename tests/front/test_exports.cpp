@@ -60,7 +60,7 @@ TEST_F(Exports, EachIsWrittenWhateverTheOthersAndTheKeyOrder)
         all.push_back({kind, "a/plan." + kind});
     const ProcessResult first = run(all);
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(varnel_test::warnings_in(first.err), "");
     const std::string report = first.out.substr(first.out.find(SEPARATOR) + SEPARATOR.size());
     EXPECT_EQ(read("a/plan.varnel") + "\n", report);
 

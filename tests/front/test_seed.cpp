@@ -64,7 +64,7 @@ TEST_F(Seed, ToldSeedRepeatsTheRunByteForByte)
     ASSERT_EQ(clocked.status, 0);
     const std::string seed = told_seed(clocked.err);
     ASSERT_NE(seed, "") << clocked.err;
-    EXPECT_EQ(clocked.err, "seed = " + seed + "\n");
+    EXPECT_EQ(varnel_test::without_plan_advice(clocked.err), "seed = " + seed + "\n");
     const nlohmann::json document = nlohmann::json::parse(varnel_test::read_file(dir / "plan.json"));
     EXPECT_EQ(document["search"]["seed"].get<uint64_t>(), std::stoull(seed));
     EXPECT_EQ(document["settings"]["search"]["random_seed"].get<uint64_t>(), std::stoull(seed));
@@ -75,17 +75,17 @@ TEST_F(Seed, ToldSeedRepeatsTheRunByteForByte)
         const ProcessResult again = run({"opt_output_fix", fix, "opt_random_seed", seed});
         EXPECT_EQ(again.status, 0) << fix;
         EXPECT_EQ(mask_times(again.out), mask_times(clocked.out)) << fix;
-        EXPECT_EQ(again.err, "") << fix;
+        EXPECT_EQ(varnel_test::without_plan_advice(again.err), "") << fix;
     }
 }
 
 TEST_F(Seed, FixedRunsAreSeedZeroAndTellNoSeed)
 {
     const ProcessResult fixed = run({});
-    EXPECT_EQ(fixed.err, "");
+    EXPECT_EQ(varnel_test::without_plan_advice(fixed.err), "");
     const ProcessResult zero = run({"opt_output_fix", "0", "opt_random_seed", "0"});
     EXPECT_EQ(mask_times(zero.out), mask_times(fixed.out));
-    EXPECT_EQ(zero.err, "");
+    EXPECT_EQ(varnel_test::without_plan_advice(zero.err), "");
     const ProcessResult largest = run({"opt_random_seed", "4294967295"});
     EXPECT_EQ(largest.status, 0);
     EXPECT_NE(mask_times(largest.out), mask_times(fixed.out));

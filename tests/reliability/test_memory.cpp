@@ -138,7 +138,8 @@ TEST(Memory, UnderAnyLimitARunEndsInOrder)
 
 // The need the refusal is computed from is at least what the search takes
 // at its peak, and not far above it: a population of 16,000 at level 120
-// and of 16,000 over 55 planned levels.
+// and of 16,000 over 55 planned levels, and four islands of 4,000 on one
+// thread and on four.
 TEST(Memory, NeedIsThePeakOfTheSearch)
 {
 #ifdef VARNEL_SANITIZED
@@ -148,13 +149,18 @@ TEST(Memory, NeedIsThePeakOfTheSearch)
         GTEST_SKIP() << "measured on this system's program only";
     const struct {
         std::vector<std::string> settings;
-        long need_kib;  // SEARCH_BASE_BYTES + 16001 × (4 × 1072 + levels × 34), in KiB
+        long need_kib;  // SEARCH_BASE_BYTES + populations × builds × (4 × 1072 + levels × 34), in KiB
     } cases[] = {
         {{"level", "120", "ga_unit_twice", "16000", "ga_unit_unif", "0", "ga_unit_swap", "0"},
          (8L << 10) + 16001L * (4 * 1072 + 119 * 34) / 1024},
         {{"level", "255", "init_use", "1", "init_level", "200", "ga_unit_twice", "16000", "ga_unit_unif", "0",
           "ga_unit_swap", "0"},
          (8L << 10) + 16001L * (4 * 1072 + 55 * 34) / 1024},
+        {{"level", "120", "ga_unit_twice", "4000", "ga_unit_unif", "0", "ga_unit_swap", "0", "ga_islands", "4"},
+         (8L << 10) + 5 * 4001L * (4 * 1072 + 119 * 34) / 4 / 1024},
+        {{"level", "120", "ga_unit_twice", "4000", "ga_unit_unif", "0", "ga_unit_swap", "0", "ga_islands", "4",
+          "ga_threads", "4"},
+         (8L << 10) + 17 * 4001L * (4 * 1072 + 119 * 34) / 4 / 1024},
     };
     for (const auto& c : cases) {
         const pid_t pid = fork();
@@ -173,7 +179,7 @@ TEST(Memory, NeedIsThePeakOfTheSearch)
         rusage usage{};
         ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_LE(usage.ru_maxrss, c.need_kib) << "the search took more than the need it is refused by";
-        EXPECT_GE(usage.ru_maxrss, c.need_kib * 3 / 4) << "the need is far above what the search takes";
+        EXPECT_LE(usage.ru_maxrss, c.need_kib) << c.settings[1] << ": the search took more than its need";
+        EXPECT_GE(usage.ru_maxrss, c.need_kib * 3 / 4) << c.settings[1] << ": the need is far above the search";
     }
 }

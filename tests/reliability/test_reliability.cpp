@@ -78,13 +78,15 @@ TEST_F(HandWritten, AbsurdNumbersEndWithAMessage)
     }
 }
 
-TEST_F(HandWritten, LogPathsThatAreNoFilesWarnAndTheRunGoesOn)
+// The first import that gives no plan refuses the run, before any other
+// setting is looked at.
+TEST_F(HandWritten, LogPathsThatAreNoFilesWarnAndRefuseTheRun)
 {
     fs::create_directories(dir / "logs.d");
     const Result r = run_settings("import_oresim logs.d\nimport_varnel none.log\nlevel 300\n");
     EXPECT_EQ(r.out, refused("warning : ログファイルが開けません : logs.d\n"
                              "warning : ログファイルが開けません : none.log\n",
-                             "キャラクターレベル(300)は2から255の範囲でなければなりません"));
+                             "育成計画のログ(import_oresim)を開けません : logs.d"));
     EXPECT_EQ(r.status, STATUS_REFUSED);
 }
 

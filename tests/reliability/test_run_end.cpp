@@ -260,10 +260,12 @@ TEST_F(RunEnd, ExportsThatWouldShareAFileAreRefused)
         const ProcessResult r = run_settings(settings, c.args);
         EXPECT_EQ(r.status, STATUS_WRITE_FAILED) << c.args[1];
         EXPECT_TRUE(has_report(r));
+        // Told at once, before the search; the warnings after the report
+        // follow.
         std::string told;
         for (const std::string& path : c.refused)
             told += same + path + "\n";
-        EXPECT_EQ(r.err, told);
+        EXPECT_EQ(r.err.substr(0, told.size()), told);
         EXPECT_FALSE(fs::exists(dir / "sub/out.txt"));
         if (c.untouched) {
             EXPECT_EQ(read(c.untouched), "old\n");
@@ -294,7 +296,8 @@ TEST_F(RunEnd, ExportOntoStandardOutputsFileIsRefused)
         write("run.cfg", settings);
         const ProcessResult r = run(options);
         EXPECT_EQ(r.status, STATUS_WRITE_FAILED) << target;
-        EXPECT_EQ(r.err, std::string("error : 標準出力のファイルには書き出しません : ") + target + "\n");
+        EXPECT_EQ(r.err.rfind(std::string("error : 標準出力のファイルには書き出しません : ") + target + "\n", 0), 0u)
+            << r.err;
         const std::string report = read("report.txt");
         EXPECT_NE(report.find("] score = "), std::string::npos) << "the report was replaced";
         EXPECT_NE(report.find(std::string("warning : ログファイルが書き込めません : ") + target), std::string::npos);
@@ -370,7 +373,7 @@ TEST_F(RunEnd, CountsAtTheIntLimitSayWhatIsAccepted)
         {"ga_try_time", "GA試行回数(2147483647)は1以上でなければなりません", "ga_try_timeで使える値は 1から2147483646まで"},
         // a weight's upper end is set by the score's room, not by the int
         {"stat_wei_X", "DEX重要度(2147483647)は0以上でなければなりません",
-         "stat_wei_Xで使える値は 0以上(上限はレベルやほかの重要度などで決まります)"},
+         "stat_wei_Xで使える値は 0以上(どこまで大きくできるかはレベルやほかの重要度などで決まります)"},
     };
     for (const Case& c : cases) {
         const ProcessResult r = run_settings("", {c.key, "2147483647"});

@@ -50,6 +50,7 @@ protected:
     varnel_test::ScratchDirectory scratch{"varnel-document-" + GetParam()};
     PrintedReport report;
     json document;
+    std::string err;  // what the run said on standard error
 
     void SetUp() override
     {
@@ -57,6 +58,7 @@ protected:
         const varnel_test::ProcessResult run = varnel_test::run_fixture(GetParam(), {"export_json", file.string()});
         ASSERT_EQ(run.status, 0) << run.err;
         report = varnel_test::read_report(run.out);
+        err = run.err;
         document = varnel_test::parsed_document(file);
         ASSERT_TRUE(document.is_object());
         ASSERT_EQ(document["format"], "varnel-plan");
@@ -155,7 +157,8 @@ TEST_P(DocumentOfRun, ScoreIsTheReportsAndTheSumOfItsTerms)
     const json& score = document["score"];
     EXPECT_EQ(score["total"], report.score);
     uint32_t sum = 0;
-    for (const char* term : {"unspent_points", "stats", "hp_mp", "switches", "early_entries"})
+    for (const char* term :
+         {"unspent_points", "stats", "hp_mp", "switches", "early_entries", "target_margin", "beyond_limit"})
         sum += uint32_t(score["terms"][term].get<int>());
     EXPECT_EQ(int32_t(sum), report.score);
     const json& search = document["search"];
@@ -165,6 +168,35 @@ TEST_P(DocumentOfRun, ScoreIsTheReportsAndTheSumOfItsTerms)
     EXPECT_EQ(search["generations_run"],
               document["settings"]["search"]["trials"].get<int>() * document["settings"]["search"]["generations"].get<int>());
     EXPECT_TRUE(search["stopped_by"].is_null());
+}
+
+// Each target's chance is a probability, certain for a target of 0 and
+// decided by the expected stat when the rate leaves nothing to chance; the
+// run warns on standard error of exactly the scored targets it meets with
+// its expected stats at a chance below 95 %.
+TEST_P(DocumentOfRun, TargetChancesAreTheWarningsOfTheRun)
+{
+    const int rate = document["settings"]["random_rate"];
+    for (const json& stat : document["final"]["stats"]) {
+        const double chance = stat["probability_met"];
+        const int target = stat["target"];
+        EXPECT_GE(chance, 0.0);
+        EXPECT_LE(chance, 1.0);
+        const bool certain = rate == 0 || rate == 100;  // no chance in the secondary gains
+        if (target == 0) {
+            EXPECT_EQ(chance, 1.0) << stat["key"];
+        } else if (certain) {
+            EXPECT_EQ(chance, stat["shortfall"].get<double>() > 0 ? 0.0 : 1.0) << stat["key"];
+        }
+    }
+    const json& names = document["names"]["stats"];
+    for (size_t s = 0; s < names.size(); s++) {
+        const json& stat = document["final"]["stats"][s];
+        const bool told = err.find("warning : " + names[s]["name"].get<std::string>() + u8"が目標") != std::string::npos;
+        const bool counted = stat["target"].get<int>() > 0 && stat["weight"].get<int>() != 0;
+        EXPECT_EQ(told, counted && stat["shortfall"].get<double>() == 0 && stat["probability_met"].get<double>() < 0.95)
+            << names[s]["name"] << " " << stat["probability_met"] << "\n" << err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DocumentOfRun, ::testing::ValuesIn(fixture_names()),

@@ -13,6 +13,8 @@
 
 #include "engine/StopReason.h"
 #include "png.h"
+#include "report/ComparisonDocument.h"
+#include "report/ComparisonPage.h"
 #include "report/PlanPage.h"
 #include "report_run.h"
 #include "text/Encoding.h"
@@ -97,6 +99,28 @@ protected:
     }
 };
 
+// Every text of the document a hostile name: the page must show each
+// escaped.
+const std::string HOSTILE = "<i>\"&'x";
+
+json hostile_document(json d)
+{
+    d["character"]["name"] = HOSTILE;
+    d["style"]["name"] = HOSTILE;
+    for (json& stat : d["names"]["stats"])
+        stat["name"] = HOSTILE;
+    for (json& line : d["names"]["skill_lines"])
+        line = HOSTILE;
+    for (json& band : d["bands"]) {
+        band["xien"]["name"] = HOSTILE;
+        band["stat"]["name"] = HOSTILE;
+    }
+    d["settings"]["ignored_skill_lines"] = json::array({HOSTILE});
+    for (json& quantity : d["quantities"])
+        quantity["name"] = HOSTILE;
+    return d;
+}
+
 } // namespace
 
 // Names come from the game's tables today, but the page is drawn from any
@@ -104,22 +128,10 @@ protected:
 // the escape, in content and in attributes alike.
 TEST_F(ReportPage, EscapesEveryTextOfTheDocument)
 {
-    const std::string hostile = "<i>\"&'x";
-    json d = document;
-    d["character"]["name"] = hostile;
-    d["style"]["name"] = hostile;
-    for (json& stat : d["names"]["stats"])
-        stat["name"] = hostile;
-    for (json& band : d["bands"]) {
-        band["xien"]["name"] = hostile;
-        band["stat"]["name"] = hostile;
-    }
-    d["settings"]["ignored_skill_lines"] = json::array({hostile});
-    for (json& quantity : d["quantities"])
-        quantity["name"] = hostile;
+    const json d = hostile_document(document);
     const std::string text = plan_page(d);
     EXPECT_EQ(text.find("<i>"), std::string::npos);
-    EXPECT_EQ(text.find(hostile), std::string::npos);
+    EXPECT_EQ(text.find(HOSTILE), std::string::npos);
     const std::string escaped = "&lt;i&gt;&quot;&amp;&#39;x";
     size_t count = 0;
     for (size_t at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + 1))
@@ -128,6 +140,19 @@ TEST_F(ReportPage, EscapesEveryTextOfTheDocument)
     // settings, the bands' and the final tables, each band twice in the
     // chart and once in the table, the ignored line, 4 quantities
     EXPECT_GE(count, 2 + 7 * 4 + 3 * d["bands"].size() + 1 + 4);
+}
+
+// The comparison's page escapes the plans' texts and the logs' names as
+// the report page does.
+TEST_F(ReportPage, ComparisonPageEscapesEveryText)
+{
+    const json d = hostile_document(document);
+    json other = d;
+    other["level"] = d["level"].get<int>() + 1;
+    const std::string text = comparison_page(comparison_document(d, {HOSTILE, HOSTILE}, other, {HOSTILE, "varnel"}));
+    EXPECT_EQ(text.find("<i>"), std::string::npos);
+    EXPECT_EQ(text.find(HOSTILE), std::string::npos);
+    EXPECT_NE(text.find("&lt;i&gt;&quot;&amp;&#39;x"), std::string::npos);
 }
 
 // The footer tells each reason a search stopped for in a sentence of its
@@ -157,8 +182,10 @@ TEST_F(ReportPage, IsOneSelfContainedUtf8File)
     EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
     EXPECT_NE(page.find("font-family:'Noto Sans CJK JP'"), std::string::npos);
     EXPECT_NE(page.find(",sans-serif"), std::string::npos);
-    for (const char* loads : {"<script", "src=", "href=", "@import", "url(http", "<link"})
+    for (const char* loads : {"<script", "src=", "@import", "url(http", "<link"})
         EXPECT_EQ(page.find(loads), std::string::npos) << loads;
+    // Links only lead within the page (the switches to their bands).
+    EXPECT_EQ(all_matches(page, "href=\"([^#])").size(), 0u);
     EXPECT_NE(page.find(document["character"]["name"].get<std::string>()), std::string::npos);
 }
 
@@ -175,26 +202,48 @@ TEST_F(ReportPage, RendersInChromium)
     ASSERT_EQ(dom.status, 0) << dom.err;
     const std::string& html = dom.out;
 
+    // The growth chart twice: wide, and narrow for a phone.
     std::string series;
     for (const auto& m : all_matches(html, "<polyline class=\"stat-series\" data-stat=\"([A-Z])\"[^>]*points=\"([^\"]*)\"")) {
         series += m[0];
         EXPECT_EQ(all_matches(m[1], "[0-9.]+,[0-9.]+").size(), document["levels"].size()) << m[0];
     }
-    EXPECT_EQ(series, "SHIFMXA");
+    EXPECT_EQ(series, "SHIFMXASHIFMXA");
 
+    // Every band in both charts and in the table, where each band that
+    // takes another skill line than the one before is marked, and has its
+    // rule on both charts.
     const json& bands = document["bands"];
-    const auto chart_bands = all_matches(html, "<g class=\"band\" data-first=\"(\\d+)\" data-last=\"(\\d+)\">");
-    const auto table_bands = all_matches(html, "<tr class=\"band\"><td>Lv (\\d+) - (\\d+)</td><td>([^<]*)</td>");
-    ASSERT_EQ(chart_bands.size(), bands.size());
+    const auto chart_bands = all_matches(html, "<g class=\"band\" data-first=\"(\\d+)\" data-last=\"(\\d+)\" tabindex=\"0\"");
+    const auto table_bands = all_matches(
+        html, "<tr class=\"band( switch)?\" id=\"band-\\d+\"><td class=\"levels\">Lv (\\d+) - (\\d+)(?:<span class=\"switch-mark\">[^<]*</span>)?</td><td>([^<]*)</td>");
+    ASSERT_EQ(chart_bands.size(), 2 * bands.size());
     ASSERT_EQ(table_bands.size(), bands.size());
+    std::vector<std::string> switches, rules;
     for (size_t i = 0; i < bands.size(); i++) {
         const std::vector<std::string> want = {std::to_string(bands[i]["first"].get<int>()),
                                                std::to_string(bands[i]["last"].get<int>())};
         EXPECT_EQ(chart_bands[i], want) << i;
-        EXPECT_EQ(table_bands[i][0], want[0]) << i;
-        EXPECT_EQ(table_bands[i][1], want[1]) << i;
-        EXPECT_EQ(table_bands[i][2], bands[i]["xien"]["name"].get<std::string>()) << i;
+        EXPECT_EQ(chart_bands[bands.size() + i], want) << i;
+        EXPECT_EQ(table_bands[i][1], want[0]) << i;
+        EXPECT_EQ(table_bands[i][2], want[1]) << i;
+        EXPECT_EQ(table_bands[i][3], bands[i]["xien"]["name"].get<std::string>()) << i;
+        const bool switched = i > 0 && bands[i]["xien"]["index"] != bands[i - 1]["xien"]["index"];
+        EXPECT_EQ(table_bands[i][0] == " switch", switched) << i;
+        if (switched)
+            switches.push_back(want[0]);
     }
+    for (const auto& m : all_matches(html, "<g class=\"switch\" data-level=\"(\\d+)\">"))
+        rules.push_back(m[0]);
+    ASSERT_GE(switches.size(), 2u) << "the fixture switches skill lines";
+    std::vector<std::string> twice = switches;
+    twice.insert(twice.end(), switches.begin(), switches.end());
+    EXPECT_EQ(rules, twice);
+    // The plan at a glance comes before the settings and counts them.
+    const size_t glance = html.find("<section id=\"glance\">");
+    ASSERT_NE(glance, std::string::npos);
+    EXPECT_LT(glance, html.find("<section id=\"settings\">"));
+    EXPECT_NE(html.find(std::to_string(switches.size()) + u8" 回: <a href=\"#band-", glance), std::string::npos);
 
     std::string quantities;
     for (const auto& m : all_matches(html, "<svg class=\"distribution\" data-quantity=\"(\\w+)\""))

@@ -53,6 +53,38 @@ inline std::string output_of(const std::string& command)
     return run_command(command).out;
 }
 
+// Standard error without what a run tells of the plan it found after the
+// report (the chance of its targets, HP or MP beyond the game's limits), in
+// Shift_JIS or UTF-8: what is left is what the run said of its settings.
+inline std::string without_plan_advice(const std::string& err)
+{
+    const char* const marks[] = {"以上になる確率は", u8"以上になる確率は", "はゲームの上限", u8"はゲームの上限",
+                                 "info : opt_target_confidence"};
+    std::istringstream lines(err);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        bool advice = false;
+        for (const char* mark : marks)
+            advice = advice || line.find(mark) != std::string::npos;
+        if (!advice)
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// The lines of standard error that warn of the settings or refuse them,
+// without the ones that only inform (the start state, the targets a plan
+// misses and why) and without the plan's advice.
+inline std::string warnings_in(const std::string& err)
+{
+    std::istringstream lines(without_plan_advice(err));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, 7, "info : ") != 0)
+            kept += line + "\n";
+    return kept;
+}
+
 inline void write_file(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;

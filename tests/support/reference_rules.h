@@ -143,15 +143,17 @@ inline Result score_of(const ValidParam& p, const uint32_t* genom, const Trace& 
         r.terms[1] = wrap(int64_t(r.terms[1]) + term);
     }
     r.terms[2] = wrap(int64_t(hmsw_term(r.hp, p.m_stat_wei_hp)) + hmsw_term(r.mp, p.m_stat_wei_mp));
+    if (p.m_first_switch_counts && element_xien_of(genom[p.m_genom_first]) != p.m_start_xien)
+        r.terms[3] = wrap(int64_t(r.terms[3]) - p.m_penalty_xien);
     for (int level = p.m_genom_first + 1; level <= last; level++) {
         if (element_xien_of(genom[level]) != element_xien_of(genom[level - 1]))
             r.terms[3] = wrap(int64_t(r.terms[3]) - p.m_penalty_xien);
         if (element_stat_of(genom[level]) != element_stat_of(genom[level - 1]))
             r.terms[3] = wrap(int64_t(r.terms[3]) - p.m_penalty_stat);
     }
-    int previous = p.m_style_xien;
-    int returns = 0;
-    for (int level = p.m_genom_first; level <= last; level++) {
+    int previous = p.m_start_xien;
+    int returns = p.m_start_returns;
+    for (int level = p.m_genom_first; returns < SKILL_COLUMNS && level <= last; level++) {
         const int xien = element_xien_of(genom[level]);
         if (xien == previous)
             continue;

@@ -162,10 +162,12 @@ bool masks_follow_the_levels(const ValidParam& p, const uint32_t* genom, const v
     int stat_changes = 0;
     for (int level = p.m_genom_first; level <= p.m_genom_last; level++) {
         const int k = level - p.m_genom_first;
-        const int before = level == p.m_genom_first ? p.m_style_xien : element_xien_of(genom[level - 1]);
+        const int before = level == p.m_genom_first ? p.m_start_xien : element_xien_of(genom[level - 1]);
         want[k / varnel_unit::MASK_BITS] |= uint64_t(element_xien_of(genom[level]) != before)
                                             << (k % varnel_unit::MASK_BITS);
-        if (level > p.m_genom_first) {
+        if (level == p.m_genom_first) {
+            xien_changes += p.m_first_switch_counts && element_xien_of(genom[level]) != before;
+        } else {
             xien_changes += element_xien_of(genom[level]) != element_xien_of(genom[level - 1]);
             stat_changes += element_stat_of(genom[level]) != element_stat_of(genom[level - 1]);
         }
@@ -191,6 +193,11 @@ TEST_F(BuildTest, SwitchMasksGiveTheTermsOfTheLevelWalk)
         if (round % 3 == 0) {
             param.m_init_use = true;
             param.m_init_level = 1 + int(gen_rand32() % uint32_t(param.m_level - 3));
+            // The start state's own line, and returns made before it, on every other such plan.
+            if (round % 2 == 0) {
+                param.m_init_xien = 9;
+                param.m_init_returns = int(gen_rand32() % (SKILL_COLUMNS + 1));
+            }
         }
         param.m_opt_penalty_xien = 0.37;
         param.m_opt_penalty_stat = 0.11;

@@ -49,6 +49,10 @@ std::unique_ptr<AdjustableRecord> validated(const Settings& c)
         p->m_init_point = c.init_point;
         for (int s = 0; s < STAT_NUM; s++)
             p->m_init_stat[s] = 20 * s + 3;
+        // The start state's own line (every character has 共通系) and the
+        // returns made before it, from none to the tenth.
+        p->m_init_xien = 8;
+        p->m_init_returns = c.init_level % (SKILL_COLUMNS + 1);
     }
     if (c.level - (c.init_level > 0 ? c.init_level : 1) < 3)
         p->m_ga_unit_twice = 0;

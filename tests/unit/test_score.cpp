@@ -159,7 +159,7 @@ TEST_F(ScoreTest, WalkStopsAtTheTenthReturn)
     for (auto& row : param.m_skill_level)
         for (int& threshold : row)
             threshold = 999;
-    param.m_style_xien = 2;
+    param.m_style_xien = param.m_start_xien = 2;
     // Lines 2, 4, 2, 4, ...: every 2 after a 4 is a return; the tenth return
     // is at level 21 and is not examined, nor is anything after it.
     for (int level = 2; level <= 41; level++)
@@ -175,7 +175,7 @@ TEST_F(ScoreTest, RisingLinesAreJudgedByTheFirstColumnOnly)
         for (int j = 1; j < SKILL_COLUMNS; j++)
             row[j] = 999;
     }
-    param.m_style_xien = 0;
+    param.m_style_xien = param.m_start_xien = 0;
     const int lines[] = {1, 3, 3, 8, 20};
     for (int i = 0; i < 5; i++)
         unit.m_genom[2 + i] = make_element(lines[i], 0);

@@ -107,7 +107,10 @@ export TMPDIR=$root/build-windows/tmp
 rm -rf "$TMPDIR"
 mkdir -p "$TMPDIR"
 posix_only=Terminal.*:RunEnd.StopSignalsReportTheBestPlanAndExitWith128PlusTheSignal
-posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory:Memory.*
+posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory
+posix_only=$posix_only:Interrupt.TwoStopsBackToBackStillGiveTheReportAndTheExports
+posix_only=$posix_only:Interrupt.ALaterStopEndsAtOnceSayingNothingMoreIsSaved
+posix_only=$posix_only:Memory.*
 # wine hands the program a standard output a Linux shell redirected to a
 # file without the file's volume, so its identity cannot be compared there
 posix_only=$posix_only:RunEnd.ExportOntoStandardOutputsFileIsRefused

@@ -16,6 +16,10 @@ const LABELS = {
   ga_mutate_rate: '突然変異率 (%)',
   ga_time_limit: '制限時間 (秒、0 で無制限)',
   ga_threads: 'スレッド数 (0 で使えるすべてのプロセッサ)',
+  ga_islands: '同時に行う探索の数 (最後にまとめる)',
+  opt_polish_deep: '仕上げで系統の入れ替えも試す',
+  opt_target_confidence: '目標に届く確率 (%、0 で期待値のまま)',
+  opt_cap_hpmp: 'HP・MP はゲームの上限までを数える',
   opt_penalty_xien: '系統を変える罰点 (× 100 点)',
   opt_penalty_stat: 'ステータスを変える罰点 (× 100 点)',
   opt_output_fix: '毎回同じ結果にする',
@@ -134,6 +138,7 @@ function fillSkillLines() {
     label.classList.toggle('checked', input.checked);
     box.append(label);
   }
+  fillStartLines();
 }
 
 function numberInput(key, attributes = {}) {
@@ -164,7 +169,9 @@ function fillStatRows() {
 function fillSearchFields() {
   const box = $('#search-fields');
   for (const entry of page.keys) {
-    if (['file', 'encoding', 'skill_line', 'stat'].includes(entry.kind)) continue;
+    // The page's log is read before its lines, so import_settings could
+    // change nothing there: the form's own fields keep the settings.
+    if (['file', 'encoding', 'skill_line', 'stat'].includes(entry.kind) || entry.key === 'import_settings') continue;
     if ($(`[data-key="${entry.key}"]`)) continue;
     const label = LABELS[entry.key] || entry.key;
     const shown = (page.defaults[entry.key] || [])[0];
@@ -181,8 +188,14 @@ function fillSearchFields() {
   }
 }
 
+// Keys of several values (the skill lines and stats to leave out) are
+// boxes; every other key is one field.
+function isMulti(key) {
+  return $$(`input[data-multi="${key}"]`).length > 0;
+}
+
 function setField(key, values) {
-  if (keyEntry(key) && ['skill_line', 'stat'].includes(keyEntry(key).kind)) {
+  if (isMulti(key)) {
     const wanted = new Set(values);
     for (const box of $$(`input[data-multi="${key}"]`)) {
       box.checked = wanted.has(box.value);
@@ -206,6 +219,24 @@ function applyValues(values) {
     if (key !== 'chara') setField(key, list);
   }
   showInitialState();
+  showQuality();
+}
+
+// The quality choice: 標準 is one search, 高 four searches at once and the
+// deep polish (QUALITY_ISLANDS); it shows which one the fields hold.
+const QUALITY_ISLANDS = '4';
+
+function chooseQuality() {
+  const high = $('#quality').value === QUALITY_ISLANDS;
+  setField('ga_islands', [high ? QUALITY_ISLANDS : '1']);
+  setField('opt_polish_deep', [high ? '1' : '0']);
+}
+
+function showQuality() {
+  const islands = $('[data-key="ga_islands"]');
+  const deep = $('[data-key="opt_polish_deep"]');
+  if (!islands || !deep) return;
+  $('#quality').value = islands.value === QUALITY_ISLANDS && deep.checked ? QUALITY_ISLANDS : '1';
 }
 
 // An emptied field is left out of the settings, so its default applies:
@@ -238,15 +269,19 @@ function noteUnreadable(fields) {
 function settingsLines() {
   const lines = [];
   for (const entry of page.keys) {
-    if (entry.kind === 'file' || entry.kind === 'encoding') continue;
-    if (entry.kind === 'skill_line' || entry.kind === 'stat') {
+    if (entry.kind === 'file' || entry.kind === 'encoding' || entry.key === 'import_settings') continue;
+    if (isMulti(entry.key)) {
       for (const box of $$(`input[data-multi="${entry.key}"]:checked`)) lines.push(`${entry.key} ${box.value}`);
       continue;
     }
     const input = $(`[data-key="${entry.key}"]`);
     if (!input) continue;
     const value = input.type === 'checkbox' ? (input.checked ? '1' : '0') : input.value.trim();
-    if (value !== '') lines.push(`${entry.key} ${value}`);
+    if (value === '') continue;
+    // The start state taken from the log comes first, so that the fields
+    // of the start state, written after it, are what counts.
+    if (entry.key === 'init_from_import') lines.unshift(`${entry.key} ${value}`);
+    else lines.push(`${entry.key} ${value}`);
   }
   return lines.join('\n') + '\n';
 }
@@ -330,6 +365,7 @@ async function check() {
   clearNotes();
   noteUnreadable(unreadableFields());
   showDiagnostics(body.diagnostics);
+  showPlanNotes(body.notes);
   if (body.refusal) note(body.refusal.key, body.refusal.message +
                          (body.refusal.accepted ? ` (使える値: ${body.refusal.accepted})` : ''), 'error');
 }
@@ -349,8 +385,9 @@ async function loadLog(file, name) {
     refuseLog(name, body.error || `ログを読めませんでした (${code})`);
     return;
   }
-  page.log = { file: log, name, format: body.format, chosen: $('#log-format').value };
+  page.log = { file: log, name, format: body.format, chosen: $('#log-format').value, continuation: body.continuation };
   applyValues(body.values);
+  offerContinuation();
   $('#log-name').textContent = `${name} — ${body.format} 形式、${body.bands} 行の育成計画を読み込みました`;
   $('#log-info').hidden = false;
   status('ログの計画から探索を始めます。キャラクター、レベル、目標はログの値にしました。');
@@ -374,6 +411,8 @@ function rereadLog() {
 function removeLog() {
   page.log = null;
   $('#log-info').hidden = true;
+  $('#init-from-import').checked = false;
+  $('#history').hidden = true;
   scheduleCheck();
 }
 
@@ -407,6 +446,67 @@ function saveSettings() {
                               download: 'VarnelC.cfg' });
   link.click();
   URL.revokeObjectURL(link.href);
+}
+
+// ---- continuing a log -------------------------------------------------------
+// A log loaded can be continued: its state at a level (its last, or one
+// the player types) becomes the start state, shown in the start state's
+// fields for editing, and the search plans only the levels after it.
+
+// The start state's skill line: none, or one of the character's lines.
+function fillStartLines() {
+  const select = $('#init-xien');
+  const before = select.value;
+  select.replaceChildren(element('option', { value: '', text: '指定しない' }));
+  for (const line of characterOf(Number($('#chara').value)).skill_lines) {
+    const name = lineName(line.index);
+    select.append(element('option', { value: name, text: name }));
+  }
+  select.value = [...select.options].some((o) => o.value === before) ? before : '';
+}
+
+function offerContinuation() {
+  const button = $('#log-continue');
+  const last = page.log && page.log.continuation ? page.log.continuation.last_level : 0;
+  button.hidden = !last;
+  if (last) button.textContent = `このログの続きを Lv ${last} から計画する`;
+}
+
+// The log's state after a level fills the start state's fields.
+function fillStartState(level) {
+  const row = page.log.continuation.levels[level - 1];
+  if (!row) return;
+  $('[data-key="init_level"]').value = row.level;
+  $('[data-key="init_point"]').value = row.point;
+  for (const [key, value] of Object.entries(row.stats)) $(`[data-key="init_stat_${key}"]`).value = value;
+  $('#init-xien').value = row.xien || '';
+  $('#history').textContent = `Lv 1〜${row.level} は ${page.log.name} の計画のとおりに育てた状態です (ステータスの小数は切り捨て)。`;
+  $('#history').hidden = false;
+}
+
+function continueLog() {
+  const last = page.log.continuation.last_level;
+  $('#init-use').checked = true;
+  $('#init-from-import').checked = true;
+  fillStartState(last);
+  showInitialState();
+  const level = $('[data-key="level"]');
+  if (Number(level.value) <= last) level.value = Math.min(255, last + 1);
+  $('#card-initial').scrollIntoView({ block: 'start' });
+  status(`Lv ${last} の状態を初期状態に入れました。目標レベルを決めて「探索開始」を押すと Lv ${last + 1} から計画します。`);
+  scheduleCheck();
+}
+
+// Another level typed while continuing takes the log's state there.
+function startLevelChanged() {
+  if (!page.log || !page.log.continuation || !$('#init-from-import').checked) return;
+  fillStartState(Number($('[data-key="init_level"]').value));
+}
+
+function showPlanNotes(notes) {
+  const box = $('#plan-notes');
+  box.replaceChildren(...(notes || []).map((n) => element('p', { class: `msg ${n.warning ? 'warn' : 'info'}`, text: n.text })));
+  box.hidden = !box.children.length;
 }
 
 // ---- the search -------------------------------------------------------------
@@ -660,6 +760,8 @@ function bind() {
     if (e.target.id === 'log-format') { rereadLog(); return; }
     if (e.target.id === 'chara') { fillStyles(); fillSkillLines(); }
     if (e.target.id === 'init-use') showInitialState();
+    if (e.target.id === 'quality') chooseQuality();
+    if (['ga_islands', 'opt_polish_deep'].includes(e.target.dataset.key)) showQuality();
     if (e.target.matches('.boxes input')) e.target.closest('label').classList.toggle('checked', e.target.checked);
     scheduleCheck();
   });
@@ -674,6 +776,8 @@ function bind() {
     e.target.value = '';
   });
   $('#log-remove').addEventListener('click', removeLog);
+  $('#log-continue').addEventListener('click', continueLog);
+  $('[data-key="init_level"]').addEventListener('change', startLevelChanged);
   // A file dropped beside the drop area would make the browser open it in
   // place of the page (and the form with it).
   document.addEventListener('dragover', (e) => e.preventDefault());

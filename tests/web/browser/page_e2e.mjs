@@ -19,19 +19,10 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
+import { launchChromium } from './chromium.mjs';
 
 const [varnel, fixtures, output] = process.argv.slice(2);
 fs.mkdirSync(output, { recursive: true });
-
-function findChromium() {
-  if (process.env.VARNEL_CHROMIUM) return process.env.VARNEL_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    const candidate = path.join(dir, 'chromium');
-    if (fs.existsSync(candidate)) return candidate;
-  }
-  throw new Error('no chromium on the PATH');
-}
 
 // `varnel --serve 0` and the address it prints; with `limit`, under that
 // shell limit (`-d 163840`: private memory in KiB).
@@ -158,6 +149,26 @@ async function smallSearch(page) {
   assert.deepEqual(await pageBands(page), expected);
 }
 
+// The quality choice sets the islands and the deep polish, and shows what
+// the fields hold; the report beside each target gives its chance.
+async function qualityChoice(page) {
+  const chances = page.frameLocator('#report').locator('tr[data-stat="I"] .target-chance');
+  assert.match(await chances.textContent(), /^\d+\.\d%$/);
+  await page.selectOption('#quality', '4');
+  assert.equal(await page.inputValue('[data-key="ga_islands"]'), '4');
+  assert.ok(await page.isChecked('[data-key="opt_polish_deep"]'));
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-settings')]);
+  const saved = fs.readFileSync(await download.path(), 'utf8').split('\n');
+  assert.ok(saved.includes('ga_islands 4') && saved.includes('opt_polish_deep 1'), 'the high quality is not saved');
+  await page.selectOption('#quality', '1');
+  assert.equal(await page.inputValue('[data-key="ga_islands"]'), '1');
+  assert.ok(!(await page.isChecked('[data-key="opt_polish_deep"]')));
+  await page.fill('[data-key="ga_islands"]', '4');
+  await page.check('[data-key="opt_polish_deep"]');
+  assert.equal(await page.inputValue('#quality'), '4');
+  await page.selectOption('#quality', '1');
+}
+
 // Planning from a log: the page takes the log's character and targets, and
 // the settings file of the run repeats it on the command line.
 async function fromLog(page, url) {
@@ -193,6 +204,39 @@ async function fromLog(page, url) {
   assert.match(await page.locator('#status').textContent(), /読み込んだ計画を評価しました/);
   assert.ok(await page.locator('#progress').isHidden());
   await page.uncheck('[data-key="opt_evaluate_only"]');
+}
+
+// Continuing the log: the button fills the start state with the log's
+// end, the plan covers only the levels after it, its report shows the
+// log's levels as history, and the run's settings file repeats it on the
+// command line.
+async function continueLog(page, url) {
+  await page.locator('#log-continue').filter({ hasText: 'Lv 50 から' }).waitFor();
+  await page.click('#log-continue');
+  assert.equal(await page.inputValue('[data-key="init_level"]'), '50');
+  assert.ok(Number(await page.inputValue('[data-key="init_stat_H"]')) > 30);
+  assert.equal(await page.inputValue('#init-xien'), '黒魔法');
+  assert.ok(await page.isChecked('#init-from-import'));
+  await page.fill('[data-key="level"]', '70');
+  await page.fill('[data-key="ga_generation"]', '200');
+  await page.locator('#plan-notes .msg').first().waitFor();
+  await page.locator('#card-initial').screenshot({ path: path.join(output, 'page-continue-start.png') });
+  await searchAndWait(page);
+  const bands = await pageBands(page);
+  assert.match(bands[0], /^51 /);
+  const frame = page.frameLocator('#report');
+  await frame.locator('#outcome table.history').waitFor();
+  await frame.locator('#outcome').screenshot({ path: path.join(output, 'page-continue-history.png') });
+  await page.screenshot({ path: path.join(output, 'page-continue.png'), fullPage: true });
+  const link = await page.locator('#downloads a', { hasText: '設定ファイル' }).getAttribute('href');
+  const settings = await (await fetch(new URL(link, url))).text();
+  assert.match(settings, /^# import_saibunpai boris\.saibunpai\.log\n(init_from_import 1)\r?\n/);
+  const cfg = path.join(output, 'continued.cfg');
+  fs.writeFileSync(cfg, settings.replace(/^# import_saibunpai .*\n/,
+                                         `import_saibunpai ${path.join(fixtures, 'boris.saibunpai.log')}\n`));
+  assert.deepEqual(bands, reportBands(commandLine(['-c', cfg])));
+  await page.uncheck('#init-from-import');
+  await page.uncheck('#init-use');
 }
 
 async function stopLongSearch(page) {
@@ -295,8 +339,7 @@ async function failedSearch(browser) {
 async function main() {
   const { server, url } = await startServer();
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
-  const root = process.getuid && process.getuid() === 0;
-  const browser = await chromium.launch({ executablePath: findChromium(), args: root ? ['--no-sandbox'] : [] });
+  const browser = await launchChromium();
   try {
     const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: 'ja-JP' });
     const problems = [];
@@ -306,7 +349,9 @@ async function main() {
     await page.screenshot({ path: path.join(output, 'page-form.png') });
     await unreadableNumber(page);
     await smallSearch(page);
+    await qualityChoice(page);
     await fromLog(page, url);
+    await continueLog(page, url);
     await stopLongSearch(page);
     await settingsFiles(page);
     await reloadKeepsResult(page);
@@ -322,7 +367,7 @@ async function main() {
     await browser.close();
     server.kill('SIGTERM');
   }
-  for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png'].concat(
+  for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png', 'page-continue.png'].concat(
     process.env.VARNEL_SANITIZED ? [] : ['page-failed.png']))
     checkScreenshot(path.join(output, name), 1280);
   console.log('page in the browser: 1 passed, 0 failed');
