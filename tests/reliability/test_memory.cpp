@@ -1,20 +1,26 @@
 // Memory refused, not exhausted: settings whose search needs more than the
 // address-space limit leaves are refused before the search with the need
-// and the bound (status 2); memory or a thread the system refuses anyway
-// (here under a limit on private memory, which is not foreseen) ends the
-// run with a message and status 3, never an abort; and under any limit a
-// run ends in one of those ways.  The figures the need is computed from
-// are held to the program's peak.  The limits are the process's own,
-// which the sanitizer builds cannot run under.
+// and the bound (status 2), the stacks counted of the threads the search
+// really runs on; memory or a thread the system refuses anyway (here under
+// a limit on private memory, which is not foreseen) ends the run with a
+// message and status 3, never an abort; and under any limit a run ends in
+// one of those ways.  The figures the need is computed from are held to
+// the program's peak.  The limits are the process's own, which the
+// sanitizer builds cannot run under.  A search runs on no more threads
+// than the processors: where a case needs a worker thread beside the
+// search's own, it needs two processors, and a thread's stack as large as
+// the case wants it (ulimit -s, which sets every new thread's).
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/Cpus.h"
 #include "support/process.h"
 #include "support/program.h"
 #include "support/program_under_test.h"
@@ -34,13 +40,14 @@ const std::vector<std::string> LARGEST = {"level", "100", "ga_unit_twice", "6553
 const std::vector<std::string> SMALL = {"level", "60", "ga_unit_twice", "300", "ga_unit_unif", "300",
                                         "ga_unit_swap", "300", "ga_generation", "3"};
 
-ProcessResult run(std::vector<std::string> settings, long address_space_mb, long data_mb = 0)
+ProcessResult run(std::vector<std::string> settings, long address_space_mb, long data_mb = 0, long stack_mb = 0)
 {
     ProcessOptions options;
     options.args = {"-c", "/dev/null"};
     options.args.insert(options.args.end(), settings.begin(), settings.end());
     options.address_space_mb = address_space_mb;
     options.data_mb = data_mb;
+    options.stack_mb = stack_mb;
     const ProcessResult r = varnel_test::run_process(varnel_test::program_under_test(), options);
     EXPECT_FALSE(r.timed_out);
     return r;
@@ -52,6 +59,30 @@ std::vector<std::string> with(std::vector<std::string> settings, const std::stri
     return settings;
 }
 
+// The threads a search of ga_threads N runs on here.
+int threads_run(int asked)
+{
+    return std::min(asked, available_cpus());
+}
+
+// Whether a child may be given a stack limit of `mb` MiB.
+bool stack_limit_allowed(long mb)
+{
+    rlimit limit{};
+    return getrlimit(RLIMIT_STACK, &limit) == 0 &&
+           (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= rlim_t(mb) << 20);
+}
+
+void expect_refused(const ProcessResult& r, const std::string& need)
+{
+    EXPECT_EQ(r.status, STATUS_REFUSED) << r.err;
+    const size_t at = r.out.find(DASHES + "探索に必要なメモリ(約");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(need, at), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("MiB)を超えています\n", at), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(REPORT), std::string::npos) << "no search";
+}
+
 } // namespace
 
 TEST(Memory, SearchBeyondTheAddressSpaceLeftIsRefusedWithItsNeedAndTheBound)
@@ -59,23 +90,8 @@ TEST(Memory, SearchBeyondTheAddressSpaceLeftIsRefusedWithItsNeedAndTheBound)
 #ifdef VARNEL_SANITIZED
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
-    const struct {
-        std::vector<std::string> settings;
-        const char* need;  // what the message says the search needs
-    } cases[] = {
-        {with(LARGEST, "ga_threads", "1"), "MiB、個体数65535・計画レベル数99・スレッド1本)がアドレス空間の上限の残り("},
-        // a small population on more threads than the stacks leave room for
-        {with(SMALL, "ga_threads", "256"), "MiB、個体数901・計画レベル数59・スレッド256本)がアドレス空間の上限の残り("},
-    };
-    for (const auto& c : cases) {
-        const ProcessResult r = run(c.settings, 256);
-        EXPECT_EQ(r.status, STATUS_REFUSED) << r.err;
-        const size_t at = r.out.find(DASHES + "探索に必要なメモリ(約");
-        ASSERT_NE(at, std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(c.need, at), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("MiB)を超えています\n", at), std::string::npos) << r.out;
-        EXPECT_EQ(r.out.find(REPORT), std::string::npos) << "no search";
-    }
+    expect_refused(run(with(LARGEST, "ga_threads", "1"), 256),
+                   "MiB、個体数65535・計画レベル数99・スレッド1本)がアドレス空間の上限の残り(");
     // What fits, told on standard error, is accepted.
     const ProcessResult refused = run(with(LARGEST, "ga_threads", "1"), 256);
     const std::string told = "info : ga_unit_swapで使える値は ga_unit_elite, ga_unit_twice, ga_unit_unif, ga_unit_swap の和が ";
@@ -91,29 +107,59 @@ TEST(Memory, SearchBeyondTheAddressSpaceLeftIsRefusedWithItsNeedAndTheBound)
     EXPECT_EQ(accepted.status, 0) << accepted.out.substr(accepted.out.size() > 300 ? accepted.out.size() - 300 : 0);
 }
 
+// The stacks counted are those of the threads the search runs on, never
+// more than the processors: a small population on threads whose stacks
+// (512 MiB each) leave it no room is refused, the message naming the
+// threads it would have run on; and ga_threads 256 under a limit that
+// holds the processors' stacks (8 MiB each) but not 256 is accepted.
+TEST(Memory, StacksCountedAreThoseOfTheThreadsTheSearchRunsOn)
+{
+#ifdef VARNEL_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    const int threads = threads_run(256);
+    if (threads < 2)
+        GTEST_SKIP() << "one processor: a search has no thread beside its own";
+    if (!stack_limit_allowed(512))
+        GTEST_SKIP() << "the hard stack limit is below 512 MiB";
+    expect_refused(run(with(SMALL, "ga_threads", "256"), 256, 0, 512),
+                   "MiB、個体数901・計画レベル数59・スレッド" + std::to_string(threads) + "本)がアドレス空間の上限の残り(");
+    const ProcessResult accepted = run(with(SMALL, "ga_threads", "256"), 96 + 8L * threads, 0, 8);
+    EXPECT_EQ(accepted.status, 0) << accepted.out.substr(accepted.out.size() > 300 ? accepted.out.size() - 300 : 0);
+    EXPECT_NE(accepted.out.find(REPORT), std::string::npos);
+}
+
 // Memory and threads the system refuses though the address space was no
-// bound: the message, status 3, no report.
+// bound: the message, status 3, no report.  The thread refused is the
+// search's first worker, whose stack (128 MiB) is beyond the limit on
+// private memory (64 MiB).
 TEST(Memory, MemoryOrAThreadRefusedEndsTheRunWithStatusThree)
 {
 #ifdef VARNEL_SANITIZED
     GTEST_SKIP() << "AddressSanitizer needs more memory than the limit leaves";
 #endif
+    const bool worker = threads_run(2) == 2 && stack_limit_allowed(128);
     const struct {
         std::vector<std::string> settings;
+        long stack_mb;
         const char* message;
     } cases[] = {
-        {{"level", "255", "ga_unit_twice", "16000", "ga_unit_unif", "0", "ga_unit_swap", "0", "ga_threads", "1"},
+        {{"level", "255", "ga_unit_twice", "16000", "ga_unit_unif", "0", "ga_unit_swap", "0", "ga_threads", "1"}, 0,
          "error : メモリが足りないため実行を続けられません\n"},
-        {{"level", "30", "ga_generation", "3", "ga_threads", "64"},
+        {{"level", "30", "ga_generation", "3", "ga_threads", "2"}, 128,
          "error : スレッドを作れないため実行を続けられません(ga_threads を小さくしてください) : "},
     };
     for (const auto& c : cases) {
-        const ProcessResult r = run(c.settings, 0, 64);
+        if (c.stack_mb > 0 && !worker)
+            continue;
+        const ProcessResult r = run(c.settings, 0, 64, c.stack_mb);
         EXPECT_EQ(r.status, STATUS_NO_RESOURCES) << r.err;
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
         EXPECT_EQ(r.out.find(REPORT), std::string::npos);
     }
+    if (!worker)
+        GTEST_SKIP() << "a thread refused is not tried: it needs two processors and a stack limit of 128 MiB";
 }
 
 // Under every limit, from too little for anything to enough, a run ends
@@ -139,7 +185,9 @@ TEST(Memory, UnderAnyLimitARunEndsInOrder)
 // The need the refusal is computed from is at least what the search takes
 // at its peak, and not far above it: a population of 16,000 at level 120
 // and of 16,000 over 55 planned levels, and four islands of 4,000 on one
-// thread and on four.
+// thread and on four (as many of them at once as there are processors up
+// to four, each evaluating its generation in groups of up to 1,024 builds
+// of its own).
 TEST(Memory, NeedIsThePeakOfTheSearch)
 {
 #ifdef VARNEL_SANITIZED
@@ -147,20 +195,27 @@ TEST(Memory, NeedIsThePeakOfTheSearch)
 #endif
     if (std::getenv("VARNEL_PROGRAM"))
         GTEST_SKIP() << "measured on this system's program only";
+    // SEARCH_BASE_BYTES, the groups' builds (1,116 bytes each), and the
+    // populations held at once (in quarters) of builds with `levels`
+    // planned levels (3 × 1,072 + 1,500 + 33 per level bytes each), in KiB.
+    const auto need_kib = [](long group_builds, long quarters, long builds, long levels) {
+        return (8L << 10) + group_builds * 1116 / 1024 + quarters * builds * (3 * 1072 + 1500 + levels * 33) / 4 / 1024;
+    };
+    const long islands = threads_run(4);
     const struct {
         std::vector<std::string> settings;
-        long need_kib;  // SEARCH_BASE_BYTES + populations × builds × (4 × 1072 + levels × 34), in KiB
+        long need_kib;
     } cases[] = {
         {{"level", "120", "ga_unit_twice", "16000", "ga_unit_unif", "0", "ga_unit_swap", "0"},
-         (8L << 10) + 16001L * (4 * 1072 + 119 * 34) / 1024},
+         need_kib(1024, 4, 16001, 119)},
         {{"level", "255", "init_use", "1", "init_level", "200", "ga_unit_twice", "16000", "ga_unit_unif", "0",
           "ga_unit_swap", "0"},
-         (8L << 10) + 16001L * (4 * 1072 + 55 * 34) / 1024},
+         need_kib(1024, 4, 16001, 55)},
         {{"level", "120", "ga_unit_twice", "4000", "ga_unit_unif", "0", "ga_unit_swap", "0", "ga_islands", "4"},
-         (8L << 10) + 5 * 4001L * (4 * 1072 + 119 * 34) / 4 / 1024},
+         need_kib(1024, 5, 4001, 119)},
         {{"level", "120", "ga_unit_twice", "4000", "ga_unit_unif", "0", "ga_unit_swap", "0", "ga_islands", "4",
           "ga_threads", "4"},
-         (8L << 10) + 17 * 4001L * (4 * 1072 + 119 * 34) / 4 / 1024},
+         need_kib(islands * 1024, 4 * islands + 1, 4001, 119)},
     };
     for (const auto& c : cases) {
         const pid_t pid = fork();

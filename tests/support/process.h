@@ -25,6 +25,7 @@ struct ProcessOptions {
     bool close_stdout = false;        // start with standard output closed
     long address_space_mb = 0;        // RLIMIT_AS; 0 = none
     long data_mb = 0;                 // RLIMIT_DATA (private writable mappings, heap and stacks); 0 = none
+    long stack_mb = 0;                // RLIMIT_STACK, also the stack of every thread the child makes; 0 = as is
     long file_size_bytes = -1;        // RLIMIT_FSIZE (SIGXFSZ ignored); -1 = none
     std::string when_seen;            // once this shows on standard output:
     int signal = 0;                   //   send this signal (0 = none)
@@ -53,6 +54,11 @@ inline void set_limits(const ProcessOptions& o)
         const rlim_t bytes = rlim_t(o.data_mb) << 20;
         const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_DATA, &limit);
+    }
+    if (o.stack_mb > 0) {
+        const rlim_t bytes = rlim_t(o.stack_mb) << 20;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_STACK, &limit);
     }
     if (o.file_size_bytes >= 0) {
         signal(SIGXFSZ, SIG_IGN);

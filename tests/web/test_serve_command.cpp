@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/Cpus.h"
 #include "raw_http.h"
 #include "support/program.h"
 #include "text/Encoding.h"
@@ -27,18 +28,29 @@ struct Served {
     int port = 0;
 };
 
-// A limit of the process's own, in MiB (0: none).
+// A limit of the process's own, in MiB (0: none); the hard limit is left
+// as it was, so that the test can raise the limit again.
 void limit(int resource, long mb)
 {
-    if (mb > 0) {
-        const rlimit bytes{rlim_t(mb) << 20, rlim_t(mb) << 20};
+    rlimit bytes{};
+    if (mb > 0 && getrlimit(resource, &bytes) == 0) {
+        bytes.rlim_cur = rlim_t(mb) << 20;
         setrlimit(resource, &bytes);
     }
 }
 
+// Whether the server may be given a stack limit of `mb` MiB.
+bool stack_limit_allowed(long mb)
+{
+    rlimit bytes{};
+    return getrlimit(RLIMIT_STACK, &bytes) == 0 &&
+           (bytes.rlim_max == RLIM_INFINITY || bytes.rlim_max >= rlim_t(mb) << 20);
+}
+
 // Starts the server, under an address-space and a private-memory limit
-// when given, and reads its standard output up to the address.
-Served serve(long address_space_mb = 0, long data_mb = 0)
+// and with threads' stacks of `stack_mb` when given, and reads its
+// standard output up to the address.
+Served serve(long address_space_mb = 0, long data_mb = 0, long stack_mb = 0)
 {
     int pipe_fds[2];
     Served s;
@@ -51,6 +63,7 @@ Served serve(long address_space_mb = 0, long data_mb = 0)
         close(pipe_fds[1]);
         limit(RLIMIT_AS, address_space_mb);
         limit(RLIMIT_DATA, data_mb);
+        limit(RLIMIT_STACK, stack_mb);
         execl(VARNEL_BINARY, VARNEL_BINARY, "--serve", "0", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -161,10 +174,44 @@ TEST(ServeCommand, MapsNoTlsOrCompressionLibrary)
         EXPECT_EQ(maps.str().find(library), std::string::npos) << library;
 }
 
+namespace {
+
+// The run a request started, as the path of its state.
+std::string run_path(const std::string& started)
+{
+    return "/api/runs/" + std::to_string(std::atoi(started.c_str() + started.find("\"id\":") + 5));
+}
+
+// A search the server cannot carry out ends alone, with `reason`: its
+// stream's failed event, its state, and no plan.
+void expect_failed(int port, const std::string& settings, const char* reason)
+{
+    const std::string started = request(port, "POST", "/api/runs", settings);
+    ASSERT_EQ(started.rfind("HTTP/1.1 202", 0), 0u) << started;
+    const std::string run = run_path(started);
+    const std::string events = request(port, "GET", run + "/events");
+    EXPECT_NE(events.find("event: failed\ndata: {\"error\":\"" + sjis_to_utf8(reason)), std::string::npos) << events;
+    const std::string state = request(port, "GET", run);
+    EXPECT_NE(state.find("\"running\":false,"), std::string::npos) << state;
+    EXPECT_NE(state.find(",\"error\":\"" + sjis_to_utf8(reason)), std::string::npos) << state;
+    EXPECT_EQ(request(port, "GET", run + "/plan.json").rfind("HTTP/1.1 500", 0), 0u);
+}
+
+// The server goes on searching: a small search is reported.
+void expect_searches(int port, const std::string& settings)
+{
+    const std::string started = request(port, "POST", "/api/runs", settings);
+    ASSERT_EQ(started.rfind("HTTP/1.1 202", 0), 0u) << started;
+    const std::string run = run_path(started);
+    EXPECT_NE(request(port, "GET", run + "/events").find("event: done"), std::string::npos);
+    EXPECT_NE(request(port, "GET", run + "/report").find("Lv  2 - Lv"), std::string::npos);
+}
+
+} // namespace
+
 // Settings the server's memory cannot hold are refused like any others, by
-// their key; a search whose memory (or thread) the system refuses anyway
-// fails alone, with its reason, and the server goes on serving and
-// searching.
+// their key; a search whose memory the system refuses anyway fails alone,
+// with its reason, and the server goes on serving and searching.
 TEST(ServeCommand, MemoryRefusedEndsOneRunNotTheServer)
 {
 #ifdef VARNEL_SANITIZED
@@ -183,21 +230,39 @@ TEST(ServeCommand, MemoryRefusedEndsOneRunNotTheServer)
 
     s = serve(0, 160);
     ASSERT_GT(s.port, 0);
-    for (const std::string& settings : {std::string("level 255\nga_unit_twice 16000\nga_unit_unif 0\nga_unit_swap 0\n"),
-                                        std::string("level 30\nga_generation 3\nga_threads 64\n")}) {
-        const std::string started = request(s.port, "POST", "/api/runs", settings);
-        ASSERT_EQ(started.rfind("HTTP/1.1 202", 0), 0u) << started;
-        const std::string run = "/api/runs/" + std::to_string(std::atoi(started.c_str() + started.find("\"id\":") + 5));
-        const std::string events = request(s.port, "GET", run + "/events");
-        EXPECT_NE(events.find("event: failed\ndata: {\"error\":"), std::string::npos) << events;
-        EXPECT_NE(request(s.port, "GET", run).find("\"running\":false,\"error\":"), std::string::npos);
-        EXPECT_EQ(request(s.port, "GET", run + "/plan.json").rfind("HTTP/1.1 500", 0), 0u);
-    }
-    const std::string small = request(s.port, "POST", "/api/runs", "level 30\nga_generation 20\nga_threads 1\n");
-    ASSERT_EQ(small.rfind("HTTP/1.1 202", 0), 0u) << small;
-    const std::string run = "/api/runs/" + std::to_string(std::atoi(small.c_str() + small.find("\"id\":") + 5));
-    EXPECT_NE(request(s.port, "GET", run + "/events").find("event: done"), std::string::npos);
-    EXPECT_NE(request(s.port, "GET", run + "/report").find("Lv  2 - Lv"), std::string::npos);
+    expect_failed(s.port, "level 255\nga_unit_twice 16000\nga_unit_unif 0\nga_unit_swap 0\nga_threads 1\n",
+                  "メモリが足りないため探索を続けられませんでした");
+    expect_searches(s.port, "level 30\nga_generation 20\nga_threads 1\n");
+    kill(s.pid, SIGTERM);
+    EXPECT_EQ(exit_status(s.pid), 143);
+    close(s.out);
+}
+
+// A search whose worker thread the system cannot make fails alone, with
+// its reason, and the server goes on serving and, once the memory is
+// there, searching.  Every thread's stack is 256 MiB (ulimit -s), and the
+// server's private memory holds three of them: the listening thread's, the
+// one that answers the start's and the search's own, but not its worker's
+// (which needs a second processor, since a search runs on no more threads
+// than the processors).
+TEST(ServeCommand, ThreadRefusedEndsOneRunNotTheServer)
+{
+#ifdef VARNEL_SANITIZED
+    GTEST_SKIP() << "the sanitizers need more memory than the limits leave";
+#endif
+    if (available_cpus() < 2)
+        GTEST_SKIP() << "one processor: a search has no thread beside its own";
+    if (!stack_limit_allowed(256))
+        GTEST_SKIP() << "the hard stack limit is below 256 MiB";
+    const Served s = serve(0, 3 * 256 + 128, 256);
+    ASSERT_GT(s.port, 0);
+    expect_failed(s.port, "level 30\nga_generation 3\nga_threads 2\n",
+                  "スレッドを作れないため探索を続けられませんでした(ga_threads を小さくしてください)");
+    rlimit room{};
+    ASSERT_EQ(prlimit(s.pid, RLIMIT_DATA, nullptr, &room), 0);
+    room.rlim_cur = room.rlim_max;
+    ASSERT_EQ(prlimit(s.pid, RLIMIT_DATA, &room, nullptr), 0);
+    expect_searches(s.port, "level 30\nga_generation 20\nga_threads 2\n");
     kill(s.pid, SIGTERM);
     EXPECT_EQ(exit_status(s.pid), 143);
     close(s.out);
