@@ -573,9 +573,10 @@ async function phoneWidth(page) {
   await page.locator('#result').screenshot({ path: path.join(output, 'page-phone-report.png') });
 }
 
-// On a server whose private memory leaves no room for a population of
-// 90,001 builds, that search fails alone: the page says why, and starts
-// again.
+// On a server whose private memory (160 MiB) leaves no room for a
+// population of 16,001 builds at level 255 (about 200 MiB), that search
+// fails alone: the page says why, and starts again.  On one thread, so
+// that the threads' stacks are no part of it on any machine.
 async function failedSearch(browser) {
   if (process.env.VARNEL_SANITIZED) {
     console.log('a failed search is not tried: the sanitizers need more memory than the limit leaves');
@@ -586,15 +587,18 @@ async function failedSearch(browser) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: 'ja-JP' });
     await page.goto(url);
     await page.locator('#status').filter({ hasText: '準備ができました' }).waitFor();
-    await page.fill('[data-key="level"]', '30');
+    await page.fill('[data-key="level"]', '255');
     await page.locator('#card-search summary').click();
-    for (const key of ['ga_unit_twice', 'ga_unit_unif', 'ga_unit_swap']) await page.fill(`[data-key="${key}"]`, '30000');
+    await page.fill('[data-key="ga_threads"]', '1');
+    for (const [key, value] of [['ga_unit_twice', '16000'], ['ga_unit_unif', '0'], ['ga_unit_swap', '0']])
+      await page.fill(`[data-key="${key}"]`, value);
     await page.click('#start');
     await page.locator('#status.error').filter({ hasText: 'メモリが足りないため探索を続けられませんでした' }).waitFor();
     assert.ok(await page.locator('#start').isEnabled(), 'the page cannot start again');
     assert.ok(await page.locator('#stop').isDisabled());
     assert.ok(await page.locator('#result').isHidden(), 'a failed search has no result');
     await page.screenshot({ path: path.join(output, 'page-failed.png') });
+    await page.fill('[data-key="level"]', '30');
     for (const key of ['ga_unit_twice', 'ga_unit_unif', 'ga_unit_swap']) await page.fill(`[data-key="${key}"]`, '10');
     await searchAndWait(page);
     assert.ok((await pageBands(page)).length > 0);
