@@ -27,6 +27,7 @@
 
 using varnel_test::ProcessOptions;
 using varnel_test::ProcessResult;
+using varnel_test::stack_limit_allowed;
 
 namespace {
 
@@ -63,14 +64,6 @@ std::vector<std::string> with(std::vector<std::string> settings, const std::stri
 int threads_run(int asked)
 {
     return std::min(asked, available_cpus());
-}
-
-// Whether a child may be given a stack limit of `mb` MiB.
-bool stack_limit_allowed(long mb)
-{
-    rlimit limit{};
-    return getrlimit(RLIMIT_STACK, &limit) == 0 &&
-           (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= rlim_t(mb) << 20);
 }
 
 void expect_refused(const ProcessResult& r, const std::string& need)

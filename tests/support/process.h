@@ -41,6 +41,15 @@ struct ProcessResult {
     bool timed_out = false;
 };
 
+// Whether a child may be given a stack limit of `mb` MiB (the hard limit
+// allows it).
+inline bool stack_limit_allowed(long mb)
+{
+    rlimit limit{};
+    return getrlimit(RLIMIT_STACK, &limit) == 0 &&
+           (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= rlim_t(mb) << 20);
+}
+
 namespace process_detail {
 
 inline void set_limits(const ProcessOptions& o)

@@ -17,6 +17,7 @@
 
 #include "platform/Cpus.h"
 #include "raw_http.h"
+#include "support/process.h"
 #include "support/program.h"
 #include "text/Encoding.h"
 
@@ -37,14 +38,6 @@ void limit(int resource, long mb)
         bytes.rlim_cur = rlim_t(mb) << 20;
         setrlimit(resource, &bytes);
     }
-}
-
-// Whether the server may be given a stack limit of `mb` MiB.
-bool stack_limit_allowed(long mb)
-{
-    rlimit bytes{};
-    return getrlimit(RLIMIT_STACK, &bytes) == 0 &&
-           (bytes.rlim_max == RLIM_INFINITY || bytes.rlim_max >= rlim_t(mb) << 20);
 }
 
 // Starts the server, under an address-space and a private-memory limit
@@ -252,7 +245,7 @@ TEST(ServeCommand, ThreadRefusedEndsOneRunNotTheServer)
 #endif
     if (available_cpus() < 2)
         GTEST_SKIP() << "one processor: a search has no thread beside its own";
-    if (!stack_limit_allowed(256))
+    if (!varnel_test::stack_limit_allowed(256))
         GTEST_SKIP() << "the hard stack limit is below 256 MiB";
     const Served s = serve(0, 3 * 256 + 128, 256);
     ASSERT_GT(s.port, 0);
