@@ -13,13 +13,14 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <system_error>
 #include <vector>
 
 #include "engine/GAcore.h"
-#include "platform/Precision.h"
+#include "platform/Thread.h"
 #include "random/SFMT.h"
 
 namespace varnel_engine {
@@ -184,15 +185,15 @@ SearchSummary CGAcore::genetic_islands(const CGAunit& given, CGAunit& result, bo
 }
 
 // The islands in order of their numbers, each taken by the next free
-// worker thread (which holds the x87's full precision, as the run's
-// threads do), while this thread watches them.
+// thread (which starts, as every thread of the program does, at the
+// x87's full precision), while this thread watches them.  A thread the
+// system cannot make ends the run once those made have taken the islands.
 void CGAcore::run_islands(const CGAunit& input, bool imported, std::vector<IslandResult>& results)
 {
     const int islands = int(results.size());
     IslandsWatch watch(islands);
     std::atomic<int> next{0};
     auto work = [&]() {
-        use_extended_precision();
         for (int k = next++; k < islands; k = next++) {
             if (watch.stop() == StopReason::none) {
                 RandomStream stream;
@@ -208,12 +209,24 @@ void CGAcore::run_islands(const CGAunit& input, bool imported, std::vector<Islan
             watch.finish();
         }
     };
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::min(thread_count(), islands); t++)
-        pool.emplace_back(work);
+    const int threads = std::min(thread_count(), islands);
+    std::vector<Thread> pool;
+    pool.reserve(size_t(threads));
+    std::exception_ptr failed;
+    for (int t = 0; t < threads && !failed; t++) {
+        try {
+            pool.push_back(Thread::start(work));
+        } catch (const std::system_error&) {
+            failed = std::current_exception();
+        }
+    }
+    if (pool.empty())
+        std::rethrow_exception(failed);
     watch_islands(watch);
-    for (std::thread& t : pool)
+    for (Thread& t : pool)
         t.join();
+    if (failed)
+        std::rethrow_exception(failed);
     for (const IslandResult& r : results) {
         m_generations_run += r.summary.generations_run;
         m_trials_run += r.summary.trials_run;
