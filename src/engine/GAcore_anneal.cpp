@@ -24,6 +24,7 @@ bool keeps_loss(int64_t loss, int64_t temperature)
     return chance > 0 && rand_fraction24() < chance;
 }
 
+// The anneal's steps for each offspring its trial's generations breed.
 constexpr int64_t ANNEAL_STEPS_PER_OFFSPRING = 2;
 
 // The anneal's progress is reported once per this many steps.
@@ -130,11 +131,11 @@ void draw_change(const ValidParam& p, uint32_t* genom, int& lo, int& hi)
 
 } // namespace
 
-// The anneal's steps: ANNEAL_STEPS_PER_OFFSPRING for each offspring the
-// trial's generations breed, so that ga_generation sets the length of
-// both.  The anneal then takes about twice the time of the generations on
-// one thread; at the same wall time, plans gained no more from a longer
-// anneal and fewer generations, nor from a shorter one.
+// The anneal's steps, so that ga_generation sets the length of both the
+// generations and the anneal.  The anneal then takes about as long as the
+// generations on one thread; at the same wall time, a longer anneal after
+// fewer generations (or a shorter one after more) gave plans no better,
+// within what the machine's noise let tell.
 int64_t CGAcore::anneal_steps() const
 {
     const ValidParam& p = *m_param;

@@ -313,6 +313,23 @@ struct RetraceLevels {
     }
 };
 
+// The levels where a genome differs from a trace's: the first one (past
+// the plan's last when none) and the last one (not before the first).
+struct TraceDifference {
+    int first;
+    int last;
+};
+
+TraceDifference trace_difference(const ValidParam& p, const uint32_t* genom, const EvalTrace& trace)
+{
+    TraceDifference d{p.m_genom_first, p.m_genom_last};
+    while (d.first <= p.m_genom_last && trace.genom[d.first] == genom[d.first])
+        d.first++;
+    while (d.last > d.first && trace.genom[d.last] == genom[d.last])
+        d.last--;
+    return d;
+}
+
 // A simulation under way: its state, its stats' cost runs and the next
 // level to take.
 struct Walk {
@@ -501,6 +518,21 @@ void finish(const CGAevaluator& evaluator, CGAunit& unit, const uint8_t* packed,
     unit.m_evaluated = true;
 }
 
+// Simulates `unit` from level `level` on, from the traced state `after`
+// of the level before it, with `keep` watching each level, and scores it.
+template <class Keep>
+int simulate_from_trace(const CGAevaluator& evaluator, const SimulationTables& tables, CGAunit& unit,
+                        const LevelState* after, int level, Keep keep)
+{
+    const ValidParam& p = evaluator.param();
+    uint8_t packed[LEVEL_NUM];
+    pack_genome(unit.m_genom, p.m_genom_first, p.m_genom_last, packed);
+    Walk walk(p, tables, after[level - 1], level);
+    simulate_levels(p, tables, packed, walk, keep);
+    finish(evaluator, unit, packed, walk.state);
+    return unit.m_score;
+}
+
 SimulationTables* simulation_tables(const ValidParam& p)
 {
     SimulationTables* t = new SimulationTables{};
@@ -623,43 +655,17 @@ int CGAevaluator::eval_from(CGAunit& unit, const EvalTrace& trace) const
 {
     if (unit.m_evaluated)
         return unit.m_score;
-    const ValidParam& p = m_param;
-    const int first = p.m_genom_first;
-    const int last = p.m_genom_last;
-    int level = first;
-    while (level <= last && trace.genom[level] == unit.m_genom[level])
-        level++;
-    int differs_last = last;
-    while (differs_last > level && trace.genom[differs_last] == unit.m_genom[differs_last])
-        differs_last--;
-    uint8_t packed[LEVEL_NUM];
-    pack_genome(unit.m_genom, first, last, packed);
-    Walk walk(p, *m_tables, trace.after[level - 1], level);
-    MeetTrace meets_trace{&trace, differs_last, last};
-    simulate_levels(p, *m_tables, packed, walk, meets_trace);
-    finish(*this, unit, packed, walk.state);
-    return unit.m_score;
+    const TraceDifference d = trace_difference(m_param, unit.m_genom, trace);
+    return simulate_from_trace(*this, *m_tables, unit, trace.after, d.first,
+                               MeetTrace{&trace, d.last, m_param.m_genom_last});
 }
 
 int CGAevaluator::eval_retrace(CGAunit& unit, EvalTrace& trace) const
 {
-    const ValidParam& p = m_param;
-    const int first = p.m_genom_first;
-    const int last = p.m_genom_last;
-    int level = first;
-    while (level <= last && trace.genom[level] == unit.m_genom[level])
-        level++;
-    int differs_last = last;
-    while (differs_last > level && trace.genom[differs_last] == unit.m_genom[differs_last])
-        differs_last--;
-    std::copy(unit.m_genom + level, unit.m_genom + differs_last + 1, trace.genom + level);
-    uint8_t packed[LEVEL_NUM];
-    pack_genome(unit.m_genom, first, last, packed);
-    Walk walk(p, *m_tables, trace.after[level - 1], level);
-    RetraceLevels retrace{&trace, differs_last, last};
-    simulate_levels(p, *m_tables, packed, walk, retrace);
-    finish(*this, unit, packed, walk.state);
-    return unit.m_score;
+    const TraceDifference d = trace_difference(m_param, unit.m_genom, trace);
+    std::copy(unit.m_genom + d.first, unit.m_genom + d.last + 1, trace.genom + d.first);
+    return simulate_from_trace(*this, *m_tables, unit, trace.after, d.first,
+                               RetraceLevels{&trace, d.last, m_param.m_genom_last});
 }
 
 // The rows before the checkpoint resumed from are the other simulation's;
