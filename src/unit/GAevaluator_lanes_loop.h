@@ -117,11 +117,38 @@ struct Lanes {
             start[STATS + 1][lane] = uint32_t(from.mp);
             start[STATS + 2][lane] = uint32_t(from.point);
         }
-        for (int lane = 0; lane < W; lane++) {
-            const LanePlan& plan = plans[lane < count ? lane : 0];
-            for (int k = lowest * CHECKPOINT_EVERY; k < levels; k++)
-                slot[k][lane] = plan.packed[k];
+        int k = lowest * CHECKPOINT_EVERY;
+        for (; k + SIXTEEN <= levels; k += SIXTEEN)
+            transpose_sixteen(plans, count, k);
+        for (; k < levels; k++) {
+            for (int lane = 0; lane < W; lane++)
+                slot[k][lane] = plans[lane < count ? lane : 0].packed[k];
         }
+    }
+
+    // Sixteen levels from level k of every lane's plan into slot[k..k +
+    // 16): read a lane's sixteen bytes at once, and interleave row i with
+    // row i + W / 2 log2(W) times, which turns the lanes' rows into the
+    // levels' rows, one after the other.
+    static constexpr int SIXTEEN = 16;
+    using Bytes16 = uint8_t __attribute__((vector_size(SIXTEEN)));
+    void transpose_sixteen(const LanePlan* plans, int count, int k)
+    {
+        Bytes16 rows[W];
+        for (int lane = 0; lane < W; lane++)
+            std::memcpy(&rows[lane], plans[lane < count ? lane : 0].packed + k, sizeof rows[lane]);
+        for (int round = 1; round < W; round *= 2) {
+            Bytes16 next[W];
+            for (int i = 0; i < W / 2; i++) {
+                next[2 * i] = __builtin_shuffle(rows[i], rows[i + W / 2],
+                                                Bytes16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+                next[2 * i + 1] = __builtin_shuffle(rows[i], rows[i + W / 2],
+                                                    Bytes16{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+            }
+            std::memcpy(rows, next, sizeof rows);
+        }
+        static_assert(sizeof rows == sizeof slot[0] * SIXTEEN, "sixteen levels of every lane");
+        std::memcpy(slot[k], rows, sizeof rows);
     }
 
     // Lanes of `mask` take their start states.
