@@ -114,17 +114,16 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
     m_pool.reset(2 * total + 1, evaluator.search_trace_rows());
     View& view = m_view;
     view = View();
-    m_ring = threads > 1 ? RING : 2;
     m_turn = 0;
     view.offered = &m_generation[0];
-    view.bred = &m_generation[m_ring - 1];
+    view.bred = &m_generation[RING - 1];
     view.states = m_pool.base();
     view.rows = m_pool.rows();
     view.first = param.m_genom_first;
     view.levels = param.m_genom_last - param.m_genom_first + 1;
     view.eval = &evaluator;
-    for (int g = 0; g < RING; g++)
-        m_generation[g].reset(g < m_ring ? total : 0, view.levels);
+    for (Generation& generation : m_generation)
+        generation.reset(total, view.levels);
     m_bred_from.reset(total, span);
     m_children.reset(total, span);
     std::fill(std::begin(m_packed), std::end(m_packed), 0);
@@ -162,7 +161,7 @@ void Lineage::begin_breeding(const CGAunit* population)
         trace = -1;
     }
     std::swap(m_bred_traces, m_offered_traces);
-    m_turn = (m_turn + 1) % m_ring;
+    m_turn = (m_turn + 1) % RING;
     view.bred = view.offered;
     view.offered = &m_generation[m_turn];
     std::swap(m_bred_from, m_children);

@@ -156,12 +156,9 @@ private:
     // the evaluating threads have read, are written again only when they
     // have long left those threads' caches: writing a line another core
     // holds waits for that core, and the breeding waits for nothing else.
-    // On one thread no other cache holds them, and two generations in turn
-    // keep the lines the thread touches fewer.
     static constexpr int RING = 8;
     Generation m_generation[RING];
-    int m_ring = RING;  // generations in turn
-    int m_turn = 0;     // of the generation to evaluate
+    int m_turn = 0;  // of the generation to evaluate
     int m_group_size = 1;
     // Once a thread has evaluated a group it flushes the lines of the
     // records it read (the group's and their parents') from the caches:
