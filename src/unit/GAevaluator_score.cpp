@@ -68,8 +68,8 @@ ScoreWeight::ScoreWeight(double w) : weight(w)
     }
     truncates = -exponent > ROUNDED_BITS_MAX && -exponent < 128;
     if (truncates) {
-        below = (uint128(1) << -exponent) - 1;
-        near = (uint128(1) << -exponent) - (uint128(1) << ROUNDED_BITS_MAX);
+        low_bits = (uint128(1) << -exponent) - 1;
+        rounding_limit = (uint128(1) << -exponent) - (uint128(1) << ROUNDED_BITS_MAX);
     }
 }
 
@@ -90,7 +90,7 @@ int ScoreWeight::times(int value) const
     // and to a multiple of a power of two that divides 2^-exponent: it
     // changes the truncated quotient only when the bits shifted out are
     // that close below the next multiple.
-    if (truncates && (product & below) < near)
+    if (truncates && (product & low_bits) < rounding_limit)
         return saturated(product >> -exponent, negative_product);
     int e = exponent;
     const int excess = bit_length(product) - SIGNIFICAND_BITS;

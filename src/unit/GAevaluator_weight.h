@@ -16,11 +16,11 @@ struct ScoreWeight {
     bool negative = false;  // the weight's sign
     uint64_t significand = 0;
     int exponent = 0;  // weight = significand * 2^exponent
-    // Products whose bits below 2^-exponent stay below `near` truncate
-    // without rounding (see weighted); `below` keeps those bits.
+    // Products whose bits below 2^-exponent (`low_bits` keeps them) stay
+    // below `rounding_limit` truncate without rounding (see times).
     bool truncates = false;
-    uint128 below = 0;
-    uint128 near = 0;
+    uint128 low_bits = 0;
+    uint128 rounding_limit = 0;
 
     explicit ScoreWeight(double w = 0);
     // truncate_to_int((long double)value * weight), saturating.
