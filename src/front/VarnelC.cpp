@@ -340,7 +340,7 @@ void tell_notes(const ValidSettings& valid)
 {
     const CGAunit* plan = valid.imported ? &valid.input : nullptr;
     const PlanHistory* history = valid.history ? &*valid.history : nullptr;
-    for (const PlanNote& note : notes_before_search(valid.param, plan, history)) {
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history, valid.unplanned)) {
         if (note.warning || note.kind != "points")
             console_error("%s : %s\n", note.warning ? "warning" : "info", note.text.c_str());
     }
