@@ -112,11 +112,20 @@ json state_difference(const json& a, const json& b)
     return {{"stats", stats_difference(a["stats"], b["stats"])}, {"point", difference(a["point"], b["point"])}};
 }
 
-// The last level of each band of a plan's road: its history's (where the
-// history's choice changes, and its last level) and its own bands'.
-std::set<int> road_band_ends(const json& plan)
+// The last level of each of a plan's own bands.
+std::set<int> band_ends(const json& plan)
 {
     std::set<int> ends;
+    for (const json& band : plan["bands"])
+        ends.insert(band["last"].get<int>());
+    return ends;
+}
+
+// The last level of each band of a plan's road: its own bands' and its
+// history's (where the history's choice changes, and its last level).
+std::set<int> road_band_ends(const json& plan)
+{
+    std::set<int> ends = band_ends(plan);
     const json& history = plan["history"];
     if (history.is_object()) {
         const int last = history["last_level"];
@@ -124,17 +133,13 @@ std::set<int> road_band_ends(const json& plan)
             if (level == last || choice_at(plan, level + 1) != choice_at(plan, level))
                 ends.insert(level);
     }
-    for (const json& band : plan["bands"])
-        ends.insert(band["last"].get<int>());
     return ends;
 }
 
-std::set<int> band_ends(const json& a, const json& b)
+std::set<int> joined(std::set<int> a, const std::set<int>& b)
 {
-    std::set<int> levels = road_band_ends(a);
-    const std::set<int> in_b = road_band_ends(b);
-    levels.insert(in_b.begin(), in_b.end());
-    return levels;
+    a.insert(b.begin(), b.end());
+    return a;
 }
 
 // Both plans' roads cut at every level where either changes its choice.
@@ -147,7 +152,7 @@ json shared_axis(const json& a, const json& b)
         if ((*plan)["history"].is_object())
             starts.insert(2);
     }
-    for (const int end : band_ends(a, b))
+    for (const int end : joined(road_band_ends(a), road_band_ends(b)))
         starts.insert(end + 1);
     json axis = json::array();
     for (auto it = starts.begin(); std::next(it) != starts.end(); ++it) {
@@ -165,9 +170,9 @@ json shared_axis(const json& a, const json& b)
 json switch_levels(const json& a, const json& b)
 {
     json rows = json::array();
-    const std::set<int> a_ends = road_band_ends(a);
-    const std::set<int> b_ends = road_band_ends(b);
-    for (const int level : band_ends(a, b)) {
+    const std::set<int> a_ends = band_ends(a);
+    const std::set<int> b_ends = band_ends(b);
+    for (const int level : joined(a_ends, b_ends)) {
         const json in_a = state_at(a, level);
         const json in_b = state_at(b, level);
         rows.push_back({{"level", level},
@@ -349,16 +354,37 @@ json settings_differences(const json& a, const json& b)
     return out;
 }
 
+// The ranges of a plan whose start state does not give them are what its
+// planned levels add: u8"。HP・MP は Lv 61 から増える分".
+std::string added_only(const json& plan)
+{
+    std::string names;
+    for (const json& quantity : plan["quantities"])
+        if (quantity["start"].is_null())
+            names += (names.empty() ? "" : u8"・") + quantity["name"].get<std::string>();
+    if (names.empty())
+        return "";
+    return u8"。" + names + u8" は Lv " + std::to_string(plan["settings"]["start"]["level"].get<int>() + 1) +
+           u8" から増える分";
+}
+
 // A continued plan names what it goes on from, and the level of its start
-// state.
+// state, in a sentence after the plan's name: u8"A の Lv 60 の状態からの
+// 続きです (...)".
 json continued_from(const PlanOrigin& from, const json& plan)
 {
     if (from.continues.from.empty() || !plan["history"].is_object())
         return nullptr;
+    const std::string level = plan["history"]["last_level"].dump();
+    const bool log = from.continues.from == "history";
+    const std::string road = log ? from.continues.file + " (" + from.continues.format + ")" : from.continues.from;
     return {{"from", from.continues.from},
             {"file", from.continues.file},
             {"log_format", from.continues.format},
-            {"level", plan["history"]["last_level"]}};
+            {"level", plan["history"]["last_level"]},
+            {"text", road + u8" の Lv " + level + u8" の状態からの続きです (Lv 2 - Lv " + level + u8" は" +
+                         (log ? std::string(u8"そのログ") : " " + from.continues.from + " ") + u8"のとおり" +
+                         added_only(plan) + ")"}};
 }
 
 json plan_entry(const char* label, const PlanOrigin& from, const json& plan)

@@ -71,19 +71,6 @@ std::string choice_text(const json& choice)
     return text;
 }
 
-// The ranges of a plan whose start state does not give them are what its
-// planned levels add: "。HP・MP は Lv 61 から増える分".
-std::string added_only(const json& plan)
-{
-    std::string names;
-    for (const json& quantity : plan["quantities"])
-        if (quantity["start"].is_null())
-            names += (names.empty() ? "" : "・") + quantity["name"].get<std::string>();
-    if (names.empty())
-        return "";
-    return format("。%s は Lv %d から増える分", names.c_str(), plan["settings"]["start"]["level"].get<int>() + 1);
-}
-
 void plan_lines(Text& out, const json& comparison)
 {
     out.add("計画の比較 (差 = B - A)");
@@ -96,18 +83,8 @@ void plan_lines(Text& out, const json& comparison)
                  entry["log_format"].get<std::string>().c_str()));
     }
     for (const json& entry : comparison["plans"]) {
-        const json& continues = entry["continues"];
-        if (continues.is_null())
-            continue;
-        const std::string from = continues["from"];
-        const int level = continues["level"];
-        const std::string road = from == "history"
-                                     ? sjis(continues["file"]) + " (" + continues["log_format"].get<std::string>() + ")"
-                                     : from;
-        out.add(format("%s は %s の Lv %d の状態からの続きです (Lv 2 - Lv %d は%sのとおり%s)",
-                       entry["label"].get<std::string>().c_str(), road.c_str(), level, level,
-                       from == "history" ? "そのログ" : (" " + from + " ").c_str(),
-                       added_only(entry["plan"]).c_str()));
+        if (!entry["continues"].is_null())
+            out.add(entry["label"].get<std::string>() + " は " + sjis(entry["continues"]["text"]));
     }
 }
 
