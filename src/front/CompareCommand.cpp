@@ -191,7 +191,7 @@ void tell_starts(const std::vector<Validation<ValidSettings>>& valid, const Comp
     for (int side = 0; side < 2; side++) {
         const ValidSettings& plan = *valid[size_t(side)];
         const PlanHistory* history = plan.history ? &*plan.history : nullptr;
-        history_used = history_used || (history && history->source.rfind("--history ", 0) == 0);
+        history_used = history_used || history != nullptr;
         for (const PlanNote& note : notes_before_search(plan.param, nullptr, history, plan.unplanned)) {
             const bool told = note.kind == "start" || note.kind == "unplanned" || (history && note.kind == "ranges");
             if (!told)
@@ -203,7 +203,7 @@ void tell_starts(const std::vector<Validation<ValidSettings>>& valid, const Comp
         }
     }
     if (!arguments.history.empty() && !history_used)
-        console_error("info : --history のログ(%s)はどちらの計画の続きにも使いませんでした: どちらも前のレベルを計画しているか、"
+        console_error("info : --history のログ(%s)はどちらの計画の続きにも使いませんでした: どちらも Lv 2 から計画しているか、"
                       "設定が初期状態を決めています\n",
                       display_name(arguments.history.c_str()).c_str());
 }
