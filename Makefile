@@ -2,7 +2,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure build program run serve test bench quality clean test-sanitize test-tsan fuzz windows dist test-windows
+.PHONY: all configure build program run serve test bench quality clean test-sanitize test-tsan test-differential fuzz windows dist test-windows
 
 all: build
 
@@ -37,6 +37,15 @@ test:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The evaluator held to the plain rules over random settings and plans for
+# DIFFERENTIAL_SECONDS seconds (make test runs a few thousand plans); the
+# seed is printed, and VARNEL_DIFFERENTIAL_SEED=N repeats a run.
+DIFFERENTIAL_SECONDS ?= 30
+test-differential:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_unit
+	VARNEL_DIFFERENTIAL_SECONDS=$(DIFFERENTIAL_SECONDS) ./$(BUILD_DIR)/tests/test_unit --gtest_filter='Differential.*'
 
 # The Windows program, cross compiled with mingw-w64 into build-windows/
 # (the cross compiler is installed first when it is missing); make dist
@@ -97,13 +106,14 @@ fuzz:
 
 # The search's threads under ThreadSanitizer, in build-tsan/: the engine
 # and stop-criteria tests (the engine's run the search at 1, 2, 3 and 8
-# threads themselves) and the end-to-end runs (recorded fixtures, how runs
-# end), once per thread count (one worker and more workers than a small
-# machine has processors), then
-# the page's server (its request threads, the search's thread and its event
-# streams).  Any report fails the run.
+# threads themselves), the worker pool's and the threads' precision, and
+# the end-to-end runs (recorded fixtures, how runs end), once per thread
+# count (one worker and more workers than a small machine has
+# processors), then the page's server (its connection threads, the
+# search's thread, its event streams, trickling connections).  Any report
+# fails the run.
 TSAN_THREADS ?= 2 4
-TSAN_TESTS := Engine|Stop|Lineage|RecordedRun|RunEnd
+TSAN_TESTS := Engine|Stop|Lineage|RecordedRun|RunEnd|Workers|ThreadPrecision
 TSAN_OPTS := TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 
 test-tsan:
@@ -112,4 +122,4 @@ test-tsan:
 	cd build-tsan && for threads in $(TSAN_THREADS); do \
 	    VARNEL_TEST_THREADS=$$threads $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)' || exit 1; \
 	done
-	cd build-tsan && $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R 'WebServerTest|ServeCommand'
+	cd build-tsan && $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R 'WebServerTest|ServeCommand|PageServerBounds'

@@ -9,11 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/GAcore.h"
-#include "platform/Precision.h"
+#include "platform/Thread.h"
 #include "random/SFMT.h"
 
 namespace {
@@ -90,7 +89,9 @@ SearchSummary CGAcore::genetic_islands(const CGAunit& given, CGAunit& result, bo
 }
 
 // The islands in order of their numbers, each taken by the next free
-// thread; each thread holds the x87's full precision, as the run's do.
+// thread; the threads start as every thread of the program does, at the
+// x87's full precision.  A thread the system cannot make ends the run
+// once those made have taken the islands.
 void CGAcore::run_islands(const CGAunit& input, bool imported, std::vector<CGAunit>& bests)
 {
     const int islands = int(bests.size());
@@ -99,7 +100,6 @@ void CGAcore::run_islands(const CGAunit& input, bool imported, std::vector<CGAun
     std::vector<IslandRecord> records(static_cast<size_t>(islands));
     std::atomic<int> next{0};
     auto work = [&]() {
-        use_extended_precision();
         for (int k = next++; k < islands; k = next++) {
             RandomStream stream;
             const UseStream use(stream);
@@ -110,11 +110,12 @@ void CGAcore::run_islands(const CGAunit& input, bool imported, std::vector<CGAun
             records[size_t(k)] = IslandRecord{done.elapsed_ms, done.generations_run, done.trials_run};
         }
     };
-    std::vector<std::thread> pool;
+    std::vector<Thread> pool;
+    pool.reserve(size_t(std::max(threads - 1, 0)));
     for (int t = 1; t < threads; t++)
-        pool.emplace_back(work);
+        pool.push_back(Thread::start(work));
     work();
-    for (std::thread& t : pool)
+    for (Thread& t : pool)
         t.join();
     for (const IslandRecord& r : records) {
         m_generations_run += r.generations_run;

@@ -134,7 +134,7 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
         m_children.add(genome_hash(m_packed, view.levels), i);
     }
     m_parents = nullptr;
-    m_group_size = threads > 1 ? evaluator.group_size() : std::min(total, ONE_THREAD_GROUP_MAX);
+    m_group_size = group_size_of(total, threads, evaluator.group_size());
     m_flush_records = threads >= FLUSHING_THREADS;
     m_scratch.assign(size_t(threads), Scratch());
     for (Scratch& scratch : m_scratch) {
@@ -142,6 +142,11 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
         scratch.job.resize(size_t(m_group_size));
         scratch.index.resize(size_t(m_group_size));
     }
+}
+
+int Lineage::group_size_of(int total, int threads, int lanes)
+{
+    return threads > 1 ? lanes : std::min(total, ONE_THREAD_GROUP_MAX);
 }
 
 void Lineage::begin_breeding(const CGAunit* population)

@@ -70,6 +70,12 @@ public:
     // the evaluator's group of vector lanes, so that the threads share the
     // generation.
     static constexpr int ONE_THREAD_GROUP_MAX = 1024;
+    // The group size of a trial of `total` builds on `threads` threads
+    // whose evaluator simulates `lanes` builds at once.
+    static int group_size_of(int total, int threads, int lanes);
+    // What each thread holds to evaluate its group, per build of the
+    // group: the build it simulates, its job and its place.
+    static constexpr std::size_t GROUP_BYTES_PER_BUILD = sizeof(CGAunit) + sizeof(ResumeJob) + sizeof(int);
     int group_size() const { return m_group_size; }
     // Group g of the generation to evaluate (the one offered to, or the
     // first one): builds g * group_size() on, as many as there are, once

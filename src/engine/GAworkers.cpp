@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <thread>
 
 #include "platform/Cpus.h"
 
@@ -40,8 +41,14 @@ void Workers::start(int threads)
     stop();
     m_spin = threads <= available_cpus();
     m_quit.value.store(0);
-    for (int t = 1; t < threads; t++)
-        m_workers.emplace_back(&Workers::work, this, t);
+    m_workers.reserve(size_t(std::max(threads - 1, 0)));
+    try {
+        for (int t = 1; t < threads; t++)
+            m_workers.push_back(Thread::start([this, t] { work(t); }));
+    } catch (...) {
+        stop();
+        throw;
+    }
 }
 
 void Workers::stop()
@@ -51,7 +58,7 @@ void Workers::stop()
         return;
     m_quit.value.store(1);
     wake(m_waiting_batch, true);
-    for (std::thread& worker : m_workers)
+    for (Thread& worker : m_workers)
         worker.join();
     m_workers.clear();
 }

@@ -15,8 +15,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "platform/Thread.h"
 
 class Workers {
 public:
@@ -30,6 +31,8 @@ public:
     ~Workers();
 
     // `threads` threads in all: the search's own and threads - 1 workers.
+    // Throws std::system_error, with no worker left, when the system
+    // cannot make them all.
     void start(int threads);
     // Whether waiting threads spin before they block.
     bool spins() const { return m_spin; }
@@ -78,7 +81,7 @@ private:
     Sleepers m_waiting_batch;  // workers waiting for a batch
     Sleepers m_waiting_task;   // workers in a batch waiting for a task
     Sleepers m_waiting_end;    // the search's thread waiting for the workers to leave the batch
-    std::vector<std::thread> m_workers;
+    std::vector<Thread> m_workers;
 
     void work(int thread);
     void take_tasks(int thread);

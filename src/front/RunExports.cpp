@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/FileName.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileWrite.h"
 #include "run/RunStages.h"
 #include "text/Console.h"
@@ -63,6 +64,29 @@ bool check_export_path(const char* path, const std::vector<FileIdentity>& inputs
     return true;
 }
 
+bool is_stream_file(const WriteTarget& target, std::FILE* stream)
+{
+    FileIdentity identity;
+    return target.kind == WriteTarget::Kind::regular && regular_file_identity(stream, identity) &&
+           identity == target.file;
+}
+
+// Why an export would replace what is written to its file by something
+// else: another export of the run, or standard output or standard error
+// redirected to it; nullptr when nothing would.
+const char* collision(const std::vector<WriteTarget>& targets, size_t k)
+{
+    if (is_stream_file(targets[k], stdout))
+        return "error : 標準出力のファイルには書き出しません : %s\n";
+    if (is_stream_file(targets[k], stderr))
+        return "error : 標準エラー出力のファイルには書き出しません : %s\n";
+    for (size_t other = 0; other < targets.size(); other++) {
+        if (other != k && targets[other] == targets[k])
+            return "error : ほかの書き出しと同じファイルには書き出しません : %s\n";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 RunExports::RunExports(const RunOutputs& outputs, const std::vector<FileIdentity>& inputs)
@@ -71,6 +95,23 @@ RunExports::RunExports(const RunOutputs& outputs, const std::vector<FileIdentity
         const auto path = outputs.export_path.find(kind.key);
         if (path != outputs.export_path.end() && !path->second.empty())
             m_exports.push_back(Export{path->second, &kind, check_export_path(path->second.c_str(), inputs)});
+    }
+    refuse_collisions();
+}
+
+// Two exports onto one file would leave only the last written, and an
+// export onto standard output's file would replace the report: each of
+// them is refused, whichever key names it.
+void RunExports::refuse_collisions()
+{
+    std::vector<WriteTarget> targets;
+    for (const Export& e : m_exports)
+        targets.push_back(e.possible ? write_target_of(e.path.c_str()) : WriteTarget());
+    for (size_t k = 0; k < m_exports.size(); k++) {
+        if (const char* refusal = collision(targets, k)) {
+            console_error(refusal, display_name(m_exports[k].path.c_str()).c_str());
+            m_exports[k].possible = false;
+        }
     }
 }
 

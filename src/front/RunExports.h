@@ -1,9 +1,10 @@
 // The files the export keys ask for: the build logs, the report page and
 // the plan document.  Everything that can be known of their paths is
 // checked before the search (the directory exists, the path is no
-// directory, it names no file the run read), so a mistake is told at once
-// and never costs a search; the files are written after the report, each
-// whole or not at all, each whatever became of the others.
+// directory, it names no file the run read, no other export and not the
+// file standard output or standard error goes to), so a mistake is told
+// at once and never costs a search; the files are written after the
+// report, each whole or not at all, each whatever became of the others.
 #pragma once
 
 #include <functional>
@@ -35,4 +36,6 @@ private:
     };
     std::vector<Export> m_exports;
     bool m_all_written = true;
+
+    void refuse_collisions();
 };

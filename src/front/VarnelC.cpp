@@ -40,6 +40,7 @@ const int DEFAULT_PORT = 8765;  // of --serve
 constexpr int EXIT_REPORTED = 0;        // the plan was reported (also after a time limit)
 constexpr int EXIT_WRITE_FAILED = 1;    // an export or the standard output could not be written
 constexpr int EXIT_REFUSED = 2;         // the settings were refused
+constexpr int EXIT_NO_RESOURCES = 3;    // the memory or a thread the run needs could not be had
 constexpr int EXIT_SIGNAL_BASE = 128;   // + N after signal N: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP
 constexpr int EXIT_UNREADABLE = -1;     // 255: a settings file could not be read
 
@@ -499,13 +500,30 @@ void keep_window_until_enter()
     }
 }
 
+// Memory or a thread the system refuses, which validation could not see
+// coming, ends the program with a message and a status of its own, never
+// an abort; what was held is given back as the run unwinds.
+int run_guarded(int argc, char** argv, const StandardStreams& streams)
+{
+    try {
+        return run_command(argc, argv, streams);
+    } catch (const std::bad_alloc&) {
+        console_error("error : メモリが足りないため実行を続けられません\n");
+    } catch (const std::system_error& error) {
+        console_error("error : スレッドを作れないため実行を続けられません(ga_threads を小さくしてください) : %s\n",
+                      printable(error.what()).c_str());
+    }
+    console_flush();
+    return EXIT_NO_RESOURCES;
+}
+
 } // namespace
 
 int varnel_main(int argc, char** argv)
 {
     use_extended_precision();
     const StandardStreams streams = prepare_standard_streams();
-    const int status = run_command(argc, argv, streams);
+    const int status = run_guarded(argc, argv, streams);
     keep_window_until_enter();
     return status;
 }

@@ -1,6 +1,6 @@
 // Files a run writes: whole or not at all.  A log is written into a new
-// file beside its target and renamed over it only once every byte is on
-// disk, so a full disk or a killed process never leaves half a log, and a
+// file beside its target (varnel-XXXXXX.tmp, short whatever the target's
+// name) and renamed over it only once every byte is on disk, so a full disk or a killed process never leaves half a log, and a
 // symbolic link keeps pointing where it did (the file it names is
 // replaced).  A target that is no regular file (a device such as
 // /dev/null or NUL, a pipe) is written in place.

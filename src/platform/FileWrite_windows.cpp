@@ -81,16 +81,22 @@ bool write_in_place(const std::wstring& path, const std::string& bytes)
     return CloseHandle(handle) && written;
 }
 
-// A new file TARGET.tmp-XXXXXX beside the target, as mkstemp names one.
+// A new file varnel-XXXXXX.tmp in the target's directory (the target up
+// to its last separator, or to the drive's colon): short beside any name
+// the directory can hold, however long the target's own is.  The letters
+// only make a clash unlikely; CREATE_NEW makes the file new.
 HANDLE create_beside(const std::wstring& target, std::wstring& name)
 {
     static const wchar_t LETTERS[] = L"abcdefghijklmnopqrstuvwxyz0123456789";
-    static unsigned long long counter = 0;
+    const size_t end = target.find_last_of(L"\\/:");
+    const std::wstring directory = end == std::wstring::npos ? L"" : target.substr(0, end + 1);
+    unsigned long long seed = GetTickCount64() * 1000003u + GetCurrentProcessId() * 7919u;
     for (int attempt = 0; attempt < 100; attempt++) {
-        unsigned long long seed = GetTickCount64() * 1000003u + GetCurrentProcessId() * 7919u + counter++;
-        name = target + L".tmp-";
-        for (int k = 0; k < 6; k++, seed /= 36)
-            name += LETTERS[seed % 36];
+        seed = (seed ^ (seed >> 31)) * 0x9e3779b97f4a7c15ull + unsigned(attempt);
+        name = directory + L"varnel-";
+        for (unsigned long long letters = seed, k = 0; k < 6; k++, letters /= 36)
+            name += LETTERS[letters % 36];
+        name += L".tmp";
         const HANDLE handle =
             CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)

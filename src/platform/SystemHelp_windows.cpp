@@ -9,6 +9,7 @@ const char* system_help()
            "  0        the plan was reported (also after ga_time_limit)\n"
            "  1        an export or the standard output could not be written\n"
            "  2        the settings were refused\n"
+           "  3        the memory or a thread the run needed could not be had\n"
            "  130      stopped by Ctrl-C (149 Ctrl-Break, 129 the window closed,\n"
            "           143 logoff or shutdown)\n"
            "  -1       a settings file could not be read (or is over 1 MiB)\n"

@@ -1,8 +1,13 @@
 #include "run/ValidSettings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
+#include "engine/GAcore.h"
+#include "engine/SearchMemory.h"
 #include "imex/LogFormat.h"
+#include "platform/Memory.h"
 #include "run/Continuation.h"
 #include "text/Encoding.h"
 
@@ -60,6 +65,44 @@ bool check_run_settings(const RunSettings& settings, Refusal& refused)
         return false;
     }
     return true;
+}
+
+long long mebibytes_up(uint64_t bytes)
+{
+    return static_cast<long long>((bytes + (1u << 20) - 1) >> 20);
+}
+
+// A search whose population needs more memory than the machine has, or
+// that maps more than its address-space limit leaves (with its threads'
+// stacks), is refused before it starts rather than left to exhaust it; the
+// message says the need and the bound, and what is accepted the largest
+// population that fits.
+bool check_memory(const ValidParam& param, bool searches, Refusal& refused)
+{
+    if (!searches)
+        return true;
+    const uint64_t need = uint64_t(search_memory_need(param));
+    const uint64_t mapped = uint64_t(search_address_need(param));
+    const uint64_t physical = physical_memory_bytes();
+    const uint64_t left = address_space_left();
+    const bool beyond_physical = physical != 0 && need > physical;
+    if (!beyond_physical && mapped <= left)
+        return true;
+    const uint64_t bound = beyond_physical ? physical : left;
+    const uint64_t shown = beyond_physical ? need : mapped;
+    char message[MESSAGE_SIZE] = "";
+    std::snprintf(message, MESSAGE_SIZE,
+                  "探索に必要なメモリ(約%lldMiB、個体数%d・計画レベル数%d・スレッド%d本)が%s(%lldMiB)を超えています",
+                  mebibytes_up(shown), param.m_ga_unit_total, param.m_genom_last - param.m_genom_first + 1,
+                  search_threads(param), beyond_physical ? "物理メモリ" : "アドレス空間の上限の残り",
+                  static_cast<long long>(bound >> 20));
+    refused = refusal("ga_unit_swap", message);
+    const uint64_t room = bound - std::min(bound, shown - need);
+    const int64_t fits = population_within(param, int64_t(std::min<uint64_t>(room, INT64_MAX)));
+    if (fits > 0)
+        refused.detail.accepted = "ga_unit_elite, ga_unit_twice, ga_unit_unif, ga_unit_swap の和が " +
+                                  std::to_string(fits) + " 以下になる値";
+    return false;
 }
 
 // A start state taken from a log that reaches the target level or beyond
@@ -126,7 +169,7 @@ Validation<ValidSettings> validate_settings(const RunSettings& settings)
     if (!param)
         return history ? continued_refusal(param.refusal(), *history) : param.refusal();
     Refusal refused;
-    if (!check_run_settings(settings, refused))
+    if (!check_run_settings(settings, refused) || !check_memory(*param, !settings.evaluate_only, refused))
         return refused;
     return ValidSettings(*param, settings, std::move(history));
 }

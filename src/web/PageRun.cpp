@@ -1,5 +1,9 @@
 #include "web/PageRun.h"
 
+#include <new>
+#include <system_error>
+
+#include "platform/Memory.h"
 #include "report/ComparisonDocument.h"
 #include "run/RunPlan.h"
 #include "run/RunStages.h"
@@ -70,20 +74,24 @@ PageRun::~PageRun()
     join();
 }
 
+// A search thread the system cannot make is this run's failure.
 void PageRun::start()
 {
-    m_thread = std::thread([this] { search(); });
+    try {
+        m_thread = Thread::start([this] { search(); });
+    } catch (const std::system_error&) {
+        fail("スレッドを作れないため探索を始められませんでした");
+    }
 }
 
 void PageRun::join()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.join();
 }
 
 // The search, then every text of its plan, made once: the page and the
 // downloads only read them.
-void PageRun::search()
+void PageRun::search_and_render()
 {
     const RunOutcome outcome = run_plan(m_settings, m_monitor);
     const CGAevaluator& evaluator = *outcome.evaluator;
@@ -92,6 +100,25 @@ void PageRun::search()
     for (const ExportKind& kind : export_kinds())
         text_of(m_result, kind) = export_text(kind, evaluator, source, document);
     m_result.summary = summary_of(document);
+}
+
+// Once the texts are made, the memory the search held (its population,
+// gone with its engine) is given back to the system, rather than kept by
+// the allocator for later: the server may run on for days after one large
+// search.  Memory or a thread the system refuses ends this run only, with
+// a message; the server goes on.
+void PageRun::search()
+{
+    try {
+        search_and_render();
+    } catch (const std::bad_alloc&) {
+        fail("メモリが足りないため探索を続けられませんでした");
+        return;
+    } catch (const std::system_error&) {
+        fail("スレッドを作れないため探索を続けられませんでした(ga_threads を小さくしてください)");
+        return;
+    }
+    release_free_memory();
     m_finished.store(true, std::memory_order_release);
     m_events.finish("done", m_result.summary.dump());
 }
@@ -99,6 +126,15 @@ void PageRun::search()
 std::string PageRun::character() const
 {
     return sjis_to_utf8(m_settings.param.idx2str_chara(m_settings.param.m_chara, false));
+}
+
+void PageRun::fail(const char* sjis_message)
+{
+    m_result = RunResult{};
+    release_free_memory();
+    m_result.error = sjis_to_utf8(sjis_message);
+    m_finished.store(true, std::memory_order_release);
+    m_events.finish("failed", json{{"error", m_result.error}}.dump());
 }
 
 json PageRun::state() const
@@ -110,7 +146,9 @@ json PageRun::state() const
                {"level", level()},
                {"lines", input.settings},
                {"log", input.has_log ? json{{"name", input.log.name}, {"format", input.log.format->name}} : json(nullptr)}};
-    if (finished())
+    if (finished() && !m_result.error.empty())
+        state["error"] = m_result.error;
+    else if (finished())
         state["summary"] = m_result.summary;
     return state;
 }

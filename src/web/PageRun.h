@@ -12,9 +12,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "imex/GAimex.h"
+#include "platform/Thread.h"
 #include "run/ValidSettings.h"
 #include "web/PageInput.h"
 #include "web/PageMonitor.h"
@@ -28,6 +28,9 @@ struct RunResult {
     // native one is the text report.
     std::map<std::string, std::string> logs;
     nlohmann::ordered_json summary;  // score and search, as the page's "done" event tells
+    // Why the run has no plan, UTF-8: the memory or a thread it needed
+    // could not be had.  Empty for a run that has one.
+    std::string error;
 };
 
 // What the page sent for a run, kept with it: the page can put a run's
@@ -61,7 +64,8 @@ public:
     // Only once finished.
     const RunResult& result() const { return m_result; }
     // {"id", "running", "character", "level", "lines", "log" (its name and
-    // format, or null), "summary" once finished}.
+    // format, or null), and once finished "summary", or "error" when it
+    // failed}.
     nlohmann::ordered_json state() const;
 
 private:
@@ -72,9 +76,11 @@ private:
     PageMonitor m_monitor{m_events};
     RunResult m_result;
     std::atomic<bool> m_finished{false};
-    std::thread m_thread;
+    Thread m_thread;
 
     void search();
+    void search_and_render();
+    void fail(const char* sjis_message);
 };
 
 class SearchSession {

@@ -3,11 +3,17 @@
 // caller decides when to close (the command line: at Ctrl-C or SIGTERM).
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 class PageServer {
 public:
-    PageServer();
+    // A browser on this machine sends a whole request in milliseconds: one
+    // that has not arrived this long after its first byte is refused (408),
+    // however slowly its bytes trickle in.
+    static constexpr std::chrono::milliseconds REQUEST_TIME{10000};
+
+    explicit PageServer(std::chrono::milliseconds request_time = REQUEST_TIME);
     ~PageServer();
     PageServer(const PageServer&) = delete;
     PageServer& operator=(const PageServer&) = delete;

@@ -429,7 +429,9 @@ WebResponse compare_route(const WebRequest& request)
     return page;
 }
 
-WebResponse event_stream(const std::shared_ptr<PageRun>& run, const std::string& last_event_id)
+// The stream holds its slot for as long as it is served.
+WebResponse event_stream(const std::shared_ptr<PageRun>& run, const std::string& last_event_id,
+                         std::shared_ptr<void> slot)
 {
     WebResponse response;
     response.content_type = "text/event-stream";
@@ -438,7 +440,7 @@ WebResponse event_stream(const std::shared_ptr<PageRun>& run, const std::string&
     size_t seen = parse_id(last_event_id, from) ? size_t(from) : 0;
     // A comment every 15 quiet seconds finds a page that has gone away.
     int quiet = 0;
-    response.stream = [run, seen, quiet](std::string& chunk) mutable {
+    response.stream = [run, seen, quiet, slot](std::string& chunk) mutable {
         const bool more = run->events().next(seen, chunk, std::chrono::milliseconds(250));
         if (!chunk.empty()) {
             quiet = 0;
@@ -512,22 +514,50 @@ std::string WebApp::error_body(int status)
         return json{{"error", utf8("要求の形式が正しくありません")}}.dump();
     case 404:
         return json{{"error", utf8("そのページはありません")}}.dump();
+    case 408:
+        return json{{"error", utf8("要求が時間内に届きませんでした")}}.dump();
+    case 411:
+        return json{{"error", utf8("送るデータには長さ(Content-Length)を付けてください(分けて送ることはできません)")}}
+            .dump();
+    case 431:
+        return json{{"error", utf8("要求のヘッダーが大きすぎます")}}.dump();
+    case 500:
+        return json{{"error", utf8("この要求に答えられませんでした(メモリが足りないなど)")}}.dump();
     default:
         return json{{"error", "HTTP " + std::to_string(status)}}.dump();
     }
 }
 
-// The Host must be this server as a browser on this machine names it; a
-// request that changes anything must also come from this server's page.
-bool WebApp::guarded(const WebRequest& request, WebResponse& refusal) const
+// The Host must be this server as a browser on this machine names it: the
+// loopback address or localhost, with the server's port, which a browser
+// leaves out when it is the scheme's default.
+bool WebApp::own_host(const std::string& host) const
 {
-    const std::string port = std::to_string(m_port);
-    const bool loopback = request.host == "127.0.0.1:" + port || request.host == "localhost:" + port;
-    if (!loopback) {
+    const size_t colon = host.find(':');
+    const std::string name = host.substr(0, colon);
+    if (name != "127.0.0.1" && name != "localhost")
+        return false;
+    return colon == std::string::npos ? m_port == DEFAULT_HTTP_PORT : host.substr(colon + 1) == std::to_string(m_port);
+}
+
+// The Origin of this server's page as a browser names it from `host`:
+// without the port when it is the default.
+std::string WebApp::page_origin(const std::string& host) const
+{
+    const std::string name = host.substr(0, host.find(':'));
+    return "http://" + name + (m_port == DEFAULT_HTTP_PORT ? "" : ":" + std::to_string(m_port));
+}
+
+// A request that changes anything must come from this server's page, and
+// so must any request that names an Origin: a GET that names another (an
+// event stream another site's page opens) is none of this page's.
+bool WebApp::admits(const WebRequest& request, WebResponse& refusal) const
+{
+    if (!own_host(request.host)) {
         refusal = error(403, "このサーバーには http://127.0.0.1 か http://localhost から接続してください");
         return false;
     }
-    if (request.method != "GET" && request.origin != "http://" + request.host) {
+    if ((request.method != "GET" || !request.origin.empty()) && request.origin != page_origin(request.host)) {
         refusal = error(403, "このサーバー自身のページからの要求ではありません");
         return false;
     }
@@ -537,7 +567,7 @@ bool WebApp::guarded(const WebRequest& request, WebResponse& refusal) const
 WebResponse WebApp::handle(const WebRequest& request)
 {
     WebResponse refusal;
-    if (!guarded(request, refusal))
+    if (!admits(request, refusal))
         return refusal;
     WebResponse response = route(request);
     response.headers["X-Content-Type-Options"] = "nosniff";
@@ -640,10 +670,22 @@ WebResponse WebApp::run_route(const WebRequest& request, int id, const std::stri
     if (rest.empty())
         return answer(200, run->state());
     if (rest == "events")
-        return event_stream(run, request.last_event_id);
+        return events_route(run, request);
     if (rest == "settings" || rest == "log")
         return request_file(*run, rest);
     if (!run->finished())
         return error(409, "探索の実行中です: 結果は探索が終わってからです");
+    if (!run->result().error.empty())
+        return answer(500, json{{"error", run->result().error}});
     return result_file(*run, rest, request);
+}
+
+// Streams beyond the limits are refused at once (503), so that they can
+// never take the threads that answer the page.
+WebResponse WebApp::events_route(const std::shared_ptr<PageRun>& run, const WebRequest& request)
+{
+    std::shared_ptr<void> slot = m_streams.take(request.client);
+    if (!slot)
+        return error(503, "探索の経過を受け取る接続が多すぎます: ほかのタブを閉じてから読み込み直してください");
+    return event_stream(run, request.last_event_id, std::move(slot));
 }

@@ -15,6 +15,7 @@ struct WebRequest {
     std::string origin;         // the Origin header; empty when none
     std::string last_event_id;  // the Last-Event-ID header; empty when none
     std::string content_type;
+    std::string client;  // the address the request came from
     std::string body;
     // The parts of a multipart/form-data body, by name.
     struct Part {

@@ -2,6 +2,7 @@
 // on the same build, with the same lines, as the climb over copies.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine_fixture.h"
 #include "random/SFMT.h"
@@ -86,6 +87,49 @@ TEST_F(EngineTest, InPlacePolishEqualsThePolishOverCopies)
             EXPECT_EQ(polished.m_score, expected.m_score);
             EXPECT_EQ(polished.m_point, expected.m_point);
             EXPECT_FALSE(expected_lines.empty());
+        }
+    }
+}
+
+// The parallel polish takes, at every thread count, the exchange the climb
+// on one thread takes: the first of its batch that raises the score, the
+// exchanges tried after it on other threads notwithstanding.  A search of
+// few generations leaves the polish a long climb, with batches that grow
+// while nothing is found; once with a stop in the middle of the climb.
+TEST_F(EngineTest, PolishTakesTheSameExchangesOnEveryThreadCount)
+{
+    for (const int stop_after_lines : {0, 12}) {
+        std::string lines_of_one;
+        std::vector<uint32_t> genome_of_one;
+        int checks_of_one = 0;
+        for (const int threads : {1, 2, 3, 5, 8, 16}) {
+            param.initialize();
+            param.m_ga_threads = threads;
+            param.m_stat_min[0] = 90;
+            param.m_stat_min[3] = 60;
+            small_search(90, 3);
+            monitor = RecordingMonitor();
+            int sort_lines = 0;
+            if (stop_after_lines > 0) {
+                monitor.on_line = [&](const std::string& line) {
+                    if (line.find("[---] sort") == 0 && ++sort_lines == stop_after_lines)
+                        monitor.request = StopReason::interrupt;
+                };
+            }
+            CGAunit input, result;
+            core->genetic_entrypoint(input, result, false);
+            const std::vector<uint32_t> genome(result.m_genom, result.m_genom + LEVEL_NUM);
+            if (threads == 1) {
+                lines_of_one = monitor.lines;
+                genome_of_one = genome;
+                checks_of_one = monitor.checks;
+                ASSERT_GE(count_of(lines_of_one, "[---] sort"), stop_after_lines > 0 ? stop_after_lines : 20)
+                    << "the polish climbed too little to show anything";
+                continue;
+            }
+            EXPECT_EQ(monitor.lines, lines_of_one) << threads << " threads, stop after " << stop_after_lines;
+            EXPECT_EQ(genome, genome_of_one) << threads << " threads";
+            EXPECT_EQ(monitor.checks, checks_of_one) << threads << " threads";
         }
     }
 }

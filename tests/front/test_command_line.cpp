@@ -141,6 +141,7 @@ TEST_F(CommandLine, HelpAndVersionNeedNoSettings)
         EXPECT_NE(r.out.find("usage: varnel [-c FILE | KEY VALUE] ..."), std::string::npos);
         EXPECT_EQ(r.status, 0);
     }
+    EXPECT_NE(r.out.find("\n  3        the memory or a thread the run needed could not be had\n"), std::string::npos);
     // It names the stop requests of the system and where the keys are
     // described: the Windows package holds README.txt.
     const bool windows = varnel_test::windows_program_under_test();

@@ -4,8 +4,10 @@
 # system it is built for or includes a header of the operating system
 # (unistd.h, windows.h, sys/*, ...): outside it a source includes the C++
 # library's headers (<cstdio>, <string>, ...), the compiler's intrinsics,
-# nlohmann-json, and in web/PageServer.cpp alone cpp-httplib.  Prints each
-# include or test out of place and fails when there is one.
+# nlohmann-json, and in web/PageServer.cpp alone cpp-httplib.  Every
+# thread starts through Thread::start (platform/Thread.h), which sets the
+# precision the score needs first.  Prints each include, test or thread
+# out of place and fails when there is one.
 set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 
@@ -64,4 +66,10 @@ while IFS=: read -r file line name; do
     status=1
 done < <(grep -rHnE '^\s*#\s*include\s*<[^>]+>' --include='*.cpp' --include='*.h' "$src" |
              grep -v "^$src/platform/" | sed -E 's/^([^:]*):([0-9]+):.*<([^>]+)>.*/\1:\2:\3/' || true)
+while IFS= read -r found; do
+    echo "${found#"$src"/}: a thread started other than by Thread::start (platform/Thread.h)"
+    status=1
+done < <(grep -rHnE 'std::(thread|jthread)\b|std::async\b|pthread_create|CreateThread|_beginthread|httplib::ThreadPool' \
+             --include='*.cpp' --include='*.h' "$src" |
+             grep -vE "^$src/platform/Thread\.(h|cpp):" | grep -v 'std::thread::hardware_concurrency' || true)
 exit $status

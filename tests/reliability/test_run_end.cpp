@@ -233,6 +233,77 @@ TEST_F(RunEnd, ExportsNeverReplaceAnInputAndAreCheckedBeforeTheSearch)
     }
 }
 
+// Exports that would land on one file (two keys naming it, also as ./name,
+// through a link to it or to its directory) are each refused before the
+// search and not written; devices collide with nothing; and a name as long
+// as a file name may be is written, its temporary name being short.
+TEST_F(RunEnd, ExportsThatWouldShareAFileAreRefused)
+{
+    const std::string settings = "ga_generation 3\n" + SMALL_POPULATION;
+    const std::string same = "error : ほかの書き出しと同じファイルには書き出しません : ";
+    fs::create_directories(dir / "sub");
+    fs::create_directory_symlink("sub", dir / "sublink");
+    write("sub/old.log", "old\n");
+    fs::create_symlink("old.log", dir / "sub/link.log");
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> refused;  // as told, in the order of the keys' table
+        const char* untouched;             // a file that keeps its bytes, or none
+    } cases[] = {
+        {{"export_json", "sub/out.txt", "export_html", "sub/out.txt"}, {"sub/out.txt", "sub/out.txt"}, nullptr},
+        {{"export_oresim", "./sub/out.txt", "export_talessimu", "sub/out.txt"}, {"./sub/out.txt", "sub/out.txt"}, nullptr},
+        {{"export_oresim", "sublink/out.txt", "export_json", "sub/out.txt"}, {"sublink/out.txt", "sub/out.txt"}, nullptr},
+        {{"export_saibunpai", "sub/link.log", "export_varnel", "sub/old.log"}, {"sub/link.log", "sub/old.log"},
+         "sub/old.log"},
+    };
+    for (const auto& c : cases) {
+        const ProcessResult r = run_settings(settings, c.args);
+        EXPECT_EQ(r.status, STATUS_WRITE_FAILED) << c.args[1];
+        EXPECT_TRUE(has_report(r));
+        // Told at once, before the search; the warnings after the report
+        // follow.
+        std::string told;
+        for (const std::string& path : c.refused)
+            told += same + path + "\n";
+        EXPECT_EQ(r.err.substr(0, told.size()), told);
+        EXPECT_FALSE(fs::exists(dir / "sub/out.txt"));
+        if (c.untouched) {
+            EXPECT_EQ(read(c.untouched), "old\n");
+        }
+    }
+    EXPECT_EQ(run_settings(settings, {"export_json", "/dev/null", "export_html", "/dev/null"}).status, 0);
+
+    const std::string longest = std::string(250, 'n') + ".json";
+    const ProcessResult r = run_settings(settings, {"export_json", "sub/" + longest});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read("sub/" + longest).rfind("{", 0), 0u);
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir / "sub"))
+        files += entry.path().filename().string().find(".tmp") == std::string::npos;
+    EXPECT_EQ(files, 3u) << "old.log, link.log and the document, and no temporary file";
+}
+
+// An export onto the file standard output is redirected to would replace
+// the report: it is refused, and the report and the warning line are in
+// the file.
+TEST_F(RunEnd, ExportOntoStandardOutputsFileIsRefused)
+{
+    const std::string settings = "ga_generation 3\n" + SMALL_POPULATION;
+    for (const char* target : {"report.txt", "/dev/stdout"}) {
+        ProcessOptions options;
+        options.args = {"-c", "run.cfg", "export_json", target};
+        options.stdout_path = (dir / "report.txt").string();
+        write("run.cfg", settings);
+        const ProcessResult r = run(options);
+        EXPECT_EQ(r.status, STATUS_WRITE_FAILED) << target;
+        EXPECT_EQ(r.err.rfind(std::string("error : 標準出力のファイルには書き出しません : ") + target + "\n", 0), 0u)
+            << r.err;
+        const std::string report = read("report.txt");
+        EXPECT_NE(report.find("] score = "), std::string::npos) << "the report was replaced";
+        EXPECT_NE(report.find(std::string("warning : ログファイルが書き込めません : ") + target), std::string::npos);
+    }
+}
+
 // A write that fails half way (here: the file size limit) leaves the old
 // file as it was and no temporary file beside it; a device is written in
 // place, and a full one is a failure.

@@ -24,6 +24,8 @@ struct ProcessOptions {
     std::string stdout_path;          // standard output into this file instead of a pipe
     bool close_stdout = false;        // start with standard output closed
     long address_space_mb = 0;        // RLIMIT_AS; 0 = none
+    long data_mb = 0;                 // RLIMIT_DATA (private writable mappings, heap and stacks); 0 = none
+    long stack_mb = 0;                // RLIMIT_STACK, also the stack of every thread the child makes; 0 = as is
     long file_size_bytes = -1;        // RLIMIT_FSIZE (SIGXFSZ ignored); -1 = none
     std::string when_seen;            // once this shows on standard output:
     int signal = 0;                   //   send this signal (0 = none)
@@ -39,6 +41,15 @@ struct ProcessResult {
     bool timed_out = false;
 };
 
+// Whether a child may be given a stack limit of `mb` MiB (the hard limit
+// allows it).
+inline bool stack_limit_allowed(long mb)
+{
+    rlimit limit{};
+    return getrlimit(RLIMIT_STACK, &limit) == 0 &&
+           (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= rlim_t(mb) << 20);
+}
+
 namespace process_detail {
 
 inline void set_limits(const ProcessOptions& o)
@@ -47,6 +58,16 @@ inline void set_limits(const ProcessOptions& o)
         const rlim_t bytes = rlim_t(o.address_space_mb) << 20;
         const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_AS, &limit);
+    }
+    if (o.data_mb > 0) {
+        const rlim_t bytes = rlim_t(o.data_mb) << 20;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_DATA, &limit);
+    }
+    if (o.stack_mb > 0) {
+        const rlim_t bytes = rlim_t(o.stack_mb) << 20;
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_STACK, &limit);
     }
     if (o.file_size_bytes >= 0) {
         signal(SIGXFSZ, SIG_IGN);

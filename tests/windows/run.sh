@@ -140,6 +140,10 @@ posix_only=Terminal.*:RunEnd.StopSignalsReportTheBestPlanAndExitWith128PlusTheSi
 posix_only=$posix_only:RunEnd.OversizedSettingsAreRefusedWithinBoundedMemory
 posix_only=$posix_only:Interrupt.TwoStopsBackToBackStillGiveTheReportAndTheExports
 posix_only=$posix_only:Interrupt.ALaterStopEndsAtOnceSayingNothingMoreIsSaved
+posix_only=$posix_only:Memory.*
+# wine hands the program a standard output a Linux shell redirected to a
+# file without the file's volume, so its identity cannot be compared there
+posix_only=$posix_only:RunEnd.ExportOntoStandardOutputsFileIsRefused
 logged test_front.log "PASSED" build/tests/test_front --gtest_filter="-$posix_only" &
 front=$!
 logged test_reliability.log "PASSED" build/tests/test_reliability --gtest_filter="-$posix_only" &

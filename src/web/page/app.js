@@ -846,6 +846,7 @@ async function follow(id) {
   page.events.addEventListener('progress', (e) => progress(JSON.parse(e.data)));
   page.events.addEventListener('polish', (e) => polish(JSON.parse(e.data)));
   page.events.addEventListener('done', (e) => done(JSON.parse(e.data)));
+  page.events.addEventListener('failed', (e) => failed(JSON.parse(e.data)));
   page.events.onerror = () => connectionLost(page.events);
   page.showing = showSearch(id);
   await page.showing;
@@ -982,6 +983,16 @@ async function done(summary) {
   await page.showing;
   await showSearch(id);
   await keepResult(id, page.shown, summary);
+}
+
+// A search the server could not carry out (the memory or a thread it
+// needed could not be had): no result, and the page can start again.
+function failed(outcome) {
+  page.events.close();
+  page.events = null;
+  $('#stop').disabled = true;
+  $('#start').disabled = false;
+  status(outcome.error, true);
 }
 
 // The result of the search before this page was opened (or reloaded),

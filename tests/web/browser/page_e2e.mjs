@@ -20,7 +20,10 @@
 // with no serious or critical violation, the focus ring's contrast, the
 // Start bar in view, the page and its report within a phone's width with
 // tap targets of 24 px, the server ended by SIGTERM with status 143 and
-// the page telling it, and screenshots that are real pictures.
+// the page telling it, a search the server could not carry out (on a
+// server whose private memory is limited, a population beyond it) told with
+// its reason while the page can start again, and screenshots that are real
+// pictures.
 //   node page_e2e.mjs VARNEL FIXTURES_DIR OUTPUT_DIR
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -34,9 +37,12 @@ const [varnel, fixtures, output] = process.argv.slice(2);
 const AXE = fileURLToPath(new URL('node_modules/axe-core/axe.min.js', import.meta.url));
 fs.mkdirSync(output, { recursive: true });
 
-// `varnel --serve 0` and the address it prints.
-function startServer() {
-  const server = spawn(varnel, ['--serve', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+// `varnel --serve 0` and the address it prints; with `limit`, under that
+// shell limit (`-d 163840`: private memory in KiB).
+function startServer(limit = '') {
+  const server = limit
+    ? spawn('sh', ['-c', `ulimit ${limit} && exec "$0" --serve 0`, varnel], { stdio: ['ignore', 'pipe', 'pipe'] })
+    : spawn(varnel, ['--serve', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
   return new Promise((resolve, reject) => {
     let out = '';
     server.stdout.on('data', (chunk) => {
@@ -598,6 +604,40 @@ async function phoneWidth(page) {
   await page.locator('#result').screenshot({ path: path.join(output, 'page-phone-report.png') });
 }
 
+// On a server whose private memory (160 MiB) leaves no room for a
+// population of 16,001 builds at level 255 (about 200 MiB), that search
+// fails alone: the page says why, and starts again.  On one thread, so
+// that the threads' stacks are no part of it on any machine.
+async function failedSearch(browser) {
+  if (process.env.VARNEL_SANITIZED) {
+    console.log('a failed search is not tried: the sanitizers need more memory than the limit leaves');
+    return;
+  }
+  const { server, url } = await startServer('-d 163840');
+  try {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 900 }, locale: 'ja-JP' });
+    await page.goto(url);
+    await page.locator('#status').filter({ hasText: '準備ができました' }).waitFor();
+    await page.fill('[data-key="level"]', '255');
+    await page.locator('#card-search summary').click();
+    await page.fill('[data-key="ga_threads"]', '1');
+    for (const [key, value] of [['ga_unit_twice', '16000'], ['ga_unit_unif', '0'], ['ga_unit_swap', '0']])
+      await page.fill(`[data-key="${key}"]`, value);
+    await page.click('#start');
+    await page.locator('#status.error').filter({ hasText: 'メモリが足りないため探索を続けられませんでした' }).waitFor();
+    assert.ok(await page.locator('#start').isEnabled(), 'the page cannot start again');
+    assert.ok(await page.locator('#stop').isDisabled());
+    assert.ok(await page.locator('#result').isHidden(), 'a failed search has no result');
+    await page.screenshot({ path: path.join(output, 'page-failed.png') });
+    await page.fill('[data-key="level"]', '30');
+    for (const key of ['ga_unit_twice', 'ga_unit_unif', 'ga_unit_swap']) await page.fill(`[data-key="${key}"]`, '10');
+    await searchAndWait(page);
+    assert.ok((await pageBands(page)).length > 0);
+  } finally {
+    server.kill('SIGTERM');
+  }
+}
+
 async function main() {
   const { server, url } = await startServer();
   const ended = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
@@ -623,6 +663,7 @@ async function main() {
     await reloadKeepsResult(page);
     await accessibility(page);
     await phoneWidth(page);
+    await failedSearch(browser);
     server.kill('SIGTERM');
     assert.equal((await ended).code, 143);
     // The server has ended: a start says so rather than nothing.
@@ -633,7 +674,8 @@ async function main() {
     await browser.close();
     server.kill('SIGTERM');
   }
-  for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png', 'page-continue.png', 'page-comparison.png'])
+  for (const name of ['page-form.png', 'page-result.png', 'page-stopped.png', 'page-continue.png', 'page-comparison.png'].concat(
+    process.env.VARNEL_SANITIZED ? [] : ['page-failed.png']))
     checkScreenshot(path.join(output, name), 1280);
   console.log('page in the browser: 1 passed, 0 failed');
 }
