@@ -30,9 +30,8 @@ struct LogLine {
 // What an import found in a log: whether its file could be read, how many
 // bands it gave, the levels they name (the lowest first and the highest
 // last level, 0 without a band; and each level they write), whether it
-// named a style, and whether the
-// plan came from the end of a report saved from the standard output (the
-// report after the progress lines).
+// named a style, and whether the plan came from the end of a report saved
+// from the standard output (the report after the progress lines).
 struct LogImport {
     bool opened = false;
     int bands = 0;

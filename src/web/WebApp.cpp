@@ -258,7 +258,8 @@ json notes_json(const ValidSettings& valid)
 {
     json notes = json::array();
     const PlanHistory* history = valid.history ? &*valid.history : nullptr;
-    for (const PlanNote& note : notes_before_search(valid.param, valid.imported ? &valid.input : nullptr, history, valid.unplanned))
+    const CGAunit* plan = valid.imported ? &valid.input : nullptr;
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history, valid.unplanned))
         notes.push_back({{"key", note.key}, {"warning", note.warning}, {"text", utf8(note.text)}});
     return notes;
 }
