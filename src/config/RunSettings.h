@@ -5,6 +5,7 @@
 
 #include <bitset>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,6 +62,11 @@ struct RunSettings {
     bool init_from_import = false;
     std::set<std::string> init_given_after;
     ImportedPlan imported_plan;
+    // In a comparison: the plan whose levels before this one's first band
+    // are the character's road so far (the other plan, or the log given as
+    // the history), read as a plan only and ending at the level before that
+    // band; init_from_import continues it in place of the imports.
+    std::optional<ImportedPlan> continued_plan;
     std::bitset<LEVEL_NUM> imported_levels;  // the levels some import's bands named
     std::vector<FailedImport> failed_imports;
     // The settings file being read, as its name was given (empty for the

@@ -162,8 +162,7 @@ std::string init_key_set(const CGAparam& p, const char* key)
 // import left the input build, unless a later import reads settings.
 void keep_imported_plan(RunSettings& run, const LogFormat& format, const char* name, const LogImport& found)
 {
-    for (int level = found.first_level; found.bands > 0 && level <= found.last_level; level++)
-        run.imported_levels.set(size_t(level));
+    run.imported_levels |= found.named;
     ImportedPlan& plan = run.imported_plan;
     if (plan.read_settings && !run.import_settings)
         return;

@@ -127,8 +127,11 @@ void Lineage::start(const CGAunit* population, int total, const CGAevaluator& ev
     m_bred_from.reset(total, span);
     m_children.reset(total, span);
     std::fill(std::begin(m_packed), std::end(m_packed), 0);
+    m_bred_traces.assign(size_t(total), -1);
+    m_offered_traces.assign(size_t(total), -1);
     for (int i = 0; i < total; i++) {
-        view.offered->descent(i) = Descent{-1, -1, -1, m_pool.acquire()};
+        m_offered_traces[size_t(i)] = m_pool.acquire();
+        view.offered->descent(i) = Descent{-1, -1, -1, m_offered_traces[size_t(i)]};
         pack(population[i], m_packed);
         std::copy(m_packed, m_packed + view.levels, view.offered->genom(i));
         m_children.add(genome_hash(m_packed, view.levels), i);
@@ -153,8 +156,11 @@ void Lineage::begin_breeding(const CGAunit* population)
 {
     View& view = m_view;
     const int total = view.bred->total();
-    for (int i = 0; i < total; i++)
-        m_pool.release(view.bred->descent(i).trace);
+    for (int& trace : m_bred_traces) {
+        m_pool.release(trace);
+        trace = -1;
+    }
+    std::swap(m_bred_traces, m_offered_traces);
     m_turn = (m_turn + 1) % RING;
     view.bred = view.offered;
     view.offered = &m_generation[m_turn];
@@ -180,7 +186,8 @@ bool Lineage::offer(int& count, CGAunit* next, const CGAunit& child, int first, 
         copy_genome(child, next[count], m_span);
     m_children.add(hash, count);
     const int same = m_bred_from.find(m_parents, child, hash);
-    const int trace = same >= 0 ? m_pool.share(m_view.bred->descent(same).trace) : m_pool.acquire();
+    const int trace = same >= 0 ? m_pool.share(m_bred_traces[size_t(same)]) : m_pool.acquire();
+    m_offered_traces[size_t(count)] = trace;
     m_view.offered->descent(count) = Descent{same, first, second, trace};
     std::copy(m_packed, m_packed + m_view.levels, m_view.offered->genom(count));
     count++;
@@ -272,7 +279,7 @@ void Lineage::hold_best(int i)
 {
     View& view = m_view;
     m_pool.release(view.best_trace);
-    view.best_trace = m_pool.share(view.offered->descent(i).trace);
+    view.best_trace = m_pool.share(m_offered_traces[size_t(i)]);
     std::copy(view.offered->genom(i), view.offered->genom(i) + view.levels, m_best_genom);
 }
 

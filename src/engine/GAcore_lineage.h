@@ -177,6 +177,12 @@ private:
     // genome_hash reads too.
     alignas(8) uint8_t m_packed[LEVEL_NUM] = {};
     GenomeSpan m_span;
+    // The trace of each build of the generation bred from and of the one
+    // being offered to, as the records say, kept apart for the breeding:
+    // the records' lines have been read, and flushed, by the evaluating
+    // threads, and reading them back would wait for memory.
+    std::vector<int> m_bred_traces;
+    std::vector<int> m_offered_traces;
     GenomeIndex m_bred_from;  // genomes of the generation bred from
     GenomeIndex m_children;   // genomes of the generation to evaluate
     const CGAunit* m_parents = nullptr;  // the builds of the generation bred from

@@ -7,6 +7,7 @@
 #include "settings/ValidParam.h"
 #include "unit/GAevaluator.h"
 #include "unit/PlanHistory.h"
+#include "unit/UnplannedLevels.h"
 
 // Everything a writer prints.  A writer reads nothing else, so the same
 // plan gives the same log whatever was evaluated before.
@@ -17,4 +18,7 @@ struct LogSource {
     // A continued log's levels before the plan (init_from_import), which
     // the document and the report page show; the logs do not.
     const PlanHistory* history = nullptr;
+    // The planned levels the imported plan left out, which the document
+    // and the report page note.
+    UnplannedLevels unplanned{};
 };

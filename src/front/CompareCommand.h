@@ -1,9 +1,11 @@
-// varnel --compare [--format-a F] [--format-b F] A B [-c FILE | KEY VALUE] ...:
-// two plans, each read from a build log of any format (found from its
-// content unless forced), evaluated as opt_evaluate_only evaluates an
-// imported plan under the settings given, and printed side by side
-// (run/PlanComparison.h); export_html and export_json write the
-// comparison's page and document.
+// varnel --compare [--format-a F] [--format-b F] [--history LOG
+// [--format-history F]] A B [-c FILE | KEY VALUE] ...: two plans, each read
+// from a build log of any format (found from its content unless forced),
+// evaluated as opt_evaluate_only evaluates an imported plan under the
+// settings given, and printed side by side (run/PlanComparison.h); a plan
+// that continues an earlier log goes on from the other plan's state, or
+// from the state of the log --history names; export_html and export_json
+// write the comparison's page and document.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,8 @@
 struct CompareArguments {
     std::string plans[2];                             // the logs of plan A and plan B
     const LogFormat* forced[2] = {nullptr, nullptr};  // the format named for each log; null: found from its content
+    std::string history;                              // the log the plans continue (--history); empty: none
+    const LogFormat* history_format = nullptr;        // --format-history; null: found from its content
     int plan_positions[2] = {0, 0};                   // of the logs among the arguments
     int pairs_from = 0;                               // the first argument of the settings' pairs
 };

@@ -54,7 +54,7 @@ const char USAGE_HEAD[] =
     "usage: varnel [-c FILE | KEY VALUE] ...\n"
     "       varnel --help | --version | --list [output_encoding ENC]\n"
     "       varnel --serve [PORT] [--open]\n"
-    "       varnel --compare [--format-a F] [--format-b F] A B\n"
+    "       varnel --compare [--format-a F] [--format-b F] [--history LOG] A B\n"
     "                        [-c FILE | KEY VALUE] ...\n"
     "\n"
     "Arguments come in pairs, applied from left to right:\n"
@@ -74,7 +74,9 @@ const char USAGE_HEAD[] =
     "  --compare A B          print two plans side by side: the build logs A and\n"
     "                         B (any format, found from the content; --format-a\n"
     "                         and --format-b name one), each evaluated as\n"
-    "                         opt_evaluate_only does under the settings given\n"
+    "                         opt_evaluate_only does under the settings given;\n"
+    "                         a plan continued from a log goes on from the\n"
+    "                         other plan's state, or --history LOG's\n"
     "\n"
     "Most used keys:\n"
     "  chara N, style N       character 0..11 and style 3N..3N+2\n"
@@ -341,7 +343,7 @@ void tell_notes(const ValidSettings& valid)
 {
     const CGAunit* plan = valid.imported ? &valid.input : nullptr;
     const PlanHistory* history = valid.history ? &*valid.history : nullptr;
-    for (const PlanNote& note : notes_before_search(valid.param, plan, history)) {
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history, valid.unplanned)) {
         if (note.warning || note.kind != "points")
             console_error("%s : %s\n", note.warning ? "warning" : "info", note.text.c_str());
     }
@@ -430,7 +432,8 @@ int compare(int argc, char** argv, bool output_closed)
     std::string problem;
     if (!parse_compare_arguments(argc, argv, arguments, problem)) {
         release_console(outputs_of_arguments(argc, argv));
-        console_error("error : %s\nusage: varnel --compare [--format-a F] [--format-b F] A B [-c FILE | KEY VALUE] ...\n",
+        console_error("error : %s\nusage: varnel --compare [--format-a F] [--format-b F] [--history LOG [--format-history F]] "
+                      "A B [-c FILE | KEY VALUE] ...\n",
                       problem.c_str());
         console_flush();
         return EXIT_REFUSED;

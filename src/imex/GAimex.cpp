@@ -29,6 +29,8 @@ LogImport GAimex::import_log(CGAparam& param, CGAunit& unit, char* text)
     for (int i = 0; i < band_count; i++) {
         found.first_level = i == 0 ? band_first[i] : std::min(found.first_level, band_first[i]);
         found.last_level = std::max(found.last_level, band_last[i]);
+        for (int level = std::max(band_first[i], 0); level <= std::min(band_last[i], LEVEL_NUM - 1); level++)
+            found.named.set(size_t(level));
     }
     return found;
 }

@@ -4,6 +4,7 @@
 // of formats (imex/LogFormat.h) names them.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,14 +29,15 @@ struct LogLine {
 
 // What an import found in a log: whether its file could be read, how many
 // bands it gave, the levels they name (the lowest first and the highest
-// last level; 0 without a band), whether it named a style, and whether the
-// plan came from the end of a report saved from the standard output (the
-// report after the progress lines).
+// last level, 0 without a band; and each level they write), whether it
+// named a style, and whether the plan came from the end of a report saved
+// from the standard output (the report after the progress lines).
 struct LogImport {
     bool opened = false;
     int bands = 0;
     int first_level = 0;
     int last_level = 0;
+    std::bitset<LEVEL_NUM> named;
     bool named_style = false;
     bool from_saved_report = false;
     explicit operator bool() const { return opened; }

@@ -47,9 +47,21 @@ const json* level_row(const json& plan, int level)
     return index >= 0 && index < int(levels.size()) ? &levels[size_t(index)] : nullptr;
 }
 
-int first_planned(const json& plan)
+// A continued plan's road goes through its history (the levels played
+// before its start state) and then its own levels: the entry of the
+// history for a level, null outside it.
+const json* history_row(const json& plan, int level)
 {
-    return plan["settings"]["start"]["level"].get<int>() + 1;
+    const json& history = plan["history"];
+    if (!history.is_object() || level < 1 || level > history["last_level"].get<int>())
+        return nullptr;
+    return &history["levels"][size_t(level - 1)];
+}
+
+// The first level of a plan's road that has a choice.
+int first_on_road(const json& plan)
+{
+    return plan["history"].is_object() ? 2 : plan["settings"]["start"]["level"].get<int>() + 1;
 }
 
 int last_planned(const json& plan)
@@ -57,12 +69,23 @@ int last_planned(const json& plan)
     return plan["level"];
 }
 
-// The choice a plan makes on reaching a level, named; null when the level
-// is not planned.
-json choice_at(const json& plan, int level)
+// The row of the road that holds a level's choice: the plan's own, else
+// its history's.
+const json* choice_row(const json& plan, int level)
 {
     const json* row = level_row(plan, level);
-    if (!row || !row->contains("xien"))
+    if (row && row->contains("xien"))
+        return row;
+    row = history_row(plan, level);
+    return row && row->contains("xien") ? row : nullptr;
+}
+
+// The choice a plan makes on reaching a level, named; null when the level
+// is not on its road.
+json choice_at(const json& plan, int level)
+{
+    const json* row = choice_row(plan, level);
+    if (!row)
         return nullptr;
     const int xien = (*row)["xien"];
     const int stat = (*row)["stat"];
@@ -70,9 +93,13 @@ json choice_at(const json& plan, int level)
             {"stat", plan["names"]["stats"][stat]}};
 }
 
+// The state after a level: the plan's own (its start state among them),
+// else its history's.
 json state_at(const json& plan, int level)
 {
     const json* row = level_row(plan, level);
+    if (!row)
+        row = history_row(plan, level);
     if (!row)
         return nullptr;
     return {{"stats", (*row)["stats"]}, {"point", (*row)["point"]}};
@@ -85,31 +112,48 @@ json state_difference(const json& a, const json& b)
     return {{"stats", stats_difference(a["stats"], b["stats"])}, {"point", difference(a["point"], b["point"])}};
 }
 
-std::set<int> band_levels(const json& a, const json& b, const char* field, int shift)
+// The last level of each of a plan's own bands.
+std::set<int> band_ends(const json& plan)
 {
-    std::set<int> levels;
-    for (const json* plan : {&a, &b}) {
-        for (const json& band : (*plan)["bands"])
-            levels.insert(band[field].get<int>() + shift);
-    }
-    return levels;
+    std::set<int> ends;
+    for (const json& band : plan["bands"])
+        ends.insert(band["last"].get<int>());
+    return ends;
 }
 
-bool ends_band(const json& plan, int level)
+// The last level of each band of a plan's road: its own bands' and its
+// history's (where the history's choice changes, and its last level).
+std::set<int> road_band_ends(const json& plan)
 {
-    for (const json& band : plan["bands"]) {
-        if (band["last"].get<int>() == level)
-            return true;
+    std::set<int> ends = band_ends(plan);
+    const json& history = plan["history"];
+    if (history.is_object()) {
+        const int last = history["last_level"];
+        for (int level = 2; level <= last; level++)
+            if (level == last || choice_at(plan, level + 1) != choice_at(plan, level))
+                ends.insert(level);
     }
-    return false;
+    return ends;
 }
 
-// Both plans' bands cut at every level where either changes its choice.
+std::set<int> joined(std::set<int> a, const std::set<int>& b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// Both plans' roads cut at every level where either changes its choice.
 json shared_axis(const json& a, const json& b)
 {
-    std::set<int> starts = band_levels(a, b, "first", 0);
-    const std::set<int> ends = band_levels(a, b, "last", 1);
-    starts.insert(ends.begin(), ends.end());
+    std::set<int> starts;
+    for (const json* plan : {&a, &b}) {
+        for (const json& band : (*plan)["bands"])
+            starts.insert(band["first"].get<int>());
+        if ((*plan)["history"].is_object())
+            starts.insert(2);
+    }
+    for (const int end : joined(road_band_ends(a), road_band_ends(b)))
+        starts.insert(end + 1);
     json axis = json::array();
     for (auto it = starts.begin(); std::next(it) != starts.end(); ++it) {
         const int first = *it;
@@ -126,11 +170,13 @@ json shared_axis(const json& a, const json& b)
 json switch_levels(const json& a, const json& b)
 {
     json rows = json::array();
-    for (const int level : band_levels(a, b, "last", 0)) {
+    const std::set<int> a_ends = band_ends(a);
+    const std::set<int> b_ends = band_ends(b);
+    for (const int level : joined(a_ends, b_ends)) {
         const json in_a = state_at(a, level);
         const json in_b = state_at(b, level);
         rows.push_back({{"level", level},
-                        {"band_end", {{"a", ends_band(a, level)}, {"b", ends_band(b, level)}}},
+                        {"band_end", {{"a", a_ends.count(level) != 0}, {"b", b_ends.count(level) != 0}}},
                         {"a", in_a},
                         {"b", in_b},
                         {"difference", state_difference(in_a, in_b)}});
@@ -140,7 +186,7 @@ json switch_levels(const json& a, const json& b)
 
 json first_difference(const json& a, const json& b)
 {
-    const int from = std::min(first_planned(a), first_planned(b));
+    const int from = std::min(first_on_road(a), first_on_road(b));
     const int to = std::max(last_planned(a), last_planned(b));
     for (int level = from; level <= to; level++) {
         const json in_a = choice_at(a, level);
@@ -308,9 +354,46 @@ json settings_differences(const json& a, const json& b)
     return out;
 }
 
+// The ranges of a plan whose start state does not give them are what its
+// planned levels add: u8"。HP・MP は Lv 61 から増える分".
+std::string added_only(const json& plan)
+{
+    std::string names;
+    for (const json& quantity : plan["quantities"])
+        if (quantity["start"].is_null())
+            names += (names.empty() ? "" : u8"・") + quantity["name"].get<std::string>();
+    if (names.empty())
+        return "";
+    return u8"。" + names + u8" は Lv " + std::to_string(plan["settings"]["start"]["level"].get<int>() + 1) +
+           u8" から増える分";
+}
+
+// A continued plan names what it goes on from, and the level of its start
+// state, in a sentence after the plan's name: u8"A の Lv 60 の状態からの
+// 続きです (...)".
+json continued_from(const PlanOrigin& from, const json& plan)
+{
+    if (from.continues.from.empty() || !plan["history"].is_object())
+        return nullptr;
+    const std::string level = plan["history"]["last_level"].dump();
+    const bool log = from.continues.from == "history";
+    const std::string road = log ? from.continues.file + " (" + from.continues.format + ")" : from.continues.from;
+    return {{"from", from.continues.from},
+            {"file", from.continues.file},
+            {"log_format", from.continues.format},
+            {"level", plan["history"]["last_level"]},
+            {"text", road + u8" の Lv " + level + u8" の状態からの続きです (Lv 2 - Lv " + level + u8" は" +
+                         (log ? std::string(u8"そのログ") : " " + from.continues.from + " ") + u8"のとおり" +
+                         added_only(plan) + ")"}};
+}
+
 json plan_entry(const char* label, const PlanOrigin& from, const json& plan)
 {
-    return {{"label", label}, {"file", from.file}, {"log_format", from.format}, {"plan", plan}};
+    return {{"label", label},
+            {"file", from.file},
+            {"log_format", from.format},
+            {"continues", continued_from(from, plan)},
+            {"plan", plan}};
 }
 
 } // namespace

@@ -18,6 +18,15 @@ constexpr int COMPARISON_DOCUMENT_VERSION = 1;
 struct PlanOrigin {
     std::string file;    // the log's name as the player gave it (UTF-8)
     std::string format;  // the log format's name: "varnel", "oresim", ...
+    // What a continued plan goes on from (its levels before its first band
+    // and its start state): the other plan ("A" or "B") or the log given as
+    // the history ("history"), with that log's file and format; an empty
+    // `from` for a plan that stands on its own.
+    struct Continued {
+        std::string from;
+        std::string file;
+        std::string format;
+    } continues;
 };
 
 // a, b: the plan documents of plan A and plan B.  Differences are B - A.

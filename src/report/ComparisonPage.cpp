@@ -88,9 +88,26 @@ std::string choice_text(const json& choice)
     return text_of(choice["xien"]["name"]) + " " + text_of(choice["stat"]["name"]);
 }
 
+// Where a plan's road does not start at the style's level 1 as the plan
+// itself: a continued plan, and the levels a plan leaves out.
+std::string road_items(const json& comparison)
+{
+    std::string items;
+    for (const json& entry : comparison["plans"]) {
+        const std::string label = text_of(entry["label"]);
+        if (!entry["continues"].is_null())
+            items += u8"<dt>続き " + label + "</dt><dd>" + text_of(entry["continues"]["text"]) + "</dd>";
+        for (const json& note : entry["plan"]["notes"])
+            if (note["kind"] == "unplanned")
+                items += u8"<dt>計画にないレベル " + label + "</dt><dd class=\"missed\">" + text_of(note["text"]) + "</dd>";
+    }
+    return items;
+}
+
 std::string glance_section(const json& comparison)
 {
-    std::string text = u8"<section id=\"glance\"><h2>比較のあらまし</h2><dl class=\"glance\"><dt>最初の違い</dt><dd>";
+    std::string text = u8"<section id=\"glance\"><h2>比較のあらまし</h2><dl class=\"glance\">" + road_items(comparison) +
+                       u8"<dt>最初の違い</dt><dd>";
     const json& first = comparison["first_difference"];
     if (first.is_null())
         text += u8"なし (どのレベルでも同じ系統とステータスです)";

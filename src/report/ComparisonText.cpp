@@ -82,6 +82,10 @@ void plan_lines(Text& out, const json& comparison)
                  plan["settings"]["random_rate"].get<int>(), sjis(entry["file"]).c_str(),
                  entry["log_format"].get<std::string>().c_str()));
     }
+    for (const json& entry : comparison["plans"]) {
+        if (!entry["continues"].is_null())
+            out.add(entry["label"].get<std::string>() + " は " + sjis(entry["continues"]["text"]));
+    }
 }
 
 void settings_lines(Text& out, const json& differences)

@@ -285,7 +285,7 @@ json plan_document(const CGAevaluator& evaluator, const LogSource& source)
             {"score", score_of(evaluator, plan)},
             {"search", search_of(source.search)},
             {"history", source.history ? history_of(*source.history) : json(nullptr)},
-            {"notes", notes_of(notes_before_search(p, nullptr, source.history))},
+            {"notes", notes_of(notes_before_search(p, nullptr, source.history, source.unplanned))},
             {"missed_targets", missed_of(p, plan)},
             {"excluded_used", excluded_of(p, plan.unit)}};
 }

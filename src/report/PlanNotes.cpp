@@ -212,6 +212,32 @@ void note_excluded(const ValidParam& p, const CGAunit& plan, std::vector<PlanNot
     }
 }
 
+// The levels no import named keep the empty choice: said with the levels,
+// and, when the plan's first levels are missing (a continued log read
+// alone), how to give the state the plan starts from instead.
+void note_unplanned(const ValidParam& p, const UnplannedLevels& unplanned, std::vector<PlanNote>& notes)
+{
+    const auto left_out = [&](int level) { return unplanned.levels.test(size_t(level)); };
+    const std::string levels = level_runs(p, left_out);
+    if (levels.empty())
+        return;
+    const std::string empty = std::string(g_tw_lvup_auto[0].name) + " " + g_tw_lvup_manual[0].name;
+    std::string text = "読み込んだ育成計画には " + levels + " がありません: " +
+                       (unplanned.evaluated ? "そのレベルは " + empty + " として評価します"
+                                            : "探索はそのレベルを " + empty + " から計画します");
+    const bool head = left_out(p.m_genom_first);
+    if (head) {
+        int end = p.m_genom_first;
+        while (end < p.m_genom_last && left_out(end + 1))
+            end++;
+        text += formatted("。前のログの続きなら、その状態から始めてください: 前のログを先に読み込み、init_from_import 1 と "
+                          "level %d を書いて、この計画は import_settings 0 のあとに読み込みます (または init_use 1、"
+                          "init_level %d と今のステータス init_stat_X を書きます)",
+                          p.m_level, end);
+    }
+    notes.push_back({"unplanned", head ? "init_from_import" : "", true, text});
+}
+
 } // namespace
 
 std::vector<ExcludedUse> excluded_uses(const ValidParam& p, const CGAunit& plan)
@@ -236,10 +262,12 @@ std::vector<ExcludedUse> excluded_uses(const ValidParam& p, const CGAunit& plan)
     return uses;
 }
 
-std::vector<PlanNote> notes_before_search(const ValidParam& p, const CGAunit* plan, const PlanHistory* history)
+std::vector<PlanNote> notes_before_search(const ValidParam& p, const CGAunit* plan, const PlanHistory* history,
+                                          const UnplannedLevels& unplanned)
 {
     std::vector<PlanNote> notes;
     note_start(p, history, notes);
+    note_unplanned(p, unplanned, notes);
     if (plan)
         note_excluded(p, *plan, notes);
     note_points(p, notes);

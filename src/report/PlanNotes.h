@@ -14,9 +14,10 @@
 
 #include "unit/GAevaluator.h"
 #include "unit/PlanHistory.h"
+#include "unit/UnplannedLevels.h"
 
 struct PlanNote {
-    std::string kind;  // "points", "reach", "weight", "start", "ranges", "excluded", "init_stats"
+    std::string kind;  // "points", "reach", "weight", "start", "ranges", "excluded", "init_stats", "unplanned"
     std::string key;   // the setting it is about; empty when none
     bool warning;      // the settings as they are cannot give what they ask
     std::string text;
@@ -38,8 +39,10 @@ struct ExcludedUse {
 };
 
 // plan: the plan the search starts from (an import's), or null; history:
-// a continued log's, or null.
-std::vector<PlanNote> notes_before_search(const ValidParam& p, const CGAunit* plan, const PlanHistory* history);
+// a continued log's, or null; unplanned: the planned levels the imported
+// plan leaves out.
+std::vector<PlanNote> notes_before_search(const ValidParam& p, const CGAunit* plan, const PlanHistory* history,
+                                          const UnplannedLevels& unplanned);
 
 std::vector<MissedTarget> missed_targets(const ValidParam& p, const EvaluatedPlan& plan);
 

@@ -88,7 +88,7 @@ void take_start_state(const RunSettings& settings, const PlanHistory& history, i
 
 Validation<std::optional<PlanHistory>> continue_imported_plan(const RunSettings& settings, CGAparam& param)
 {
-    const ImportedPlan& plan = settings.imported_plan;
+    const ImportedPlan& plan = settings.continued_plan ? *settings.continued_plan : settings.imported_plan;
     if (!plan.present) {
         std::string keys;
         for (const LogFormat& format : log_formats())
@@ -105,9 +105,14 @@ Validation<std::optional<PlanHistory>> continue_imported_plan(const RunSettings&
         return refused("init_level", message);
     }
     const std::string missing = missing_levels(plan, last);
-    if (!missing.empty())
-        return refused("init_from_import", "読み込んだ計画(" + plan.key + " " + plan.name + ")には " + missing +
-                                               " がないため、その続きからは計画できません");
+    if (!missing.empty()) {
+        Refusal refusal = refused("init_from_import", "読み込んだ計画(" + plan.key + " " + plan.name + ")には " +
+                                                          missing + " がないため、その続きからは計画できません");
+        if (settings.comparing)
+            refusal.detail.causes.push_back("比べる計画の続きは、その前のレベルを計画しているもう一方の計画か、"
+                                            "--history で渡すログから取ります");
+        return refusal;
+    }
     const Validation<ValidParam> rules = validate_param(history_settings(param, last));
     if (!rules)
         return std::optional<PlanHistory>();

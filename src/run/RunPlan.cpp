@@ -31,5 +31,6 @@ RunOutcome run_plan(const ValidSettings& settings, SearchMonitor& monitor)
     outcome.plan = std::make_unique<EvaluatedPlan>();
     outcome.evaluator->evaluate_plan(*result, *outcome.plan);
     outcome.history = settings.history ? &*settings.history : nullptr;
+    outcome.unplanned = settings.unplanned;
     return outcome;
 }

@@ -22,9 +22,10 @@ struct RunOutcome {
     std::unique_ptr<EvaluatedPlan> plan;
     SearchSummary search;
     const PlanHistory* history = nullptr;  // the settings' own
+    UnplannedLevels unplanned;
 
     // What the report and the exports are written from.
-    LogSource source() const { return LogSource{evaluator->param(), *plan, search, history}; }
+    LogSource source() const { return LogSource{evaluator->param(), *plan, search, history, unplanned}; }
 };
 
 // Searches with the front end's monitor (progress, and its requests to

@@ -127,12 +127,28 @@ bool plans_after_start(const RunSettings& settings, const ValidParam& param)
     return false;
 }
 
+UnplannedLevels unplanned_levels(const RunSettings& settings, const ValidParam& param, bool imported)
+{
+    UnplannedLevels unplanned;
+    unplanned.evaluated = settings.evaluate_only;
+    if (!imported)
+        return unplanned;
+    int last = param.m_genom_last;
+    if (!settings.evaluate_only)
+        while (last >= param.m_genom_first && !settings.imported_levels.test(size_t(last)))
+            last--;
+    for (int level = param.m_genom_first; level <= last; level++)
+        unplanned.levels.set(size_t(level), !settings.imported_levels.test(size_t(level)));
+    return unplanned;
+}
+
 } // namespace
 
 ValidSettings::ValidSettings(const ValidParam& param, const RunSettings& settings, std::optional<PlanHistory> history)
     : param(param), input(settings.input),
       imported(settings.imported && (!history || plans_after_start(settings, param))),
-      evaluate_only(settings.evaluate_only), history(std::move(history))
+      evaluate_only(settings.evaluate_only), history(std::move(history)),
+      unplanned(unplanned_levels(settings, param, imported))
 {
 }
 

@@ -8,6 +8,7 @@
 #include "config/RunSettings.h"
 #include "settings/ValidParam.h"
 #include "unit/PlanHistory.h"
+#include "unit/UnplannedLevels.h"
 
 class ValidSettings {
 public:
@@ -17,6 +18,10 @@ public:
     bool evaluate_only;      // opt_evaluate_only: the imported plan is the result
     // init_from_import: the log's levels up to the start state.
     std::optional<PlanHistory> history;
+    // The planned levels the imported plan leaves out: those before its
+    // first band and between its bands, and, when it is reported as it
+    // is, those after its last (a search plans those on, as it always has).
+    UnplannedLevels unplanned;
 
 private:
     ValidSettings(const ValidParam& param, const RunSettings& settings, std::optional<PlanHistory> history);

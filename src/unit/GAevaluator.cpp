@@ -606,7 +606,8 @@ static_assert(varnel_unit::LANE_LEVELS == LEVEL_NUM && varnel_unit::LANE_XIENS >
 CGAevaluator::CGAevaluator(const ValidParam& settings, VectorSet vectors)
     : m_param(settings), m_tables(simulation_tables(settings)), m_lane_tables(lane_tables(settings)),
       m_vectors(vector_set_runs(vectors) ? vectors : VectorSet::scalar), m_group_size(lane_loop(m_vectors).lanes),
-      m_risks(varnel_unit::ScoreRisks::asked_for(settings) ? new varnel_unit::ScoreRisks(settings) : nullptr)
+      m_risks(varnel_unit::ScoreRisks::asked_for(settings) ? new varnel_unit::ScoreRisks(settings) : nullptr),
+      m_weight_hp(settings.m_stat_wei_hp), m_weight_mp(settings.m_stat_wei_mp)
 {
 }
 

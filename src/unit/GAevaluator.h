@@ -12,6 +12,7 @@
 
 #include "platform/Cpus.h"
 #include "unit/GAevaluator_state.h"
+#include "unit/GAevaluator_weight.h"
 #include "unit/GAunit.h"
 
 
@@ -199,6 +200,8 @@ private:
     VectorSet m_vectors;
     int m_group_size;
     std::unique_ptr<const varnel_unit::ScoreRisks> m_risks;
+    varnel_unit::ScoreWeight m_weight_hp;  // of the HP and MP term
+    varnel_unit::ScoreWeight m_weight_mp;
 
     void simulate_group(varnel_unit::LanePlan* plans, int count) const;
     int eval_score_point(const CGAunit& unit) const;

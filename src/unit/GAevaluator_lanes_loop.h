@@ -18,6 +18,7 @@
 // state them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -35,6 +36,15 @@ constexpr uint32_t SMALL = 1u << 20;
 constexpr int32_t COST_LIMIT = 1024;
 constexpr int STATS = 7;
 constexpr int FIELDS = STATS + 3;  // the stats, HP, MP, points
+// A state row as the lanes store it: the stat lanes, HP, MP and points,
+// padded to a power of two; the row is stored up to the raises.
+constexpr int ROW_FIELDS = 16;
+constexpr std::size_t STORED_BYTES = offsetof(LevelState, raises);
+static_assert(offsetof(LevelState, hp) == sizeof(uint32_t) * STAT_LANES &&
+                  offsetof(LevelState, mp) == sizeof(uint32_t) * (STAT_LANES + 1) &&
+                  offsetof(LevelState, point) == sizeof(uint32_t) * (STAT_LANES + 2) &&
+                  STORED_BYTES == sizeof(uint32_t) * (STAT_LANES + 3),
+              "a row is the stat lanes, HP, MP and points, one word each");
 
 // Divisions by 2500 and by 100 of the positions and distances that occur
 // (positions up to 25500 + 5100): a multiplication and a shift.
@@ -96,7 +106,7 @@ struct Lanes {
 
     alignas(64) uint8_t slot[LANE_LEVELS][W];  // packed elements by planned level and lane
     alignas(64) uint32_t start[FIELDS][W];     // the states resumed from
-    alignas(64) uint32_t out[FIELDS][W];       // a state to store
+    alignas(64) uint32_t out[W][ROW_FIELDS];   // each lane's row to store
     int checkpoint[W];
     int lowest = 0;
 
@@ -117,11 +127,38 @@ struct Lanes {
             start[STATS + 1][lane] = uint32_t(from.mp);
             start[STATS + 2][lane] = uint32_t(from.point);
         }
-        for (int lane = 0; lane < W; lane++) {
-            const LanePlan& plan = plans[lane < count ? lane : 0];
-            for (int k = lowest * CHECKPOINT_EVERY; k < levels; k++)
-                slot[k][lane] = plan.packed[k];
+        int k = lowest * CHECKPOINT_EVERY;
+        for (; k + SIXTEEN <= levels; k += SIXTEEN)
+            transpose_sixteen(plans, count, k);
+        for (; k < levels; k++) {
+            for (int lane = 0; lane < W; lane++)
+                slot[k][lane] = plans[lane < count ? lane : 0].packed[k];
         }
+    }
+
+    // Sixteen levels from level k of every lane's plan into slot[k..k +
+    // 16): read a lane's sixteen bytes at once, and interleave row i with
+    // row i + W / 2 log2(W) times, which turns the lanes' rows into the
+    // levels' rows, one after the other.
+    static constexpr int SIXTEEN = 16;
+    using Bytes16 = uint8_t __attribute__((vector_size(SIXTEEN)));
+    void transpose_sixteen(const LanePlan* plans, int count, int k)
+    {
+        Bytes16 rows[W];
+        for (int lane = 0; lane < W; lane++)
+            std::memcpy(&rows[lane], plans[lane < count ? lane : 0].packed + k, sizeof rows[lane]);
+        for (int round = 1; round < W; round *= 2) {
+            Bytes16 next[W];
+            for (int i = 0; i < W / 2; i++) {
+                next[2 * i] = __builtin_shuffle(rows[i], rows[i + W / 2],
+                                                Bytes16{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+                next[2 * i + 1] = __builtin_shuffle(rows[i], rows[i + W / 2],
+                                                    Bytes16{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+            }
+            std::memcpy(rows, next, sizeof rows);
+        }
+        static_assert(sizeof rows == sizeof slot[0] * SIXTEEN, "sixteen levels of every lane");
+        std::memcpy(slot[k], rows, sizeof rows);
     }
 
     // Lanes of `mask` take their start states.
@@ -141,24 +178,43 @@ struct Lanes {
         return v;
     }
 
+    // The state of each lane that has resumed by checkpoint `before` into
+    // its row `row`: the fields, one vector each, are turned into one
+    // row of ROW_FIELDS words per lane by interleaving field i with field
+    // i + ROW_FIELDS / 2 log2(ROW_FIELDS) times, and each lane's row is
+    // then stored whole up to the raises, which a search trace leaves.
     void store(const State& st, const LanePlan* plans, int count, int row, int before)
     {
+        U fields[ROW_FIELDS] = {};
         for (int s = 0; s < STATS; s++)
-            std::memcpy(out[s], &st.stat[s], sizeof st.stat[s]);
-        std::memcpy(out[STATS], &st.hp, sizeof st.hp);
-        std::memcpy(out[STATS + 1], &st.mp, sizeof st.mp);
-        std::memcpy(out[STATS + 2], &st.point, sizeof st.point);
-        for (int lane = 0; lane < count; lane++) {
-            if (checkpoint[lane] >= before)
-                continue;
-            LevelState& to = plans[lane].rows[row];
-            for (int s = 0; s < STATS; s++)
-                to.stat[s] = int(out[s][lane]);
-            to.stat[STATS] = 0;
-            to.hp = int(out[STATS][lane]);
-            to.mp = int(out[STATS + 1][lane]);
-            to.point = int(out[STATS + 2][lane]);
+            fields[s] = st.stat[s];
+        fields[STAT_LANES] = st.hp;
+        fields[STAT_LANES + 1] = st.mp;
+        fields[STAT_LANES + 2] = st.point;
+        const I low = interleaving(0);
+        const I high = interleaving(W / 2);
+        for (int round = 1; round < ROW_FIELDS; round *= 2) {
+            U next[ROW_FIELDS];
+            for (int i = 0; i < ROW_FIELDS / 2; i++) {
+                next[2 * i] = __builtin_shuffle(fields[i], fields[i + ROW_FIELDS / 2], low);
+                next[2 * i + 1] = __builtin_shuffle(fields[i], fields[i + ROW_FIELDS / 2], high);
+            }
+            std::memcpy(fields, next, sizeof fields);
         }
+        std::memcpy(out, fields, sizeof out);
+        for (int lane = 0; lane < count; lane++) {
+            if (checkpoint[lane] < before)
+                std::memcpy(&plans[lane].rows[row], out[lane], STORED_BYTES);
+        }
+    }
+
+    // Lanes from, from + 1, ... of two vectors taken in turn.
+    static I interleaving(int from)
+    {
+        I index;
+        for (int j = 0; j < W; j++)
+            index[j] = from + j / 2 + (j % 2) * W;
+        return index;
     }
 
     // The raises of one level: `value` the raised stat after the line's

@@ -15,6 +15,7 @@
 #include "settings/GAscore.h"
 #include "unit/GAevaluator_arith.h"
 #include "unit/GAevaluator_walk.h"
+#include "unit/GAevaluator_weight.h"
 
 using varnel_unit::wrap_add;
 using varnel_unit::wrap_mul;
@@ -22,6 +23,7 @@ using varnel_unit::wrap_sub;
 using varnel_unit::SwitchMasks;
 using varnel_unit::count_early_entries;
 using varnel_unit::switch_penalties;
+using varnel_unit::uint128;
 
 namespace {
 
@@ -33,50 +35,64 @@ constexpr int DOUBLE_EXPONENT_MAX = 0x7ff;
 // 53-bit significand.
 constexpr int ROUNDED_BITS_MAX = 32 + DOUBLE_FRACTION_BITS + 1 - SIGNIFICAND_BITS;
 
-using uint128 = unsigned __int128;
-
 int bit_length(uint128 x)
 {
     const uint64_t high = uint64_t(x >> 64);
     return high ? 128 - __builtin_clzll(high) : (uint64_t(x) ? 64 - __builtin_clzll(uint64_t(x)) : 0);
 }
 
-// The product of an int and a double rounded to a 64-bit significand (to
-// nearest, ties to even, as extended precision rounds) and then truncated
-// toward zero, saturating beyond the int range: the same result as
-// truncate_to_int((long double)value * weight), in integer arithmetic.
-// Infinite and NaN weights take the extended-precision path itself.
-int weighted(int value, double weight)
+// The signed int of a magnitude, saturating beyond the int range.
+int saturated(uint128 magnitude, bool negative)
+{
+    if (magnitude >= (uint128(1) << 31))
+        return negative ? INT_MIN : INT_MAX;
+    return negative ? -int(magnitude) : int(magnitude);
+}
+
+} // namespace
+
+namespace varnel_unit {
+
+ScoreWeight::ScoreWeight(double w) : weight(w)
 {
     uint64_t bits;
-    std::memcpy(&bits, &weight, sizeof bits);
+    std::memcpy(&bits, &w, sizeof bits);
     const int exponent_field = int(bits >> DOUBLE_FRACTION_BITS) & DOUBLE_EXPONENT_MAX;
-    if (exponent_field == DOUBLE_EXPONENT_MAX)
-        return truncate_to_int((long double)value * (long double)weight);
-    uint64_t significand = bits & ((uint64_t(1) << DOUBLE_FRACTION_BITS) - 1);
-    int exponent = 1 - DOUBLE_EXPONENT_BIAS;
+    finite = exponent_field != DOUBLE_EXPONENT_MAX;
+    negative = bits >> 63 != 0;
+    significand = bits & ((uint64_t(1) << DOUBLE_FRACTION_BITS) - 1);
+    exponent = 1 - DOUBLE_EXPONENT_BIAS;
     if (exponent_field != 0) {
         significand |= uint64_t(1) << DOUBLE_FRACTION_BITS;
         exponent = exponent_field - DOUBLE_EXPONENT_BIAS;
     }
-    const bool negative = (value < 0) != (bits >> 63 != 0);
+    truncates = -exponent > ROUNDED_BITS_MAX && -exponent < 128;
+    if (truncates) {
+        low_bits = (uint128(1) << -exponent) - 1;
+        rounding_limit = (uint128(1) << -exponent) - (uint128(1) << ROUNDED_BITS_MAX);
+    }
+}
+
+// The product of an int and the weight rounded to a 64-bit significand (to
+// nearest, ties to even, as extended precision rounds) and then truncated
+// toward zero, saturating beyond the int range: the same result as
+// truncate_to_int((long double)value * weight), in integer arithmetic.
+// Infinite and NaN weights take the extended-precision path itself.
+int ScoreWeight::times(int value) const
+{
+    if (!finite)
+        return truncate_to_int((long double)value * (long double)weight);
+    const bool negative_product = (value < 0) != negative;
     uint128 product = uint128(value < 0 ? -uint64_t(int64_t(value)) : uint64_t(value)) * significand;
     if (product == 0)
         return 0;
-    if (-exponent > ROUNDED_BITS_MAX && -exponent < 128) {
-        // Rounding to 64 bits moves the product by less than 2^ROUNDED_BITS_MAX
-        // and to a multiple of a power of two that divides 2^-exponent: it
-        // changes the truncated quotient only when the bits shifted out are
-        // that close below the next multiple.
-        const int shift = -exponent;
-        const uint128 dropped = product & ((uint128(1) << shift) - 1);
-        if (dropped < (uint128(1) << shift) - (uint128(1) << ROUNDED_BITS_MAX)) {
-            const uint128 magnitude = product >> shift;
-            if (magnitude >= (uint128(1) << 31))
-                return negative ? INT_MIN : INT_MAX;
-            return negative ? -int(magnitude) : int(magnitude);
-        }
-    }
+    // Rounding to 64 bits moves the product by less than 2^ROUNDED_BITS_MAX
+    // and to a multiple of a power of two that divides 2^-exponent: it
+    // changes the truncated quotient only when the bits shifted out are
+    // that close below the next multiple.
+    if (truncates && (product & low_bits) < rounding_limit)
+        return saturated(product >> -exponent, negative_product);
+    int e = exponent;
     const int excess = bit_length(product) - SIGNIFICAND_BITS;
     if (excess > 0) {
         const uint128 dropped = product & ((uint128(1) << excess) - 1);
@@ -84,19 +100,17 @@ int weighted(int value, double weight)
         product >>= excess;
         if (dropped > half || (dropped == half && (product & 1)))
             product++;
-        exponent += excess;
+        e += excess;
     }
     uint128 magnitude;
-    if (exponent >= 0)
-        magnitude = bit_length(product) + exponent > 32 ? uint128(1) << 32 : product << exponent;
+    if (e >= 0)
+        magnitude = bit_length(product) + e > 32 ? uint128(1) << 32 : product << e;
     else
-        magnitude = -exponent >= 128 ? 0 : product >> -exponent;
-    if (magnitude >= (uint128(1) << 31))
-        return negative ? INT_MIN : INT_MAX;
-    return negative ? -int(magnitude) : int(magnitude);
+        magnitude = -e >= 128 ? 0 : product >> -e;
+    return saturated(magnitude, negative_product);
 }
 
-} // namespace
+} // namespace varnel_unit
 
 int CGAevaluator::eval_score_point(const CGAunit& unit) const
 {
@@ -129,8 +143,8 @@ int CGAevaluator::stat_term(int s, int value) const
 
 int CGAevaluator::eval_score_hmsw(const CGAunit& unit) const
 {
-    return wrap_add(weighted(wrap_mul(unit.m_hp, HPMP_SCORE_SCALE), m_param.m_stat_wei_hp),
-                    weighted(wrap_mul(unit.m_mp, HPMP_SCORE_SCALE), m_param.m_stat_wei_mp));
+    return wrap_add(m_weight_hp.times(wrap_mul(unit.m_hp, HPMP_SCORE_SCALE)),
+                    m_weight_mp.times(wrap_mul(unit.m_mp, HPMP_SCORE_SCALE)));
 }
 
 // Every change of skill line, and of stat, between consecutive planned

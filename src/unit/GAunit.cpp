@@ -143,12 +143,15 @@ struct FourMasks {
     }
 };
 constexpr FourMasks FOUR_MASKS;
+// Four levels' words as one vector: both parents' words are read before
+// any is written, and a vector instruction chooses them.
+using Four = uint32_t __attribute__((vector_size(16)));
 
 } // namespace
 
 // One random bit per level, drawn a word of the bit cache at a time in
 // level order; the bits are random, so the choice is a mask rather than a
-// branch, four levels at a time.
+// branch, four levels at a time in one vector.
 void CGAunit::genom_unif(const ValidParam& p, const CGAunit& a, const CGAunit& b)
 {
     for (int level = p.m_genom_first; level <= p.m_genom_last;) {
@@ -156,9 +159,14 @@ void CGAunit::genom_unif(const ValidParam& p, const CGAunit& a, const CGAunit& b
         uint32_t bits = rand_bits(count) << (32 - count);
         const int end = level + count;
         for (; level + 4 <= end; level += 4, bits <<= 4) {
-            const uint32_t* from_a = FOUR_MASKS.of[bits >> 28];
-            for (int k = 0; k < 4; k++)
-                m_genom[level + k] = (a.m_genom[level + k] & from_a[k]) | (b.m_genom[level + k] & ~from_a[k]);
+            Four from_a;
+            Four in_a;
+            Four in_b;
+            std::memcpy(&from_a, FOUR_MASKS.of[bits >> 28], sizeof from_a);
+            std::memcpy(&in_a, a.m_genom + level, sizeof in_a);
+            std::memcpy(&in_b, b.m_genom + level, sizeof in_b);
+            const Four chosen = (in_a & from_a) | (in_b & ~from_a);
+            std::memcpy(m_genom + level, &chosen, sizeof chosen);
         }
         for (; level < end; level++, bits <<= 1) {
             const uint32_t from_a = 0u - (bits >> 31);

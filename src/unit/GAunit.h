@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "settings/ValidParam.h"
 
 // Genome element: skill line in bits 0-15, stat in bits 16-30.
@@ -30,9 +34,35 @@ inline uint8_t packed_element(uint32_t element)
 {
     return uint8_t(element | element >> (ELEMENT_STAT_SHIFT - PACKED_XIEN_BITS));
 }
-// The planned levels first..last of a genome, packed, by planned level.
+#if defined(__SSE2__)
+// Sixteen words packed: each word's low byte kept and the words narrowed by
+// two saturating packs, which a byte cannot reach.
+inline void pack_sixteen(const uint32_t* words, uint8_t* packed)
+{
+    const __m128i low_byte = _mm_set1_epi32(0xff);
+    __m128i bytes[4];
+    for (int k = 0; k < 4; k++) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * k));
+        bytes[k] = _mm_and_si128(_mm_or_si128(w, _mm_srli_epi32(w, ELEMENT_STAT_SHIFT - PACKED_XIEN_BITS)), low_byte);
+    }
+    const __m128i all = _mm_packus_epi16(_mm_packs_epi32(bytes[0], bytes[1]), _mm_packs_epi32(bytes[2], bytes[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(packed), all);
+}
+#endif
+
+// The planned levels first..last of a genome, packed, by planned level:
+// sixteen levels at a time where SSE2 is there (the breeding packs every
+// child it offers), the last sixteen overlapping the ones before.
 inline void pack_genome(const uint32_t* genom, int first, int last, uint8_t* packed)
 {
+#if defined(__SSE2__)
+    if (last - first + 1 >= 16) {
+        for (int level = first; level + 16 <= last + 1; level += 16)
+            pack_sixteen(genom + level, packed + (level - first));
+        pack_sixteen(genom + last - 15, packed + (last - 15 - first));
+        return;
+    }
+#endif
     for (int level = first; level <= last; level++)
         packed[level - first] = packed_element(genom[level]);
 }

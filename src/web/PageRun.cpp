@@ -57,7 +57,8 @@ json summary_of(const json& document)
                 {"generations_run", search["generations_run"]},
                 {"trials_run", search["trials_run"]},
                 {"elapsed_ms", search["elapsed_ms"]},
-                {"seed", search["seed"]}};
+                {"seed", search["seed"]},
+                {"continued_from", document["history"].is_object() ? document["history"]["last_level"] : json(nullptr)}};
 }
 
 } // namespace

@@ -258,7 +258,8 @@ json notes_json(const ValidSettings& valid)
 {
     json notes = json::array();
     const PlanHistory* history = valid.history ? &*valid.history : nullptr;
-    for (const PlanNote& note : notes_before_search(valid.param, valid.imported ? &valid.input : nullptr, history))
+    const CGAunit* plan = valid.imported ? &valid.input : nullptr;
+    for (const PlanNote& note : notes_before_search(valid.param, plan, history, valid.unplanned))
         notes.push_back({{"key", note.key}, {"warning", note.warning}, {"text", utf8(note.text)}});
     return notes;
 }
@@ -354,7 +355,34 @@ bool read_compared_plan(const WebRequest& request, int side, std::unique_ptr<Pag
     settings->read(lines ? lines->content : "");
     settings->run.evaluate_only = true;
     settings->advise();
-    origin = PlanOrigin{utf8(display_name(input.log.name.c_str())), input.log.format->name};
+    origin = PlanOrigin{utf8(display_name(input.log.name.c_str())), input.log.format->name, {}};
+    return true;
+}
+
+// The log a plan of the comparison continues, as --history names it on
+// the command line: "history" (with "format_history"), or for plan B
+// "history_b" (with "format_history_b") when the page sends B's own; read
+// as a plan only.  No history when none is sent; false with the answer to
+// give.
+bool read_compared_history(const WebRequest& request, int side, std::unique_ptr<PageSettings>& history,
+                           PlanOrigin& origin, WebResponse& refusal)
+{
+    const bool own = side == 1 && part(request, "history_b");
+    PageInput input;
+    if (!read_log_part(request, input, refusal, own ? "history_b" : "history",
+                       own ? "format_history_b" : "format_history"))
+        return false;
+    if (!input.has_log)
+        return true;
+    history = std::make_unique<PageSettings>();
+    history->run.import_settings = false;
+    if (history->import(input.log).bands == 0) {
+        refusal = answer(422, json{{"error", utf8("その形式の育成計画としては読み取れませんでした")},
+                                   {"plan", own ? "history_b" : "history"}, {"format", input.log.format->name}});
+        return false;
+    }
+    history->run.imported_plan.key = "--history";
+    origin = PlanOrigin{utf8(display_name(input.log.name.c_str())), input.log.format->name, {}};
     return true;
 }
 
@@ -365,13 +393,23 @@ WebResponse compare_route(const WebRequest& request)
     if (!request.multipart)
         return error(415, "比べる育成計画は multipart/form-data で送ってください");
     std::unique_ptr<PageSettings> settings[2];
+    std::unique_ptr<PageSettings> histories[2];
     PlanOrigin origins[2];
+    ComparedReading readings[2];
     WebResponse refusal;
+    for (int side = 0; side < 2; side++) {
+        readings[side] = ComparedReading{nullptr, &origins[side], nullptr, {}};
+        if (!read_compared_plan(request, side, settings[side], origins[side], refusal) ||
+            !read_compared_history(request, side, histories[side], readings[side].history_origin, refusal))
+            return refusal;
+        readings[side].run = &settings[side]->run;
+        if (histories[side])
+            readings[side].history = &histories[side]->run.imported_plan;
+    }
+    continue_compared_plans(readings);
     json diagnostics = json::object();
     std::vector<Validation<ValidSettings>> valid;
     for (int side = 0; side < 2; side++) {
-        if (!read_compared_plan(request, side, settings[side], origins[side], refusal))
-            return refusal;
         const char* label = side == 0 ? "a" : "b";
         diagnostics[label] = settings[side]->diagnostics();
         valid.push_back(settings[side]->validate());

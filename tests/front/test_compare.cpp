@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ namespace {
 const fs::path SOURCE = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures";
 const fs::path RUNS = SOURCE / "runs";
 const fs::path RECORDED = SOURCE / "compare";
+const fs::path EXAMPLES = fs::path(VARNEL_SOURCE_DIR) / "examples";
+// Two continuations of lucian60.log (levels 2-60) to level 120, each
+// planned from its end for other targets.
+const char* const CONTINUATIONS[] = {"lucian60_to120_stab.log", "lucian60_to120_dex.log"};
 
 // The sample log of each format among the recorded runs.
 const struct {
@@ -48,6 +53,9 @@ protected:
             fs::copy_file(RUNS / sample.log, dir / sample.log);
         fs::copy_file(RUNS / "import_native.cfg", dir / "import_native.cfg");
         fs::copy_file(RUNS / "import_native.out", dir / "import_native.out");
+        fs::copy_file(EXAMPLES / "lucian_level60.log", dir / "lucian60.log");
+        for (const char* log : CONTINUATIONS)
+            fs::copy_file(RECORDED / log, dir / log);
         varnel_test::write_file(dir / "empty.cfg", "");
     }
 
@@ -82,7 +90,8 @@ class RecordedCompare : public Compare, public ::testing::WithParamInterface<Rec
 // The layout the README describes, byte for byte: the plan a stored
 // fixture started from against the plan it found (import_native.out, the
 // whole output of that run, read as a native log) under that run's
-// settings; two characters from two other formats.
+// settings; two characters from two other formats; a log and its
+// continuation, and two continuations of one log (--history).
 TEST_P(RecordedCompare, PrintsTheRecordedLayout)
 {
     const ProcessResult result = run(GetParam().args);
@@ -101,7 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedComparison{"stored_fixture",
                            {"--compare", "ispin_report.log", "import_native.out", "-c", "import_native.cfg"}},
         RecordedComparison{"two_characters",
-                           {"--compare", "lucian.oresim.log", "mira.talessimu.log", "level", "40", "stat_min_S", "30"}}),
+                           {"--compare", "lucian.oresim.log", "mira.talessimu.log", "level", "40", "stat_min_S", "30"}},
+        RecordedComparison{"continued_log", {"--compare", "lucian60.log", "lucian60_to120_stab.log"}},
+        RecordedComparison{"continued_history",
+                           {"--compare", "--history", "lucian60.log", "lucian60_to120_stab.log", "lucian60_to120_dex.log"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each format is found from the log's content, and each plan's half of the
@@ -228,4 +240,111 @@ TEST_F(Compare, ForcedFormatsAndImportKeys)
     EXPECT_EQ(comparison["plans"][1]["log_format"], "varnel");
     EXPECT_EQ(comparison["plans"][0]["plan"]["character"]["index"], 7) << "mira's plan, not lucian's";
     EXPECT_NE(result.err.find("import_oresim"), std::string::npos) << result.err;
+}
+
+// A plan whose log starts after level 2 goes on from the state of what
+// plans the levels before it: --history's log (unless the other plan plans
+// them alike: then that plan, by name), else the other plan; else the
+// settings give its start state, and what it leaves out is told.  What
+// cannot be continued is refused with the command line's statuses.
+TEST_F(Compare, AContinuedLogGoesOnFromTheOtherPlanOrTheHistory)
+{
+    std::string short40;
+    std::istringstream lines(varnel_test::read_file(dir / "lucian60.log"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Lv 41", 0) != 0 && line.rfind("Lv 5", 0) != 0)
+            short40 += line + "\n";
+    varnel_test::write_file(dir / "lucian40.log", short40);
+    varnel_test::write_file(dir / "notes.txt", "no plan here\n");
+    const std::string stab = CONTINUATIONS[0];
+    const std::string dex = CONTINUATIONS[1];
+    const std::string left_out = ": 読み込んだ育成計画には Lv 2-60 がありません";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* a;  // what each continues: "A", "B", "history", or "" for nothing
+        const char* b;
+        std::vector<std::string> told;    // on standard output or error
+        std::vector<std::string> untold;
+    } cases[] = {
+        {{"lucian60.log", stab}, 0, "", "A", {"info : B: A (lucian60.log) の Lv 60 の状態から"}, {left_out}},
+        {{stab, "lucian60.log"}, 0, "B", "", {"info : A: B (lucian60.log) の Lv 60 の状態から"}, {left_out}},
+        {{stab, dex}, 0, "", "", {"A" + left_out, "B" + left_out, "info : B: 前のログの続きなら、--history で"}, {}},
+        {{"--history", "lucian60.log", stab, dex}, 0, "history", "history",
+         {"info : A: --history lucian60.log の Lv 60", "info : B: --history lucian60.log の Lv 60"}, {left_out}},
+        {{"--history", "lucian60.log", "lucian60.log", stab}, 0, "", "A", {"info : B: A (lucian60.log) の Lv 60"},
+         {"--history のログ"}},
+        {{"--history", "lucian.oresim.log", "lucian60.log", stab}, 0, "", "history",
+         {"info : B: --history lucian.oresim.log の Lv 60"}, {}},
+        {{stab, dex, "init_use", "1", "init_level", "60", "init_stat_S", "42"}, 0, "", "", {}, {left_out}},
+        {{"--history", "lucian60.log", "lucian60.log", "ispin_report.log"}, 0, "", "",
+         {"info : --history のログ(lucian60.log)はどちらの計画の続きにも使いませんでした"}, {}},
+        {{"--history", "lucian40.log", stab, dex}, 2, "", "",
+         {"A: 読み込んだ計画(--history lucian40.log)には Lv 41-60 がないため"}, {}},
+        {{stab, dex, "init_from_import", "1"}, 2, "", "",
+         {"A: 読み込んだ計画(import_varnel " + stab + ")には Lv 2-60 がないため", "info : 比べる計画の続きは"}, {}},
+        {{"--history", "missing.log", stab, dex}, 255, "", "", {"ログファイルが開けません : missing.log"}, {}},
+        {{"--history", "notes.txt", stab, dex}, 2, "", "", {"--history: どの形式の育成計画としても"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--compare"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"export_json", "c.json"});
+        const ProcessResult r = run(args);
+        const std::string said = c.args[0] + " " + c.args[1] + " " + c.args[2 % c.args.size()];
+        EXPECT_EQ(r.status, c.status) << said << "\n" << r.out << r.err;
+        for (const std::string& part : c.told)
+            EXPECT_NE((r.out + r.err).find(part), std::string::npos) << said << ": " << part << "\n" << r.out << r.err;
+        for (const std::string& part : c.untold)
+            EXPECT_EQ(r.err.find(part), std::string::npos) << said << ": " << part << "\n" << r.err;
+        EXPECT_EQ(fs::exists(dir / "c.json"), c.status == 0) << said;
+        if (c.status != 0)
+            continue;
+        const json comparison = document("c.json");
+        ASSERT_TRUE(comparison.is_object()) << said;
+        const char* const expected[2] = {c.a, c.b};
+        for (int side = 0; side < 2; side++) {
+            const json& continues = comparison["plans"][side]["continues"];
+            EXPECT_EQ(continues.is_null() ? "" : continues["from"].get<std::string>(), expected[side]) << said;
+        }
+        fs::remove(dir / "c.json");
+    }
+}
+
+// A log and its continuation lie on one level axis: the continuation's
+// levels before its start are the log's own (nothing differs there), its
+// start state is the log's end in whole points, and its half of the
+// comparison is the evaluate-only run of the continuation from that log.
+TEST_F(Compare, AContinuationIsEvaluatedAsItsContinuationRun)
+{
+    varnel_test::write_file(dir / "targets.cfg",
+                            "level 120\nstat_min_S 90\nstat_min_H 70\nstat_min_F 72\nstat_min_X 60\nstat_min_A 13\n");
+    const std::string stab = CONTINUATIONS[0];
+    const ProcessResult alone = run({"-c", "empty.cfg", "import_varnel", "lucian60.log", "init_from_import", "1",
+                                     "import_settings", "0", "import_varnel", stab, "-c", "targets.cfg",
+                                     "opt_evaluate_only", "1", "export_json", "alone.json"});
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    const ProcessResult compared =
+        run({"--compare", "lucian60.log", stab, "-c", "targets.cfg", "export_json", "c.json"});
+    ASSERT_EQ(compared.status, 0) << compared.err;
+    const json comparison = document("c.json");
+    ASSERT_TRUE(comparison.is_object());
+    json b = comparison["plans"][1]["plan"];
+    json expected = document("alone.json");
+    // Only the names of the log continued differ: A here, the import there.
+    EXPECT_EQ(b["history"]["source"], "A (lucian60.log)");
+    for (json* plan : {&b, &expected}) {
+        plan->at("history").erase("source");
+        plan->erase("notes");
+    }
+    EXPECT_EQ(b, expected);
+    for (const json& part : comparison["axis"])
+        EXPECT_EQ(part["differ"].get<bool>(), part["first"].get<int>() > 60) << part;
+    EXPECT_EQ(comparison["first_difference"]["level"], 61);
+    EXPECT_EQ(comparison["plans"][1]["continues"]["level"], 60);
+    for (const json& row : comparison["levels"]) {
+        if (row["level"] == 60) {
+            EXPECT_EQ(row["difference"]["stats"], json::array({0, 0, 0, 0, 0, -0.5, 0})) << "DEX 21.50 starts as 21";
+        }
+    }
 }

@@ -35,6 +35,13 @@ protected:
     {
         fs::copy_file(EXAMPLES / "lucian_level60.log", dir / "lucian60.log");
         fs::copy_file(RUNS / "lucian.oresim.log", dir / "lucian.oresim.log");
+        // The log without its band of levels 30-40.
+        std::string gap;
+        std::istringstream lines(read("lucian60.log"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("Lv 30 - Lv 40", 0) != 0)
+                gap += line + "\n";
+        varnel_test::write_file(dir / "gap.log", gap);
     }
 
     ProcessResult run(std::vector<std::string> args)
@@ -122,6 +129,8 @@ TEST_F(Continue, EachFaultGivesItsDiagnosticAndStatus)
          {}, 2},
         {{"import_varnel", "lucian60.log", "init_from_import", "1", "init_level", "70", "level", "120"},
          DASHES + "初期状態キャラクターレベル(70)は読み込んだ計画の1から60の範囲でなければなりません\n", {}, 2},
+        {{"import_varnel", "gap.log", "init_from_import", "1", "level", "120"},
+         DASHES + "読み込んだ計画(import_varnel gap.log)には Lv 30-40 がないため、その続きからは計画できません\n", {}, 2},
         {{"import_varnel", "lucian60.log", "init_from_import", "1"},
          DASHES + "初期状態キャラクターレベル(60)は1から59の範囲でなければなりません\n",
          {"info : init_from_import の初期状態は import_varnel lucian60.log の Lv 60 の状態です"}, 2},
@@ -254,4 +263,53 @@ TEST_F(Continue, TheStartStatesHpAndSkillLineCount)
     // Level 30 of the log is in 剣系: one switch from 火炎系, 50 points.
     const int before = std::stoi(score_of(plain.out).substr(8));
     EXPECT_EQ(std::stoi(score_of(switched.out).substr(8)), before - 50);
+}
+
+// An import whose plan leaves planned levels out (a continued log read
+// alone, a log with a gap; in a report of the plan as it is, the levels
+// after it too) is told on standard error, with the levels and, when its
+// first levels are missing, how to give the state it starts from; the
+// document and the report page note it; the report does not change.
+TEST_F(Continue, APlanThatLeavesLevelsOutSaysWhich)
+{
+    const fs::path compare = fs::path(VARNEL_SOURCE_DIR) / "tests" / "fixtures" / "compare";
+    fs::copy_file(compare / "lucian60_to120_stab.log", dir / "to120.log");
+    const std::string head = "warning : 読み込んだ育成計画には Lv 2-60 がありません: ";
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> told;
+        bool noted;  // said at all
+    } cases[] = {
+        {{"import_varnel", "to120.log", "opt_evaluate_only", "1"},
+         {head + "そのレベルは 無属性 STAB として評価します。前のログの続きなら",
+          "init_from_import 1 と level 120 を書いて", "init_level 60 と今のステータス"},
+         true},
+        {{"import_varnel", "to120.log"}, {head + "探索はそのレベルを 無属性 STAB から計画します。"}, true},
+        {{"import_varnel", "gap.log", "opt_evaluate_only", "1"},
+         {"warning : 読み込んだ育成計画には Lv 30-40 がありません: そのレベルは 無属性 STAB として評価します\n"}, true},
+        {{"import_varnel", "lucian60.log", "level", "120", "opt_evaluate_only", "1"},
+         {"warning : 読み込んだ育成計画には Lv 61-120 がありません: そのレベルは 無属性 STAB として評価します\n"}, true},
+        // A search plans on after the log's last level, as it always has.
+        {{"import_varnel", "lucian60.log", "level", "120"}, {}, false},
+        {{"import_varnel", "lucian60.log", "init_from_import", "1", "level", "120", "import_settings", "0",
+          "import_varnel", "to120.log", "opt_evaluate_only", "1"},
+         {}, false},
+        {{"import_varnel", "to120.log", "init_use", "1", "init_level", "60", "init_stat_S", "42", "opt_evaluate_only",
+          "1"},
+         {}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"export_json", "plan.json", "export_html", "plan.html"});
+        const ProcessResult r = run(args);
+        const std::string said = c.args[1] + " " + c.args[c.args.size() - 1];
+        ASSERT_EQ(r.status, 0) << said << "\n" << r.err;
+        for (const std::string& part : c.told)
+            EXPECT_NE(r.err.find(part), std::string::npos) << said << ": " << part << "\n" << r.err;
+        EXPECT_EQ(r.err.find("がありません: ") != std::string::npos, c.noted) << said << "\n" << r.err;
+        EXPECT_EQ(r.out.find("がありません"), std::string::npos) << said;
+        const std::string document = read("plan.json");
+        EXPECT_EQ(document.find("\"kind\": \"unplanned\"") != std::string::npos, c.noted) << said;
+        EXPECT_EQ(read("plan.html").find(u8"がありません: ") != std::string::npos, c.noted) << said;
+    }
 }

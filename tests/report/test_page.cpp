@@ -149,7 +149,7 @@ TEST_F(ReportPage, ComparisonPageEscapesEveryText)
     const json d = hostile_document(document);
     json other = d;
     other["level"] = d["level"].get<int>() + 1;
-    const std::string text = comparison_page(comparison_document(d, {HOSTILE, HOSTILE}, other, {HOSTILE, "varnel"}));
+    const std::string text = comparison_page(comparison_document(d, {HOSTILE, HOSTILE, {}}, other, {HOSTILE, "varnel", {}}));
     EXPECT_EQ(text.find("<i>"), std::string::npos);
     EXPECT_EQ(text.find(HOSTILE), std::string::npos);
     EXPECT_NE(text.find("&lt;i&gt;&quot;&amp;&#39;x"), std::string::npos);

@@ -7,7 +7,10 @@
 // through many cost runs.  Each plan is evaluated from the start (every
 // traced level and score term checked), resumed from another plan's
 // checkpoints as the search resumes offspring, and resumed from its trace
-// as the polish does.
+// as the polish does; and the plans of each setting are evaluated together
+// as the search evaluates a generation, each resumed from its own
+// parent's checkpoints, on every vector instruction set the processor runs
+// and one plan at a time.
 //
 // The seed is printed; VARNEL_DIFFERENTIAL_SEED repeats a run,
 // VARNEL_DIFFERENTIAL_PLANS sets how many plans (each evaluated three
@@ -153,6 +156,15 @@ CGAunit random_plan(const ValidParam& p, Draw& draw)
     return unit;
 }
 
+// The vector sets the processor runs, one plan at a time included.
+int ways_run()
+{
+    int ways = 0;
+    for (int v = 0; v < VECTOR_SET_COUNT; v++)
+        ways += vector_set_runs(VectorSet(v));
+    return ways;
+}
+
 std::string settings_text(const CGAparam& p)
 {
     std::string text = "chara " + std::to_string(p.m_chara) + " style " + std::to_string(p.m_style) + " level " +
@@ -239,6 +251,50 @@ std::string check_plan(const ValidParam& p, const CGAevaluator& evaluator, const
     return found.empty() ? "" : "polished at level " + std::to_string(at) + ": " + found;
 }
 
+// The plans evaluated as one group of offspring, each resumed from the
+// checkpoints of a parent sharing its genome up to a drawn level (past the
+// last level too), with every vector set the processor runs; the first
+// difference, or "".
+std::string check_groups(const ValidParam& p, const std::vector<CGAunit>& plans, Draw& draw, ref::Trace& rules)
+{
+    const CGAevaluator parents_evaluator(p);
+    const size_t rows = size_t(parents_evaluator.search_trace_rows());
+    const size_t count = plans.size();
+    std::vector<ref::Result> expected(count);
+    std::vector<int> restart(count);
+    std::vector<LevelState> parent_rows(count * rows);
+    std::vector<uint8_t> packed(count * size_t(LEVEL_NUM));
+    for (size_t k = 0; k < count; k++) {
+        expected[k] = ref::evaluate(p, plans[k].m_genom, rules);
+        CGAunit parent = random_plan(p, draw);
+        restart[k] = p.m_genom_first + draw.between(0, p.m_genom_last - p.m_genom_first + 1);
+        for (int level = p.m_genom_first; level < restart[k]; level++)
+            parent.m_genom[level] = plans[k].m_genom[level];
+        parents_evaluator.eval_resume(parent, nullptr, p.m_genom_first, &parent_rows[k * rows]);
+        pack_genome(plans[k].m_genom, p.m_genom_first, p.m_genom_last, &packed[k * size_t(LEVEL_NUM)]);
+    }
+    for (int v = 0; v < VECTOR_SET_COUNT; v++) {
+        const VectorSet set = VectorSet(v);
+        if (!vector_set_runs(set))
+            continue;
+        const CGAevaluator evaluator(p, set);
+        std::vector<CGAunit> units = plans;
+        std::vector<LevelState> into(count * rows);
+        std::vector<ResumeJob> jobs;
+        for (size_t k = 0; k < count; k++)
+            jobs.push_back(ResumeJob{&units[k], &packed[k * size_t(LEVEL_NUM)], &parent_rows[k * rows], restart[k],
+                                     &into[k * rows]});
+        evaluator.eval_resume_group(jobs.data(), int(count));
+        for (size_t k = 0; k < count; k++) {
+            const std::string found = difference(units[k], expected[k]);
+            if (!found.empty())
+                return std::string(vector_set_name(set)) + ", plan " + std::to_string(k) +
+                       " resumed in a group at level " + std::to_string(restart[k]) + ": " + found;
+        }
+    }
+    return "";
+}
+
 } // namespace
 
 TEST(Differential, EvaluatorFollowsThePlainRulesOverRandomSettingsAndPlans)
@@ -263,13 +319,17 @@ TEST(Differential, EvaluatorFollowsThePlainRulesOverRandomSettingsAndPlans)
         const CGAevaluator evaluator(*p);
         std::vector<LevelState> checkpoints(size_t(evaluator.search_trace_rows()));
         std::vector<LevelState> resumed_rows(checkpoints.size());
+        std::vector<CGAunit> plans;
         for (int k = 0; k < PLANS_PER_SETTING; k++, checked++) {
-            const CGAunit plan = random_plan(*p, draw);
-            const std::string found = check_plan(*p, evaluator, plan, draw, *rules, *trace, checkpoints, resumed_rows);
+            plans.push_back(random_plan(*p, draw));
+            const std::string found =
+                check_plan(*p, evaluator, plans.back(), draw, *rules, *trace, checkpoints, resumed_rows);
             ASSERT_EQ(found, "") << settings_text(*p) << ", plan " << k << " of these settings, seed " << seed;
         }
+        ASSERT_EQ(check_groups(*p, plans, draw, *rules), "") << settings_text(*p) << ", seed " << seed;
     }
-    std::printf("Differential: %ld plans (%ld evaluations) under %d settings, %d drawn settings refused\n", checked,
-                3 * checked, settings, refused);
+    std::printf("Differential: %ld plans (%ld evaluations, %ld more in groups) under %d settings, %d drawn settings "
+                "refused\n",
+                checked, 3 * checked, ways_run() * checked, settings, refused);
     EXPECT_LT(refused, settings) << "most drawn settings should be valid, or the draws test little";
 }

@@ -426,3 +426,29 @@ TEST_F(BuildTest, ElementDrawsSkillLineBeforeStat)
     reseed(8);
     EXPECT_EQ(mutated, hand_mutate(param, make_element(5, 3)));
 }
+
+// The packing of many levels at once keeps each word's own byte, for every
+// range of levels (whole blocks of sixteen, a tail, both) and for words
+// with bits beyond those a real element sets.
+TEST(PackGenome, EqualsPackingLevelByLevel)
+{
+    uint32_t genom[LEVEL_NUM];
+    uint32_t state = 12345u;
+    for (uint32_t& word : genom) {
+        state = state * 1664525u + 1013904223u;
+        word = state;
+    }
+    for (int level = 0; level < LEVEL_NUM; level += 3)
+        genom[level] = make_element(level % XIEN_NUM, level % STAT_NUM);
+    for (int first : {0, 1, 2, 7, 100, 254}) {
+        for (int last = first; last < LEVEL_NUM; last++) {
+            uint8_t packed[LEVEL_NUM + 1];
+            packed[last - first + 1] = 0xa5;
+            pack_genome(genom, first, last, packed);
+            for (int level = first; level <= last; level++)
+                ASSERT_EQ(packed[level - first], packed_element(genom[level]))
+                    << first << ".." << last << " at " << level;
+            ASSERT_EQ(packed[last - first + 1], 0xa5) << "written past the last level";
+        }
+    }
+}

@@ -73,8 +73,17 @@ function keptPlans() {
   return Array.isArray(kept.plans) ? kept.plans.filter((p) => p && p.id && p.log && typeof p.log.text === 'string') : [];
 }
 
+// The log a continued plan goes on from, {name, format, bytes}; null for
+// a plan that stands on its own (or a history that cannot be read).
+function historyOf(plan) {
+  const h = plan.history;
+  return h && typeof h.bytes === 'string' && typeof h.name === 'string' && typeof h.format === 'string' ? h : null;
+}
+
 function planCharacters(plan) {
-  return plan.log.text.length + (plan.lines || '').length + (plan.settings || '').length + 400;
+  const history = historyOf(plan);
+  return plan.log.text.length + (plan.lines || '').length + (plan.settings || '').length +
+         (history ? history.bytes.length : 0) + 400;
 }
 
 // The newest plans that fit both bounds.
@@ -100,7 +109,8 @@ function writePlans(plans) {
 // The same plan under the same settings is kept once (two tabs that
 // follow one search both see its end).
 function samePlan(a, b) {
-  return a.log.text === b.log.text && a.lines === b.lines && a.kind === b.kind;
+  const road = (plan) => (historyOf(plan) ? historyOf(plan).bytes : '');
+  return a.log.text === b.log.text && a.lines === b.lines && a.kind === b.kind && road(a) === road(b);
 }
 
 // Keeps a plan as the newest; what is kept then, or null when it could not

@@ -30,9 +30,13 @@ async function keepResult(id, shown, summary) {
   if (text === null) return;
   const state = shown.state;
   const evaluated = !summary.searched;
+  // A plan continued from a log keeps that log: its levels before the plan
+  // are the road the comparison goes on from.
+  const continued = summary.continued_from && state.log && shown.logBytes !== null;
+  const road = continued ? ` (${state.log.name} の Lv ${summary.continued_from} から)` : '';
   const plan = {
     id: newPlanId(),
-    name: `${state.character} Lv${state.level}${evaluated ? ` (${state.log ? state.log.name : 'ログ'} を評価)` : ''}`,
+    name: `${state.character} Lv${state.level}${evaluated ? ` (${state.log ? state.log.name : 'ログ'} を評価)` : road}`,
     kind: evaluated ? 'evaluated' : 'search',
     at: Date.now(),
     character: state.character,
@@ -44,6 +48,7 @@ async function keepResult(id, shown, summary) {
     settings,
     from: state.log ? state.log.name : null,
     log: { format: report.name, text },
+    history: continued ? { name: state.log.name, format: state.log.format, bytes: shown.logBytes } : null,
   };
   if (keepNewPlan(plan) === null) status('ブラウザーに保存する場所がないため、この育成計画は保存していません。', true);
   showPlans();
@@ -168,10 +173,27 @@ function planFile(plan) {
   return new File([plan.log.text], `${plan.name.replace(/[\\/:*?"<>|]/g, '_')}.txt`, { type: 'text/plain' });
 }
 
-function comparisonParts(a, b) {
-  const parts = Object.assign({ log_a: planFile(a), format_a: a.log.format, log_b: planFile(b), format_b: b.log.format },
-                              comparisonSettings(a, b));
+function historyFile(history) {
+  return new File([blobOf(history.bytes)], history.name, { type: 'text/plain' });
+}
+
+// The log a continued plan goes on from, as --history gives it on the
+// command line: the one both continue, or each its own (history_b) when
+// they continue different logs.
+function historyParts(a, b) {
+  const [ofA, ofB] = [historyOf(a), historyOf(b)];
+  const first = ofA || ofB;
+  if (!first) return {};
+  const parts = { history: historyFile(first), format_history: first.format };
+  if (ofA && ofB && (ofA.bytes !== ofB.bytes || ofA.format !== ofB.format)) {
+    Object.assign(parts, { history_b: historyFile(ofB), format_history_b: ofB.format });
+  }
   return parts;
+}
+
+function comparisonParts(a, b) {
+  return Object.assign({ log_a: planFile(a), format_a: a.log.format, log_b: planFile(b), format_b: b.log.format },
+                       comparisonSettings(a, b), historyParts(a, b));
 }
 
 function comparisonForm(parts) {
@@ -184,9 +206,13 @@ async function compare() {
   const [a, b] = plans.chosen.map(planOf);
   if (!a || !b) return;
   // One character's settings would score the other's plan as a plan of
-  // the first character: plans of two characters keep their own.
-  const another = a.character !== b.character && $('#compare-settings').value !== 'own';
-  if (another) $('#compare-settings').value = 'own';
+  // the first character, and a log's settings its continuation as a plan
+  // from level 1: plans of two characters, and a plan with a continuation
+  // of a log, keep their own.
+  const another = a.character !== b.character;
+  const continuation = !historyOf(a) !== !historyOf(b);
+  const own = (another || continuation) && $('#compare-settings').value !== 'own';
+  if (own) $('#compare-settings').value = 'own';
   const parts = comparisonParts(a, b);
   $('#compare').disabled = true;
   status('比べています…');
@@ -199,7 +225,8 @@ async function compare() {
   }
   plans.comparison = { a, b, parts, body };
   showComparison();
-  status(`${a.name} と ${b.name} を比べました。${another ? 'キャラクターが違うため、それぞれを作った設定でスコアを出しました。' : ''}`);
+  const why = another ? 'キャラクターが違うため' : '一方がログの続きのため';
+  status(`${a.name} と ${b.name} を比べました。${own ? `${why}、それぞれを作った設定でスコアを出しました。` : ''}`);
 }
 
 function signed(n) {
@@ -215,6 +242,9 @@ function comparisonSummary({ a, b, body }) {
   const score = c.score;
   const lines = [`A ${a.name}: スコア ${score.a.total.toLocaleString()} ／ B ${b.name}: スコア ${score.b.total.toLocaleString()} ` +
                  `(B − A: ${signed(score.difference.total)})`];
+  for (const entry of c.plans) {
+    if (entry.continues) lines.push(`${entry.label} ${entry.label === 'A' ? a.name : b.name} は ${entry.continues.text}。`);
+  }
   const first = c.first_difference;
   lines.push(first ? `最初に違うのは Lv${first.level} (A: ${choiceText(first.a)}、B: ${choiceText(first.b)})。`
                    : '2 つの育成計画はどのレベルでも同じ系統とステータスを選んでいます。');

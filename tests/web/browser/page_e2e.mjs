@@ -7,7 +7,8 @@
 // (renamed, deleted and restored), a file dropped beside the drop area
 // kept from replacing the page, a wrong file refused next to the drop
 // area, a log uploaded and planned from (the run's settings file repeats
-// it on the command line) and evaluated as it is, another character than
+// it on the command line), evaluated as it is and continued from its end
+// (the continuation compared with the log), another character than
 // the log's warned of before the start, a long search that a second tab's
 // Start does not silently follow, followed again after a reload with the
 // form restored, told apart from a form that did not make it and stopped
@@ -377,8 +378,38 @@ async function continueLog(page, url) {
   fs.writeFileSync(cfg, settings.replace(/^# import_saibunpai .*\n/,
                                          `import_saibunpai ${path.join(fixtures, 'boris.saibunpai.log')}\n`));
   assert.deepEqual(bands, reportBands(commandLine(['-c', cfg])));
+  await compareContinuation(page);
   await page.uncheck('#init-from-import');
   await page.uncheck('#init-use');
+}
+
+// The continuation kept (with the log it continues) compared with that
+// log evaluated: plan B goes on from A's state at level 50, as the
+// command line's comparison continues a plan, each scored as its run
+// scored it.
+async function compareContinuation(page) {
+  const kept = await keptPlans(page, 5);
+  assert.equal(kept[0][0], 'ボリス Lv70 (boris.saibunpai.log の Lv 50 から)');
+  assert.equal(kept[1][0], 'ボリス Lv50 (boris.saibunpai.log を評価)');
+  const chosen = page.locator('#plan-list input[type="checkbox"]:checked');
+  while (await chosen.count()) await chosen.first().click();
+  await page.locator('#plan-list li').nth(1).locator('input[type="checkbox"]').check();
+  await page.locator('#plan-list li').nth(0).locator('input[type="checkbox"]').check();
+  await page.selectOption('#compare-settings', 'a');
+  await page.click('#compare');
+  await page.locator('#comparison-summary').filter({ hasText: 'の状態からの続きです' }).waitFor();
+  assert.equal(await page.inputValue('#compare-settings'), 'own');
+  const summary = await page.locator('#comparison-summary').textContent();
+  const score = (facts) => facts.match(/スコア ([\d,]+)/)[1];
+  assert.match(summary, new RegExp(`A ${kept[1][0].replace(/[()]/g, '\\$&')}: スコア ${score(kept[1][1])} ／ ` +
+                                   `B ${kept[0][0].replace(/[()]/g, '\\$&')}: スコア ${score(kept[0][1])} `));
+  assert.match(summary, /B ボリス Lv70 .* は A の Lv 50 の状態からの続きです \(Lv 2 - Lv 50 は A のとおり/);
+  assert.match(summary, /最初に違うのは Lv51 /);
+  const frame = page.frameLocator('#comparison-frame');
+  await frame.locator('#glance dd', { hasText: 'A の Lv 50 の状態からの続きです' }).waitFor();
+  await page.waitForTimeout(500);  // the page's own scroll to the comparison over, its frame painted
+  await page.evaluate(() => document.querySelector('#comparison').scrollIntoView({ block: 'start' }));
+  await page.screenshot({ path: path.join(output, 'page-comparison-continued.png') });
 }
 
 function fieldValue(page, key) {
