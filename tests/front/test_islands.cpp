@@ -1,6 +1,6 @@
 // Several searches at once (ga_islands): the program prints the same bytes
-// whatever ga_threads, apart from the measured time, the islands'
-// percentages included, and another plan than the one search; a time
+// on both streams whatever ga_threads, apart from the measured time, the
+// islands' percentages included, and another plan than the one search; a time
 // limit while the islands search says where each was, and the report and
 // the exports follow.
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::string run(const std::string& islands, const std::string& threads)
         run_islands(scratch, {"ga_islands", islands, "ga_threads", threads, "ga_generation", "300"});
     EXPECT_EQ(r.status, 0) << r.err;
     static const std::regex time(R"(total time [0-9.]+\[s\] avg time [0-9.]+\[ns\])");
-    return std::regex_replace(r.out, time, "total time #");
+    return std::regex_replace(r.out, time, "total time #") + "\n(stderr)\n" + r.err;
 }
 
 } // namespace
