@@ -85,7 +85,7 @@ bench:
 # How good the plans are (docs/quality.md): six kinds of settings, SEEDS
 # seeds (10) of the default run and of ga_islands 4 with opt_polish_deep 1
 # at the same wall time on THREADS threads (4), against the best plan the
-# script knows; about half an hour.
+# script knows; about ten minutes where 4 cores are free.
 quality:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVARNEL_BENCH=ON -DVARNEL_TESTS=OFF
 	cmake --build build-bench --target varnel -j $(JOBS)

@@ -25,7 +25,7 @@ bool keeps_loss(int64_t loss, int64_t temperature)
 }
 
 // The anneal's steps for each offspring its trial's generations breed.
-constexpr int64_t ANNEAL_STEPS_PER_OFFSPRING = 2;
+constexpr int64_t ANNEAL_STEPS_PER_OFFSPRING = 4;
 
 // The anneal's progress is reported once per this many steps.
 constexpr int64_t ANNEAL_REPORT_STEPS = 4 * STOP_CHECK_INTERVAL;
@@ -132,10 +132,12 @@ void draw_change(const ValidParam& p, uint32_t* genom, int& lo, int& hi)
 } // namespace
 
 // The anneal's steps, so that ga_generation sets the length of both the
-// generations and the anneal.  The anneal then takes about as long as the
-// generations on one thread; at the same wall time, a longer anneal after
-// fewer generations (or a shorter one after more) gave plans no better,
-// within what the machine's noise let tell.
+// generations and the anneal.  The anneal then takes about five times as
+// long as the generations on one thread (they evaluate their offspring in
+// groups, the anneal one change at a time from its trace).  At the same
+// wall time, four steps per offspring gave better plans than one or two
+// on every kind of settings of bench/quality.py, and eight gave no
+// clearly better ones than four.
 int64_t CGAcore::anneal_steps() const
 {
     const ValidParam& p = *m_param;
