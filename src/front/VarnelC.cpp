@@ -30,7 +30,6 @@
 #include "run/RunStages.h"
 #include "run/StopPlace.h"
 #include "text/Console.h"
-#include "text/Formatted.h"
 
 namespace {
 
