@@ -103,6 +103,7 @@ private:
     void request_stop(StopReason reason);
     StopReason stop_request();
     bool stop_requested();
+    SearchSummary genetic_trials(const CGAunit& given, CGAunit& result, bool imported);
     void run_trial(CGAunit* population, int count);
     struct IslandResult;
     struct IslandsWork;

@@ -1,13 +1,13 @@
-// Several searches at once (ga_islands): independent searches, each with a
-// random stream of its own seeded from the run's seed and its number, run
-// side by side on worker threads, one search per thread; then a last
-// trial whose population holds their best plans and fresh builds from the
-// run's own stream, and its polish.  Each island is a whole search on one
-// thread, and the islands meet only in that last trial, so the plan
-// depends on the settings and the number of islands, never on the threads.
-// The run's own thread watches them meanwhile: it alone asks the run's
-// monitor whether to stop, passes the answer on to the islands, and
-// reports how far they are.
+// The search's entry, and several searches at once (ga_islands):
+// independent searches, each with a random stream of its own seeded from
+// the run's seed and its number, run side by side on worker threads, one
+// search per thread; then a last trial whose population holds their best
+// plans and fresh builds from the run's own stream, and its polish.  Each
+// island is a whole search on one thread, and the islands meet only in
+// that last trial, so the plan depends on the settings and the number of
+// islands, never on the threads. The run's own thread watches them
+// meanwhile: it alone asks the run's monitor whether to stop, passes the
+// answer on to the islands, and reports how far they are.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -157,6 +157,16 @@ struct CGAcore::IslandsWork {
     int64_t per_generation;
     int64_t per_island;
 };
+
+// A search on its own, or with several islands the islands and their
+// last trial.  An island is a search on its own.
+SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)
+{
+    reset_counters();
+    if (m_param->m_ga_islands > 1 && !m_island)
+        return genetic_islands(given, result, imported);
+    return genetic_trials(given, result, imported);
+}
 
 SearchSummary CGAcore::genetic_islands(const CGAunit& given, CGAunit& result, bool imported)
 {

@@ -191,3 +191,15 @@ bool CGAcore::breed_kind(int wanted, Breeding& breeding, MakeAndOffer make_and_o
     }
     return true;
 }
+
+// The highest stored score of the first `count` builds of a population
+// (every build in it has been evaluated); the lower index wins a tie.
+int CGAcore::best_index(CGAunit* population, int count)
+{
+    int best = 0;
+    for (int i = 1; i < count; i++) {
+        if (m_eval->eval(population[i]) > m_eval->eval(population[best]))
+            best = i;
+    }
+    return best;
+}

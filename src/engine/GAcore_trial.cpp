@@ -16,11 +16,10 @@ int CGAcore::thread_count() const
     return m_island ? 1 : search_threads(*m_param);
 }
 
-SearchSummary CGAcore::genetic_entrypoint(const CGAunit& given, CGAunit& result, bool imported)
+// The trials on this thread and its workers: each preliminary trial's best
+// plan joins the last trial's population.
+SearchSummary CGAcore::genetic_trials(const CGAunit& given, CGAunit& result, bool imported)
 {
-    reset_counters();
-    if (m_param->m_ga_islands > 1 && !m_island)
-        return genetic_islands(given, result, imported);
     const RunThreads threads(m_workers, thread_count());
     rand_init();
     m_monitor->search_started();
@@ -62,16 +61,4 @@ void CGAcore::run_trial(CGAunit* population, int count)
         genetic_main(population);
     else
         std::swap(population[0], population[best_index(population, count)]);
-}
-
-// The highest stored score of the first `count` builds of a population
-// (every build in it has been evaluated); the lower index wins a tie.
-int CGAcore::best_index(CGAunit* population, int count)
-{
-    int best = 0;
-    for (int i = 1; i < count; i++) {
-        if (m_eval->eval(population[i]) > m_eval->eval(population[best]))
-            best = i;
-    }
-    return best;
 }
