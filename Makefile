@@ -96,8 +96,14 @@ quality:
 # AFL++ fuzz targets, FUZZ_SECONDS seconds each, in build-fuzz/.
 FUZZ_SECONDS ?= 60
 
+# The sanitizer trees build the whole program again only to run the tests
+# under the sanitizers: at -O1, the level the sanitizers are made for, with
+# line tables only, which is all their reports need (on two processors the
+# ASan/UBSan tree builds in 3.8 minutes instead of 6.8 at -O2 -g).
+SANITIZER_BUILD := -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+
 test-sanitize:
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_SANITIZE=ON
+	cmake -S . -B build-sanitize $(SANITIZER_BUILD) -DVARNEL_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 
@@ -117,7 +123,7 @@ TSAN_TESTS := Engine|Stop|Lineage|RecordedRun|RunEnd|Workers|ThreadPrecision
 TSAN_OPTS := TSAN_OPTIONS="halt_on_error=1 exitcode=66"
 
 test-tsan:
-	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNEL_TSAN=ON
+	cmake -S . -B build-tsan $(SANITIZER_BUILD) -DVARNEL_TSAN=ON
 	cmake --build build-tsan -j $(JOBS) --target varnel test_engine test_run test_front test_reliability test_web
 	cd build-tsan && for threads in $(TSAN_THREADS); do \
 	    VARNEL_TEST_THREADS=$$threads $(TSAN_OPTS) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)' || exit 1; \
