@@ -11,6 +11,7 @@
 #include "support/process.h"
 #include "support/program.h"
 #include "support/program_under_test.h"
+#include "support/threads.h"
 
 namespace {
 
@@ -27,19 +28,6 @@ varnel_test::ProcessResult run_islands(const varnel_test::ScratchDirectory& scra
     return varnel_test::run_process(varnel_test::program_under_test(), options);
 }
 
-// Standard error without the advice that the threads asked for are more
-// than the processors (on a machine of fewer than eight): the one line a
-// thread count may add.
-std::string without_thread_advice(std::string err)
-{
-    static const std::string advice = "warning : スレッド数 ";
-    for (size_t at = err.find(advice); at != std::string::npos; at = err.find(advice, at)) {
-        const size_t end = err.find('\n', at);
-        err.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
-    }
-    return err;
-}
-
 std::string run(const std::string& islands, const std::string& threads)
 {
     varnel_test::ScratchDirectory scratch{"varnel-islands"};
@@ -47,7 +35,7 @@ std::string run(const std::string& islands, const std::string& threads)
         run_islands(scratch, {"ga_islands", islands, "ga_threads", threads, "ga_generation", "300"});
     EXPECT_EQ(r.status, 0) << r.err;
     static const std::regex time(R"(total time [0-9.]+\[s\] avg time [0-9.]+\[ns\])");
-    return std::regex_replace(r.out, time, "total time #") + "\n(stderr)\n" + without_thread_advice(r.err);
+    return std::regex_replace(r.out, time, "total time #") + "\n(stderr)\n" + varnel_test::without_thread_advice(r.err);
 }
 
 } // namespace

@@ -46,15 +46,6 @@ size_t count_of(const std::string& text, const std::string& part)
     return n;
 }
 
-// Standard error from its first error on: the advice on the settings
-// comes before (more threads than processors, when the tests run the
-// search on more threads than the machine has).
-std::string from_first_error(const std::string& err)
-{
-    const size_t first = err.find("error : ");
-    return first == std::string::npos ? err : err.substr(first);
-}
-
 bool has_report(const ProcessResult& r)
 {
     const size_t separator = r.out.find(SEPARATOR);
@@ -274,7 +265,7 @@ TEST_F(RunEnd, ExportsThatWouldShareAFileAreRefused)
         std::string told;
         for (const std::string& path : c.refused)
             told += same + path + "\n";
-        EXPECT_EQ(from_first_error(r.err).substr(0, told.size()), told);
+        EXPECT_EQ(varnel_test::without_thread_advice(r.err).substr(0, told.size()), told);
         EXPECT_FALSE(fs::exists(dir / "sub/out.txt"));
         if (c.untouched) {
             EXPECT_EQ(read(c.untouched), "old\n");
@@ -306,7 +297,7 @@ TEST_F(RunEnd, ExportOntoStandardOutputsFileIsRefused)
         const ProcessResult r = run(options);
         EXPECT_EQ(r.status, STATUS_WRITE_FAILED) << target;
         const std::string refused = std::string("error : 標準出力のファイルには書き出しません : ") + target + "\n";
-        EXPECT_EQ(from_first_error(r.err).rfind(refused, 0), 0u) << r.err;
+        EXPECT_EQ(varnel_test::without_thread_advice(r.err).rfind(refused, 0), 0u) << r.err;
         const std::string report = read("report.txt");
         EXPECT_NE(report.find("] score = "), std::string::npos) << "the report was replaced";
         EXPECT_NE(report.find(std::string("warning : ログファイルが書き込めません : ") + target), std::string::npos);
